@@ -1,0 +1,106 @@
+#include "model.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace {
+
+QCollator animationCollator() {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+void AnimationList::setSorted(bool sorted) {
+    if (sorted_ == sorted)
+        return;
+    sorted_ = sorted;
+    if (!sorted_ || count() < 2)
+        return;
+    const QCollator collator = animationCollator();
+    std::vector<Entry> entries = std::move(mutableEntries());
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return collator.compare(a.text, b.text) < 0;
+    });
+    replaceAll(std::move(entries));
+}
+
+int AnimationList::sortedPosition(const QString& text) const {
+    const QCollator collator = animationCollator();
+    const auto& all = entries();
+    auto it = std::upper_bound(all.begin(), all.end(), text, [&](const QString& t, const Entry& e) {
+        return collator.compare(t, e.text) < 0;
+    });
+    return static_cast<int>(it - all.begin());
+}
+
+int AnimationList::add(QString text, std::unique_ptr<tAnimInfo> animation) {
+    const int position = sorted_ ? sortedPosition(text) : count();
+    return insert(position, std::move(text), std::move(animation));
+}
+
+int AnimationList::rename(int i, QString text) {
+    if (!sorted_) {
+        setText(i, std::move(text));
+        return i;
+    }
+    // Take the entry out and put it back at its sorted place, as one move.
+    const QCollator collator = animationCollator();
+    int target = 0;
+    for (int j = 0; j < count(); ++j) {
+        if (j == i)
+            continue;
+        if (collator.compare(text, this->text(j)) < 0)
+            break;
+        ++target;
+    }
+    setText(i, std::move(text));
+    move(i, target);
+    return target;
+}
+
+SpriteNameIndex::SpriteNameIndex(const SpriteList& sprites, Match match) {
+    positions_.reserve(sprites.count());
+    for (int i = 0; i < sprites.count(); ++i) {
+        const QString& name = sprites.object(i)->SpriteName;
+        if (match == Match::Last)
+            positions_.insert(name, i);
+        else if (!positions_.contains(name))
+            positions_.insert(name, i);
+    }
+}
+
+int CheckIfPresent(const AnimationList& list, const QString& name) {
+    return list.indexOfText(name);
+}
+
+std::unique_ptr<tspriteInfo> makeFrame(const tSpriteListITEM& sprite, int32_t frameId) {
+    auto frame = std::make_unique<tspriteInfo>();
+    frame->FrameId = frameId;
+    frame->SpriteIndex = sprite.SpriteIndex;
+    frame->SpriteName = sprite.SpriteName;
+    frame->X = sprite.X;
+    frame->Y = sprite.Y;
+    frame->Width = sprite.Width;
+    frame->Height = sprite.Height;
+    return frame;
+}
+
+std::unique_ptr<tAnimInfo> makeAnimation(const QString& name, int32_t speed) {
+    auto animation = std::make_unique<tAnimInfo>();
+    animation->Name = name.left(MaxAnimNameLength);
+    animation->Speed = speed;
+    return animation;
+}
+
+void CloneFrames(const FrameList& source, FrameList& target) {
+    for (int i = 0; i < source.count(); ++i)
+        target.append(source.text(i), std::make_unique<tspriteInfo>(*source.object(i)));
+}
+
+void FreeAnimationList(AnimationList& list) {
+    list.clear();
+}

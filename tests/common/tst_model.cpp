@@ -1,0 +1,56 @@
+#include "model.h"
+
+#include <QtTest>
+
+class tst_Model : public QObject {
+    Q_OBJECT
+private slots:
+    void sortedInsertionIsCaseInsensitive();
+    void renameMovesToSortedPlace();
+    void nameIndexFirstAndLast();
+};
+
+void tst_Model::sortedInsertionIsCaseInsensitive() {
+    AnimationList list;
+    for (const char* name : {"WALK", "idle", "RUN", "Jump"})
+        list.add(QString::fromLatin1(name), makeAnimation(QString::fromLatin1(name), 100));
+    QStringList order;
+    for (int i = 0; i < list.count(); ++i)
+        order << list.text(i);
+    QCOMPARE(order, QStringList({"idle", "Jump", "RUN", "WALK"}));
+    QCOMPARE(CheckIfPresent(list, "RUN"), 2);
+    QCOMPARE(CheckIfPresent(list, "run"), -1);
+    list.setSorted(false);
+    QCOMPARE(list.add("AAA", makeAnimation("AAA", 1)), 4);
+    list.setSorted(true);
+    QCOMPARE(list.text(0), QString("AAA"));
+}
+
+void tst_Model::renameMovesToSortedPlace() {
+    AnimationList list;
+    for (const char* name : {"A", "B", "C", "D"})
+        list.add(QString::fromLatin1(name), makeAnimation(QString::fromLatin1(name), 100));
+    tAnimInfo* a = list.object(0);
+    QCOMPARE(list.rename(0, "CC"), 2);
+    QCOMPARE(list.object(2), a);
+    QCOMPARE(list.text(2), QString("CC"));
+    QCOMPARE(list.rename(2, "A"), 0);
+    QCOMPARE(a->Name, QString("A"));
+}
+
+void tst_Model::nameIndexFirstAndLast() {
+    SpriteList sprites;
+    for (int i = 0; i < 4; ++i) {
+        auto s = std::make_unique<tSpriteListITEM>();
+        s->SpriteIndex = i;
+        const QString name = i % 2 ? "odd" : "even";
+        s->SpriteName = name;
+        sprites.append(name, std::move(s));
+    }
+    QCOMPARE(SpriteNameIndex(sprites, SpriteNameIndex::Match::First).find("odd"), 1);
+    QCOMPARE(SpriteNameIndex(sprites, SpriteNameIndex::Match::Last).find("odd"), 3);
+    QCOMPARE(SpriteNameIndex(sprites, SpriteNameIndex::Match::Last).find("none"), -1);
+}
+
+QTEST_GUILESS_MAIN(tst_Model)
+#include "tst_model.moc"

@@ -1,6 +1,60 @@
+#include "commands.h"
+
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const char* const usage =
+    "Usage: framelo COMMAND [ARGUMENTS]\n"
+    "\n"
+    "The headless tool of Brevo Framelo Studio, for build pipelines.\n"
+    "\n"
+    "Commands:\n"
+    "  sprites PACK.txt               list the sprites of a texture-pack definition file\n"
+    "  check PROJECT.bfp              list what loading the project would change silently\n"
+    "  resave PROJECT.bfp [OUT.bfp]   load a project and save it again\n"
+    "  publish PROJECT.bfp [OUT.bfa]  write the published animation file of a project\n"
+    "  templates [SCRIPT]             print the significant lines of a templates script\n"
+    "\n"
+    "Options:\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 check found changes, 2 error.\n";
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    return 0;
+    QImageReader::setAllocationLimit(1024);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::fputs("framelo 1.1\n", stdout);
+        return 0;
+    }
+    if (command == "sprites")
+        return runSprites(args);
+    if (command == "check")
+        return runCheck(args);
+    if (command == "resave")
+        return runResave(args);
+    if (command == "publish")
+        return runPublish(args);
+    if (command == "templates")
+        return runTemplates(args);
+    QTextStream(stderr) << "framelo: unknown command \"" << command << "\"\n\n" << usage;
+    return 2;
 }

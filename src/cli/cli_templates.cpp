@@ -1,0 +1,9 @@
+#include "commands.h"
+
+#include <cstdio>
+
+int runTemplates(const QStringList&) {
+    std::fputs("framelo: not available yet\n", stderr);
+    return 2;
+}
+

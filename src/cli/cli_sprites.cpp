@@ -1,9 +1,70 @@
 #include "commands.h"
 
+#include "frameloerror.h"
+#include "texturepack.h"
+
+#include <QByteArray>
+
 #include <cstdio>
 
-int runSprites(const QStringList&) {
-    std::fputs("framelo: not available yet\n", stderr);
-    return 2;
+namespace {
+
+const char* const spritesUsage =
+    "Usage: framelo sprites PACK.txt\n"
+    "\n"
+    "Lists the sprites of a texture-pack definition file, one a line: index, name,\n"
+    "X, Y, Width, Height, Dx1, Dy1, Dx2, Dy2, separated by tabs.\n";
+
+void writeOut(const QByteArray& bytes, std::FILE* stream) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
+// One buffer for the whole list: a pack of many thousand sprites is printed
+// without a stream call per field.
+QByteArray formatSprites(const SpriteList& sprites) {
+    QByteArray out;
+    out.reserve(sprites.count() * 48);
+    for (int i = 0; i < sprites.count(); ++i) {
+        const tSpriteListITEM& sprite = *sprites.object(i);
+        out += QByteArray::number(sprite.SpriteIndex);
+        out += '\t';
+        out += sprite.SpriteName.toUtf8();
+        for (int32_t value : {sprite.X, sprite.Y, sprite.Width, sprite.Height, sprite.Dx1,
+                              sprite.Dy1, sprite.Dx2, sprite.Dy2}) {
+            out += '\t';
+            out += QByteArray::number(value);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+int runSprites(const QStringList& args) {
+    if (args.size() == 1 && (args.at(0) == "--help" || args.at(0) == "-h")) {
+        std::fputs(spritesUsage, stdout);
+        return 0;
+    }
+    if (args.size() != 1) {
+        std::fputs(spritesUsage, stderr);
+        return 2;
+    }
+    SpriteList sprites;
+    try {
+        readDefinitionFile(args.at(0), sprites);
+    } catch (const FrameloError& error) {
+        // What was read before the bad line is still worth seeing.
+        writeOut(formatSprites(sprites), stdout);
+        std::fflush(stdout);
+        writeOut(error.text().toUtf8() + '\n', stderr);
+        return 2;
+    }
+    writeOut(formatSprites(sprites), stdout);
+    // A full disk or a closed pipe must not look like success to a build script.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("framelo: unable to write the sprite list\n", stderr);
+        return 2;
+    }
+    return 0;
+}

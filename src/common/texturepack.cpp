@@ -1,0 +1,222 @@
+#include "texturepack.h"
+
+#include "frameloerror.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <utility>
+#include <vector>
+
+QString GetStringItem(const QString& Text, const QString& Separator, int32_t Index,
+                      bool TrimResult) {
+    QString result;
+    if (Index < 1)
+        return result;
+    // Only a one-character separator can equal a single character of the text.
+    const bool canMatch = Separator.size() == 1;
+    const QChar separator = canMatch ? Separator.at(0) : QChar();
+    int32_t field = 1;
+    qsizetype start = -1;
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (canMatch && Text.at(i) == separator) {
+            if (field == Index)
+                break; // the wanted field is complete
+            ++field;
+        } else if (field == Index) {
+            if (start < 0)
+                start = i;
+            ++length;
+        }
+    }
+    if (start >= 0)
+        result = Text.mid(start, length);
+    if (TrimResult) {
+        qsizetype first = 0;
+        qsizetype last = result.size();
+        while (first < last && result.at(first).unicode() <= 32)
+            ++first;
+        while (last > first && result.at(last - 1).unicode() <= 32)
+            --last;
+        result = result.mid(first, last - first);
+    }
+    return result;
+}
+
+namespace {
+
+FrameloError invalidInteger(const QString& field) {
+    return FrameloError(QStringLiteral("\"%1\" is an invalid integer").arg(field));
+}
+
+int digitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return 99;
+}
+
+} // namespace
+
+int32_t parseInteger(const QString& field) {
+    const qsizetype size = field.size();
+    qsizetype i = 0;
+    while (i < size && (field.at(i) == u' ' || field.at(i) == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < size && (field.at(i) == u'+' || field.at(i) == u'-')) {
+        negative = field.at(i) == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < size) {
+        const char16_t c = field.at(i).unicode();
+        if (c == u'$' || c == u'x' || c == u'X') {
+            base = 16;
+            ++i;
+        } else if (c == u'0' && i + 1 < size &&
+                   (field.at(i + 1) == u'x' || field.at(i + 1) == u'X')) {
+            base = 16;
+            i += 2;
+        } else if (c == u'%') {
+            base = 2;
+            ++i;
+        } else if (c == u'&') {
+            base = 8;
+            ++i;
+        }
+    }
+    if (i == size)
+        throw invalidInteger(field); // empty, or a lone sign or prefix
+    // The magnitude is kept in 64 bits and checked after every digit, so that
+    // the most negative value is reachable and no run of digits can overflow.
+    const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
+    int64_t value = 0;
+    for (; i < size; ++i) {
+        const int digit = digitValue(field.at(i).unicode());
+        if (digit >= base)
+            throw invalidInteger(field);
+        value = value * base + digit;
+        if (value > limit)
+            throw invalidInteger(field);
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+QStringList readTextLines(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw unableToOpen(path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw unableToOpen(path);
+
+    QStringList lines;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        lines.append(QString::fromUtf8(data + start, i - start));
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(QString::fromUtf8(data + start, size - start));
+    return lines;
+}
+
+namespace {
+
+// The name is cut without splitting a character that needs two UTF-16 units.
+QString cutName(QString name) {
+    if (name.size() <= MaxSpriteNameLength)
+        return name;
+    qsizetype length = MaxSpriteNameLength;
+    if (name.at(length - 1).isHighSurrogate())
+        --length;
+    name.truncate(length);
+    return name;
+}
+
+std::unique_ptr<tSpriteListITEM> parseDefinitionLine(const QString& line, int32_t index) {
+    auto sprite = std::make_unique<tSpriteListITEM>();
+    sprite->SpriteName = cutName(GetStringItem(line, QStringLiteral(","), 1, false));
+    int32_t* const fields[] = {&sprite->X,   &sprite->Y,   &sprite->Width, &sprite->Height,
+                               &sprite->Dx1, &sprite->Dy1, &sprite->Dx2,   &sprite->Dy2};
+    int32_t fieldNumber = 2;
+    for (int32_t* value : fields)
+        *value = parseInteger(GetStringItem(line, QStringLiteral(","), fieldNumber++, false));
+    sprite->SpriteIndex = index;
+    return sprite;
+}
+
+} // namespace
+
+void readDefinitionFile(const QString& path, SpriteList& sprites) {
+    const QStringList lines = readTextLines(path);
+    std::vector<SpriteList::Entry> entries;
+    entries.reserve(static_cast<size_t>(lines.size()));
+    try {
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            auto sprite = parseDefinitionLine(lines.at(n), static_cast<int32_t>(n));
+            QString text = sprite->SpriteName;
+            entries.push_back(SpriteList::Entry{std::move(text), std::move(sprite)});
+        }
+    } catch (...) {
+        // The lines before the bad one stay listed, so the user sees how far
+        // the file was good.
+        sprites.replaceAll(std::move(entries));
+        throw;
+    }
+    sprites.replaceAll(std::move(entries));
+}
+
+QImage loadTextureImage(const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (size.isValid() && limitMegabytes > 0) {
+        // The texture is held with four bytes a pixel whatever the file's depth.
+        const int64_t bytes = int64_t{size.width()} * int64_t{size.height()} * 4;
+        if (bytes > int64_t{limitMegabytes} * 1024 * 1024)
+            throw FrameloError(QStringLiteral("Unable to load texture \"%1\": the image is %2 x "
+                                              "%3 pixels, larger than this program can open.")
+                                   .arg(path, QString::number(size.width()),
+                                        QString::number(size.height())));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        QString reason = reader.errorString();
+        if (!reason.endsWith(u'.'))
+            reason += u'.';
+        throw FrameloError(
+            QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
+    }
+    const QSize decoded = image.size();
+    // Converting in place where Qt can, so a large texture is not held twice.
+    image.convertTo(QImage::Format_RGBA8888);
+    if (image.isNull() || image.format() != QImage::Format_RGBA8888)
+        throw FrameloError(QStringLiteral("Unable to load texture \"%1\": not enough memory to "
+                                          "hold an image of %2 x %3 pixels.")
+                               .arg(path, QString::number(decoded.width()),
+                                    QString::number(decoded.height())));
+    return image;
+}
+
+QString replaceExtension(const QString& path, const QString& extension) {
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot >= nameStart)
+        return path.left(dot) + extension;
+    return path + extension;
+}

@@ -21,6 +21,8 @@ public:
     virtual void beginMove(int /*from*/, int /*to*/) {}
     virtual void endMove() {}
     virtual void changed(int /*first*/, int /*last*/) {}
+    // The list is being destroyed: forget it.
+    virtual void listDestroyed() {}
 };
 
 // An ordered list of entries, each a text and an owned object: the shape of
@@ -37,9 +39,10 @@ public:
     EntryList() = default;
     EntryList(const EntryList&) = delete;
     EntryList& operator=(const EntryList&) = delete;
-    EntryList(EntryList&&) noexcept = default;
-    EntryList& operator=(EntryList&&) noexcept = default;
-    virtual ~EntryList() = default;
+    virtual ~EntryList() {
+        if (observer_)
+            observer_->listDestroyed();
+    }
 
     void setObserver(ListObserver* observer) { observer_ = observer; }
     ListObserver* observer() const { return observer_; }

@@ -1,0 +1,59 @@
+#pragma once
+
+// Helpers shared by the settings-file tests.
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QString>
+#include <QTest>
+
+inline QString settingsFixture() {
+    return QStringLiteral(FRAMELO_TEST_DATA "/settings/framelo.ini");
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// The ways a settings path can fail to be written.
+inline void addUnwritableRows() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("parent is a regular file") << QStringLiteral("file-parent");
+    QTest::newRow("path is a folder") << QStringLiteral("folder");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
+}
+
+// Makes a settings path under root that cannot be written in the given way;
+// an empty result means the way cannot be set up here (read-only folders do
+// not stop the superuser).
+inline QString makeUnwritable(const QString& root, const QString& how) {
+    if (how == QLatin1String("file-parent")) {
+        writeBytes(root + "/plain", "not a folder\n");
+        return root + "/plain/framelo.ini";
+    }
+    if (how == QLatin1String("folder")) {
+        QDir(root).mkpath("framelo.ini");
+        return root + "/framelo.ini";
+    }
+    const QString folder = root + "/locked";
+    QDir(root).mkpath("locked");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (writeBytes(folder + "/probe", "x")) {
+        QFile::remove(folder + "/probe");
+        return QString();
+    }
+    return folder + "/framelo.ini";
+}
+
+inline QString unableToCreateText(const QString& path) {
+    return QStringLiteral("Unable to create file \"%1\"").arg(path);
+}

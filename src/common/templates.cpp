@@ -1,0 +1,131 @@
+#include "templates.h"
+
+#include "frameloerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Scripts are written by hand in any editor, so every line-break convention
+// is accepted; a break at the very end opens no extra line.
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < length)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// Blanks and every control character count as padding, not only what Unicode
+// calls white space.
+bool isPadding(QChar c) {
+    return c.unicode() <= 32;
+}
+
+QString trimPadding(const QString& line) {
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (first < last && isPadding(line.at(first)))
+        ++first;
+    while (last > first && isPadding(line.at(last - 1)))
+        --last;
+    return line.mid(first, last - first);
+}
+
+// Only the first slash decides: a single slash there keeps the whole line,
+// even a later "//", so names such as HERO/RUN survive.
+QString cutComment(const QString& line) {
+    const qsizetype slash = line.indexOf(u'/');
+    if (slash >= 0 && slash + 1 < line.size() && line.at(slash + 1) == u'/')
+        return line.left(slash);
+    return line;
+}
+
+} // namespace
+
+QStringList ParseTemplate(const QString& FileName, bool* exists) {
+    const QFileInfo info(FileName);
+    if (exists)
+        *exists = info.exists();
+    if (!info.exists())
+        return {};
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw unableToOpen(FileName);
+    const QStringList lines = splitLines(QString::fromUtf8(file.readAll()));
+    QStringList result;
+    for (const QString& raw : lines) {
+        const QString line = cutComment(raw);
+        if (line.isEmpty())
+            continue;
+        QString entry = trimPadding(line);
+        entry.replace(u' ', u'_');
+        if (!entry.isEmpty())
+            result.append(entry);
+    }
+    return result;
+}
+
+QString templatesScriptPath() {
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = QDir::tempPath();
+    if (!home.endsWith(u'/'))
+        home += u'/';
+    return home + QStringLiteral("Documents/brevo_framelo_templates.txt");
+}
+
+QStringList defaultTemplatesScript() {
+    const QString indent(5, u' ');
+    return {
+        QStringLiteral("// Brevo Framelo Templates Script"),
+        QStringLiteral("// To add New Animarion template just"),
+        QStringLiteral("// Use +ANIMATION TEMPLATES NAME"),
+        QStringLiteral("// AFTER INSERT SIMPLY THE ANIMATIONS NAME"),
+        QString(),
+        QStringLiteral("// EXAMPLES"),
+        QStringLiteral("+SIMPLE_PLAYER_DEMO// ANIM TEMPLATE NAME"),
+        indent + QStringLiteral("PLAYER_UP\t\t\t// ANIM NAME"),
+        indent + QStringLiteral("PLAYER_DOWN\t\t// ANIM NAME"),
+        indent + QStringLiteral("PLAYER_LEFT\t\t// ANIM NAME"),
+        indent + QStringLiteral("PLAYER_DOWM\t\t// ANIM NAME"),
+        QString(),
+    };
+}
+
+QList<TemplateNode> buildTemplateTree(const QStringList& parsed) {
+    QList<TemplateNode> templates;
+    for (const QString& entry : parsed) {
+        if (entry.startsWith(u'+'))
+            templates.append(TemplateNode{entry.mid(1), {}});
+        else if (!templates.isEmpty())
+            templates.last().animations.append(entry);
+    }
+    return templates;
+}
+
+void writeTemplatesScript(const QString& path, const QStringList& lines) {
+    QByteArray content;
+    for (const QString& line : lines) {
+        content += line.toUtf8();
+        content += '\n';
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw unableToCreate(path);
+    if (file.write(content) != content.size() || !file.flush() || !file.commit())
+        throw unableToCreate(path);
+}

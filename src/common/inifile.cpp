@@ -56,9 +56,12 @@ IniFile IniFile::read(const QString& path) {
 }
 
 IniFile IniFile::readForUpdate(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    // Nothing that could be lost: a folder in the file's place makes the write
+    // fail with the message that fits.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
         return IniFile();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw unableToOpen(path);
     const QByteArray data = file.readAll();

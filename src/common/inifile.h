@@ -28,6 +28,7 @@ public:
     static IniFile read(const QString& path);
     // As read(), but a file that exists and cannot be read throws
     // unableToOpen(path), so a read-modify-write never replaces it with less.
+    // A folder in the file's place reads as empty; writing there then fails.
     static IniFile readForUpdate(const QString& path);
     static IniFile fromData(const QByteArray& data);
 

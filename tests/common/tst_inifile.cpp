@@ -176,17 +176,27 @@ void tst_IniFile::absentOrUnreadableFile() {
     const QString absent = dir.filePath("none.ini");
     QVERIFY(IniFile::read(absent).sections().isEmpty());
     QVERIFY(IniFile::readForUpdate(absent).sections().isEmpty());
-
-    // Something is there but cannot be read: lookups see nothing, and an
-    // update refuses rather than replace it with less.
     QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
-    const QString folder = dir.filePath("folder.ini");
-    QVERIFY(IniFile::read(folder).sections().isEmpty());
+    QVERIFY(IniFile::read(dir.filePath("folder.ini")).sections().isEmpty());
+    QVERIFY(IniFile::readForUpdate(dir.filePath("folder.ini")).sections().isEmpty());
+
+    // A file that is there but cannot be read: look-ups see nothing, and an
+    // update refuses rather than replace it with less.
+    QString locked = dir.filePath("locked.ini");
+    QVERIFY(writeBytes(locked, "[History Files]\nFile0=/a.bfp\n"));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    if (QFile(locked).open(QIODevice::ReadOnly)) {
+        // The superuser reads anything; this one opens and then fails to read.
+        locked = QStringLiteral("/proc/self/mem");
+        if (!QFile::exists(locked))
+            QSKIP("no unreadable file can be made for the current user");
+    }
+    QVERIFY(IniFile::read(locked).sections().isEmpty());
     try {
-        IniFile::readForUpdate(folder);
+        IniFile::readForUpdate(locked);
         QFAIL("no error");
     } catch (const FrameloError& error) {
-        QCOMPARE(error.text(), QString("Unable to open file \"%1\"").arg(folder));
+        QCOMPARE(error.text(), QString("Unable to open file \"%1\"").arg(locked));
     }
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a load changed silently (for `framelo check`).
+struct LoadReport {
+    // One line each, e.g. `frame "walk_3" of animation "WALK" dropped: no such sprite`.
+    QStringList droppedFrames;
+    // One line each, e.g. `stop frame 5 of animation "WALK" reset: beyond the last frame`.
+    QStringList stopFramesReset;
+};
+
+// The steps of a load that belong to the caller (the editor or the CLI).
+class ProjectLoadHooks {
+public:
+    virtual ~ProjectLoadHooks() = default;
+    // Sorted or manual animation order, from sort_animations (sorted when absent).
+    virtual void setSortAnimations(bool sorted) = 0;
+    // Empties the project and loads the texture pack whose image is `imagePath`
+    // (the sprites from the .txt beside it). Failures throw FrameloError.
+    virtual void loadTexturePack(const QString& imagePath) = 0;
+};
+
+// The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
+// the pack is loaded into `project` after emptying it the way starting a fresh
+// project does (animations, sprites, images, NextFrameId, FileName), the image
+// by loadTextureImage and the sprites from the .txt beside the image;
+// TextureLoaded is true when the pack defines at least one sprite.
+class CoreLoadHooks : public ProjectLoadHooks {
+public:
+    explicit CoreLoadHooks(Project& project) : project_(project) {}
+    void setSortAnimations(bool sorted) override;
+    void loadTexturePack(const QString& imagePath) override;
+
+private:
+    Project& project_;
+};
+
+// Reads the project file `fileName` into `project`, which the caller has
+// emptied. Returns where the texture pack lives; ErrorCode 1 when the image or
+// the definition file is not in the project file's folder (then nothing else
+// is read). A pack name holding a folder part, "." or ".." counts as missing,
+// so a project file never makes the program read outside its own folder.
+// Frames whose sprite the pack does not define are dropped and stop frames
+// beyond the last frame are reset; both are listed in `report` when given.
+// Does not set FileName or IsSaved. Every other failure throws FrameloError;
+// the animations read before it stay in the project.
+tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
+                         LoadReport* report = nullptr);
+
+// Writes the project file: the pack's two file names, the sort flag and every
+// animation of project.Animations in list order. On success FileName is
+// `fileName` and IsSaved is true. On failure throws FrameloError
+// (unableToCreate for a write failure), any previous file stays as it was
+// and FileName and IsSaved keep their values.
+void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
+                 const QString& defFile, bool sortAnimations);
+
+// The bytes SaveProject writes.
+QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
+                           const QString& defFile, bool sortAnimations);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Helpers for the two XML files the program writes by hand (the project file
+// and the published file), so that both escape the same way and both refuse
+// text that XML 1.0 cannot carry instead of writing a file nobody can read.
+
+// Appends `value` escaped for a double-quoted attribute: & < > " and the three
+// white-space controls (as character references, so that a reader's
+// attribute-value normalisation gives them back unchanged).
+void appendXmlAttribute(QString& out, const QString& value);
+
+// Appends `text` escaped as character data: & < > and CR (which a reader
+// would otherwise turn into LF).
+void appendXmlText(QString& out, const QString& text);
+
+// True when every character of `text` may appear in an XML 1.0 document.
+bool isXmlSafe(const QString& text);
+
+// Throws FrameloError naming `text` when it holds a character that XML 1.0
+// cannot carry (a control character, a lone surrogate, U+FFFE or U+FFFF).
+void requireXmlSafe(const QString& text);

@@ -1,0 +1,89 @@
+#include "publish.h"
+
+#include "frameloerror.h"
+#include "texturepack.h"
+#include "xmltext.h"
+
+#include <QHash>
+#include <QSaveFile>
+
+namespace {
+
+QLatin1String boolean(bool b) {
+    return b ? QLatin1String("-1") : QLatin1String("0");
+}
+
+} // namespace
+
+QByteArray publishedDocument(const AnimationList& animations) {
+    // Frame name -> its number in USEDFRAMES: the first equal entry of the
+    // table, by exact comparison, as a scan from the start would find it.
+    QHash<QString, int> numbers;
+    QString usedFrames;
+    for (int a = 0; a < animations.count(); ++a) {
+        const FrameList& frames = animations.object(a)->Frames;
+        for (int f = 0; f < frames.count(); ++f) {
+            const QString& name = frames.text(f);
+            if (numbers.contains(name))
+                continue;
+            requireXmlSafe(name);
+            numbers.insert(name, static_cast<int>(numbers.size()) + 1);
+            usedFrames += QLatin1String("    <FRAMENAME>");
+            appendXmlText(usedFrames, name);
+            usedFrames += QLatin1String("</FRAMENAME>\n");
+        }
+    }
+
+    QString out;
+    out += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                         "<BREVOFRAMELO v=\"100\">\n");
+    if (usedFrames.isEmpty()) {
+        out += QLatin1String("  <USEDFRAMES/>\n");
+    } else {
+        out += QLatin1String("  <USEDFRAMES>\n");
+        out += usedFrames;
+        out += QLatin1String("  </USEDFRAMES>\n");
+    }
+    for (int a = 0; a < animations.count(); ++a) {
+        const tAnimInfo& anim = *animations.object(a);
+        if (anim.Frames.isEmpty())
+            continue;
+        requireXmlSafe(animations.text(a));
+        out += QLatin1String("  <ANIM loop=\"");
+        out += boolean(anim.Loop);
+        out += QLatin1String("\" name=\"");
+        appendXmlAttribute(out, animations.text(a));
+        out += QLatin1String("\" speed=\"");
+        out += QString::number(anim.Speed);
+        out += QLatin1String("\" exclude=\"");
+        out += boolean(anim.ExcludeStopFrame);
+        out += QLatin1String("\" stoponframe=\"");
+        out += anim.StopOnFrame < 0 ? QString::number(-1) : QString::number(anim.StopOnFrame + 1);
+        out += QLatin1String("\">\n");
+        for (int f = 0; f < anim.Frames.count(); ++f) {
+            const tspriteInfo& frame = *anim.Frames.object(f);
+            out += QLatin1String("    <FRAME XFLIP=\"");
+            out += boolean(frame.FlipX);
+            out += QLatin1String("\" YFLIP=\"");
+            out += boolean(frame.FlipY);
+            out += QLatin1String("\">");
+            out += QString::number(numbers.value(anim.Frames.text(f)));
+            out += QLatin1String("</FRAME>\n");
+        }
+        out += QLatin1String("  </ANIM>\n");
+    }
+    out += QLatin1String("</BREVOFRAMELO>\n");
+    return out.toUtf8();
+}
+
+void Export(const QString& FileName, const AnimationList& animations) {
+    const QByteArray document = publishedDocument(animations);
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()
+        || !file.flush() || !file.commit())
+        throw unableToCreate(FileName);
+}
+
+QString publishTargetPath(const QString& chosen) {
+    return replaceExtension(chosen, QStringLiteral(".bfa"));
+}

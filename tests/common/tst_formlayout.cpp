@@ -156,7 +156,8 @@ void tst_FormLayout::loadAlgorithmFlags_data() {
     QTest::addColumn<bool>("maximised");
     QTest::addColumn<bool>("restoresBounds");
     QTest::newRow("no state") << QByteArray("Width=800\nAnimList=200\n") << false << false;
-    QTest::newRow("state absent marker") << QByteArray("Width=800\nstate=99999\n") << false << false;
+    QTest::newRow("state absent marker")
+        << QByteArray("Width=800\nstate=99999\n") << false << false;
     QTest::newRow("normal") << QByteArray("Width=800\nstate=0\n") << false << true;
     QTest::newRow("maximised") << QByteArray("Width=800\nstate=1\n") << true << false;
     QTest::newRow("other state") << QByteArray("state=2\n") << false << true;

@@ -53,8 +53,8 @@ void tst_IniFile::fixtureWrittenBackUnchanged() {
     QCOMPARE(readBytes(path), readBytes(settingsFixture()));
 
     const IniFile ini = IniFile::read(path);
-    QCOMPARE(ini.sections(), QStringList({"MAIN", "History Files", "EXPLORER", "TEMPLATES",
-                                          "TEMPLATES_EXPLORER"}));
+    QCOMPARE(ini.sections(),
+             QStringList({"MAIN", "History Files", "EXPLORER", "TEMPLATES", "TEMPLATES_EXPLORER"}));
     QCOMPARE(ini.value("History Files", "File1"), QString("/home/artist/packs/enemies.bfp"));
     QCOMPARE(ini.intValue("TEMPLATES", "Width", 0), 640);
     QCOMPARE(ini.intValue("MAIN", "Left", 0), -12);
@@ -127,11 +127,12 @@ void tst_IniFile::newSectionGoesLast_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("empty file") << QByteArray() << QByteArray("[NEW]\nk=1\n");
-    QTest::newRow("after a section") << QByteArray("[A]\nx=1\n")
-                                     << QByteArray("[A]\nx=1\n\n[NEW]\nk=1\n");
-    QTest::newRow("after a blank line") << QByteArray("[A]\nx=1\n\n")
-                                        << QByteArray("[A]\nx=1\n\n[NEW]\nk=1\n");
-    QTest::newRow("after a comment only") << QByteArray("; c\n") << QByteArray("; c\n\n[NEW]\nk=1\n");
+    QTest::newRow("after a section")
+        << QByteArray("[A]\nx=1\n") << QByteArray("[A]\nx=1\n\n[NEW]\nk=1\n");
+    QTest::newRow("after a blank line")
+        << QByteArray("[A]\nx=1\n\n") << QByteArray("[A]\nx=1\n\n[NEW]\nk=1\n");
+    QTest::newRow("after a comment only")
+        << QByteArray("; c\n") << QByteArray("; c\n\n[NEW]\nk=1\n");
 }
 
 void tst_IniFile::newSectionGoesLast() {

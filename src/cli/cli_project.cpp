@@ -1,19 +1,94 @@
 #include "commands.h"
 
-#include <cstdio>
+#include "frameloerror.h"
+#include "projectfile.h"
+#include "publish.h"
 
-int runCheck(const QStringList&) {
-    std::fputs("framelo: not available yet\n", stderr);
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+int usageError(const char* command, const char* arguments) {
+    QTextStream(stderr) << "Usage: framelo " << command << ' ' << arguments << '\n';
     return 2;
 }
 
-int runResave(const QStringList&) {
-    std::fputs("framelo: not available yet\n", stderr);
+int fail(const QString& text) {
+    QTextStream(stderr) << text << '\n';
     return 2;
 }
 
-int runPublish(const QStringList&) {
-    std::fputs("framelo: not available yet\n", stderr);
-    return 2;
+// Loads the project as the editor's Open does. Returns false (after printing
+// the editor's message) when the texture pack is not beside the project.
+bool loadForCommand(const QString& fileName, Project& project, LoadReport* report = nullptr) {
+    CoreLoadHooks hooks(project);
+    project.ProjectInfo = LoadProject(fileName, project, hooks, report);
+    if (project.ProjectInfo.ErrorCode != 0) {
+        fail(QStringLiteral("Unable to find texture pack."));
+        return false;
+    }
+    project.AnimProject.FileName = fileName;
+    project.AnimProject.TextureLoaded = true;
+    project.AnimProject.IsSaved = true;
+    return true;
 }
 
+// Runs a subcommand body, turning the errors it raises into the exit status.
+template <class Body>
+int guarded(Body body) {
+    try {
+        return body();
+    } catch (const FrameloError& e) {
+        return fail(e.text());
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace
+
+int runCheck(const QStringList& args) {
+    if (args.size() != 1)
+        return usageError("check", "PROJECT.bfp");
+    return guarded([&] {
+        Project project;
+        LoadReport report;
+        if (!loadForCommand(args[0], project, &report))
+            return 2;
+        QTextStream out(stdout);
+        for (const QString& line : report.droppedFrames)
+            out << line << '\n';
+        for (const QString& line : report.stopFramesReset)
+            out << line << '\n';
+        return report.droppedFrames.isEmpty() && report.stopFramesReset.isEmpty() ? 0 : 1;
+    });
+}
+
+int runResave(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2)
+        return usageError("resave", "PROJECT.bfp [OUT.bfp]");
+    return guarded([&] {
+        Project project;
+        if (!loadForCommand(args[0], project))
+            return 2;
+        const QString target = args.size() == 2 ? args[1] : args[0];
+        SaveProject(target, project, project.ProjectInfo.GfxFile, project.ProjectInfo.DefFile,
+                    project.Animations.isSorted());
+        return 0;
+    });
+}
+
+int runPublish(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2)
+        return usageError("publish", "PROJECT.bfp [OUT.bfa]");
+    return guarded([&] {
+        Project project;
+        if (!loadForCommand(args[0], project))
+            return 2;
+        const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
+        Export(target, project.Animations);
+        return 0;
+    });
+}

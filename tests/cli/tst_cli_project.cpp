@@ -1,0 +1,187 @@
+#include <QtTest>
+
+namespace {
+
+const QString projectData = QStringLiteral(FRAMELO_TEST_DATA "/project");
+const QString publishData = QStringLiteral(FRAMELO_TEST_DATA "/publish");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run framelo(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(FRAMELO_CLI), args);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Copies the named files of `from` into `to`.
+bool copyFiles(const QString& from, const QString& to, const QStringList& names) {
+    for (const QString& name : names)
+        if (!QFile::copy(from + "/" + name, to + "/" + name))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class tst_CliProject : public QObject {
+    Q_OBJECT
+private slots:
+    void check_data();
+    void check();
+    void resaveBackAndElsewhere();
+    void resaveWritesWhatLoads();
+    void publishToGivenPath();
+    void publishBesideTheProject();
+    void errors_data();
+    void errors();
+};
+
+void tst_CliProject::check_data() {
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("nothing changes") << "clean.bfp" << 0 << QByteArray() << QByteArray();
+    QTest::newRow("dropped frames and a reset stop frame")
+        << "changes.bfp" << 1
+        << QByteArray("frame \"ghost\" of animation \"WALK\" dropped: no such sprite\n"
+                      "frame \"missing_sprite\" of animation \"RUN\" dropped: no such sprite\n"
+                      "stop frame 2 of animation \"WALK\" reset: beyond the last frame\n")
+        << QByteArray();
+    QTest::newRow("pack missing") << "nopack.bfp" << 2 << QByteArray()
+                                  << QByteArray("Unable to find texture pack.\n");
+}
+
+void tst_CliProject::check() {
+    QFETCH(QString, project);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Run run = framelo({"check", projectData + "/" + project});
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void tst_CliProject::resaveBackAndElsewhere() {
+    QTemporaryDir dir;
+    QVERIFY(copyFiles(projectData, dir.path(), {"pack.png", "pack.txt", "changes.bfp"}));
+    const QString project = dir.filePath("changes.bfp");
+    const QString out = dir.filePath("out.bfp");
+
+    Run run = framelo({"resave", project, out});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<BrevoFrameloProject>\n"
+        "  <projectInfo version=\"1.00\">\n"
+        "    <gfx_file>pack.png</gfx_file>\n"
+        "    <def_file>pack.txt</def_file>\n"
+        "    <sort_animations>-1</sort_animations>\n"
+        "  </projectInfo>\n"
+        "  <ANIM loop=\"-1\" name=\"RUN\" speed=\"80\" exclude=\"0\" stoponframe=\"-1\"/>\n"
+        "  <ANIM loop=\"-1\" name=\"WALK\" speed=\"100\" exclude=\"0\" stoponframe=\"-1\">\n"
+        "    <FRAME XFLIP=\"0\" YFLIP=\"0\">walk_1</FRAME>\n"
+        "    <FRAME XFLIP=\"0\" YFLIP=\"0\">walk_2</FRAME>\n"
+        "  </ANIM>\n"
+        "</BrevoFrameloProject>\n";
+    QCOMPARE(readAll(out), expected);
+    QVERIFY(readAll(project) != expected);
+
+    run = framelo({"resave", project});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(project), expected);
+    // What resave wrote loads without any change.
+    QCOMPARE(framelo({"check", project}).exitCode, 0);
+}
+
+void tst_CliProject::resaveWritesWhatLoads() {
+    // A project in the written layout comes back byte for byte, manual order kept.
+    QTemporaryDir dir;
+    const QString out = dir.filePath("clean.bfp");
+    const Run run = framelo({"resave", projectData + "/clean.bfp", out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(out), readAll(projectData + "/clean.bfp"));
+}
+
+void tst_CliProject::publishToGivenPath() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("given.xml");
+    const Run run = framelo({"publish", publishData + "/mixed/project.bfp", out});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(out), readAll(publishData + "/mixed/expected.bfa"));
+    if (!QFile::exists("/usr/bin/xmllint"))
+        QSKIP("xmllint is not installed");
+    QProcess lint;
+    lint.start("/usr/bin/xmllint", {"--noout", out});
+    QVERIFY(lint.waitForFinished(60000));
+    QCOMPARE(lint.readAllStandardError(), QByteArray());
+    QCOMPARE(lint.exitCode(), 0);
+}
+
+void tst_CliProject::publishBesideTheProject() {
+    QTemporaryDir dir;
+    QVERIFY(copyFiles(publishData + "/mixed", dir.path(), {"pack.png", "pack.txt", "project.bfp"}));
+    const Run run = framelo({"publish", dir.filePath("project.bfp")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(dir.filePath("project.bfa")), readAll(publishData + "/mixed/expected.bfa"));
+    QCOMPARE(readAll(dir.filePath("project.bfp")), readAll(publishData + "/mixed/project.bfp"));
+}
+
+void tst_CliProject::errors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    const QString missing = projectData + "/no-such.bfp";
+    const QString nopack = projectData + "/nopack.bfp";
+    QTest::newRow("check without project") << QStringList{"check"} << "Usage: framelo check";
+    QTest::newRow("check with two projects")
+        << QStringList{"check", "a.bfp", "b.bfp"} << "Usage: framelo check";
+    QTest::newRow("resave without project") << QStringList{"resave"} << "Usage: framelo resave";
+    QTest::newRow("publish with three paths")
+        << QStringList{"publish", "a", "b", "c"} << "Usage: framelo publish";
+    QTest::newRow("check missing file")
+        << QStringList{"check", missing} << QString("Unable to open file \"%1\"").arg(missing);
+    QTest::newRow("check broken file")
+        << QStringList{"check", projectData + "/broken.bfp"} << "is not a valid XML file";
+    QTest::newRow("resave pack missing")
+        << QStringList{"resave", nopack, "/tmp/never-written.bfp"} << "Unable to find texture pack.";
+    QTest::newRow("publish pack missing")
+        << QStringList{"publish", nopack, "/tmp/never-written.bfa"}
+        << "Unable to find texture pack.";
+    QTest::newRow("publish unwritable")
+        << QStringList{"publish", projectData + "/clean.bfp", projectData + "/no/such/out.bfa"}
+        << QString("Unable to create file \"%1\"").arg(projectData + "/no/such/out.bfa");
+}
+
+void tst_CliProject::errors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    const Run run = framelo(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!QFile::exists("/tmp/never-written.bfp"));
+    QVERIFY(!QFile::exists("/tmp/never-written.bfa"));
+}
+
+QTEST_GUILESS_MAIN(tst_CliProject)
+#include "tst_cli_project.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+enum class PromptButtons { Ok, YesNo };
+enum class PromptIcon { None, Information, Question, Warning, Error };
+enum class PromptAnswer { Ok, Yes, No, Cancel };
+
+struct FileDialogRequest {
+    QString title;         // empty: the platform's default title
+    QString filter;        // "Description (*.ext)|*.ext"
+    QString defaultSuffix; // ".ext"
+    QString proposedName;  // file name shown at first, may be empty
+};
+
+// Every modal question, message box, file dialog and modal window of the
+// editor goes through here, so that tests can answer them.
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    virtual PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
+                                 PromptIcon icon) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
+    // Runs a modal window and returns its result code (1 Ok, 2 Cancel, ...).
+    virtual int execModal(QDialog& dialog) = 0;
+};
+
+// The real dialogs.
+class QtPromptService : public PromptService {
+public:
+    explicit QtPromptService(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
+                         PromptIcon icon) override;
+    std::optional<QString> openFile(const FileDialogRequest& request) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    int execModal(QDialog& dialog) override;
+
+private:
+    QWidget* parent_;
+};
+
+// Turns "Description (*.ext)|*.ext" into Qt's "Description (*.ext)".
+QString qtFilter(const QString& filter);
+
+// Runs one command: a FrameloError (or any other exception) it throws is shown
+// with its own text in a message box, and the program goes on. No exception
+// ever leaves a Qt slot or event handler.
+void runGuarded(PromptService& prompts, const std::function<void()>& command);

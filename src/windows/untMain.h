@@ -1,0 +1,261 @@
+#pragma once
+
+#include "listmodels.h"
+#include "model.h"
+#include "promptservice.h"
+
+#include <QMainWindow>
+#include <QPoint>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QPainter;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QSplitter;
+class QListView;
+class QWidget;
+
+class AnimationListView;
+class DropDownButton;
+class FrameListView;
+class PlaybackTimer;
+class PreviewSurface;
+class RecentFiles;
+class TfrmAbout;
+class TfrmInput;
+class TfrmShowTemplates;
+class TfrmTemplates;
+class TfrmTexturePack;
+
+// Texts of the main window that several commands show.
+namespace MainTexts {
+inline const QString captionSaved = QStringLiteral("- Brevo Framelo Studio v1.1  [project saved]");
+inline const QString captionModified =
+    QStringLiteral("- Brevo Framelo Studio v1.1 [project modified not saved]");
+inline const QString captionNew =
+    QStringLiteral("- Brevo Framelo Studio v1.1  [new project not saved]");
+inline const QString captionClosed = QStringLiteral("- Brevo Framelo Studio v1.1 ");
+inline const QString banner =
+    QStringLiteral("- Brevo Framelo Studio v1.1  - sprite animations made with care by the "
+                   "Brevo Framelo team");
+} // namespace MainTexts
+
+// The file dialogs of the main window.
+namespace MainDialogs {
+inline const FileDialogRequest OpenTexture{QStringLiteral("Open Texture Pack file..."),
+                                           QStringLiteral("Texture Pack File (*.txt)|*.txt"),
+                                           QStringLiteral(".txt"), {}};
+inline const FileDialogRequest dlgOpenProject{
+    {}, QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"), QStringLiteral(".bfp"), {}};
+inline const FileDialogRequest dlgSaveProject{
+    QStringLiteral("Save animation project as"),
+    QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"), QStringLiteral(".bfp"), {}};
+inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"),
+                                         QStringLiteral("Brevo Framelo File (*.bfa)|*.bfa"),
+                                         QStringLiteral(".bfa"), {}};
+} // namespace MainDialogs
+
+// The main window. It owns the project and hands it to the other windows.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `settingsPath` is the settings file (framelo.ini); `prompts` answers
+    // every question the editor asks.
+    TfrmMain(const QString& settingsPath, PromptService& prompts);
+    ~TfrmMain() override;
+
+    // The auxiliary windows, created after the main window (start-up order).
+    void attachWindows(TfrmTexturePack* texturePack, TfrmAbout* about, TfrmTemplates* templates,
+                       TfrmShowTemplates* showTemplates, TfrmInput* input);
+
+    Project& project() { return project_; }
+    PromptService& prompts() { return prompts_; }
+    const QString& settingsPath() const { return settingsPath_; }
+    TfrmTexturePack* frmTexturePack() const { return frmTexturePack_; }
+    TfrmTemplates* frmTemplates() const { return frmTemplates_; }
+    TfrmShowTemplates* frmShowTemplates() const { return frmShowTemplates_; }
+    TfrmInput* frmInput() const { return frmInput_; }
+    TfrmAbout* frmAbout() const { return frmAbout_; }
+    RecentFiles& historyFiles() { return *HistoryFiles; }
+
+    // Shared routines of the project state.
+    void NewProject();
+    void CleanProject();
+    void FreeAnimationList();
+    void FreeFrameList();
+    void CheckMainForm();
+    void UpdateCaption();
+    bool SaveBeforeClose();
+    // IsSaved := false and the caption refreshed: every edit of the content.
+    void markModified();
+
+    // The animation list (left column).
+    void lstAnimationClick();
+    void AddAnimation();
+    void mnuShowTemplatesClick();
+    void animRenameClick();
+    void animCloneClick();
+    void mnuAnimDeleteClick();
+    void AnimMenuPopup();
+    void chkSortNamesChange();
+    void lstAnimationMouseDown(QPoint point);
+    void lstAnimationDragDrop(QPoint dropPoint);
+    void lstAnimationKeyUp();
+    void ClearFramesList();
+    void PopolateFrameList(tAnimInfo* animation);
+    // The current animation: the selected entry's, or nullptr.
+    tAnimInfo* currentAnimation() const;
+    int currentAnimationIndex() const;
+    void selectAnimation(int index);
+    // Adds a blank animation named `name` (already in its final form) after
+    // the name checks; shared by AddAnimation and the templates explorer.
+    void insertBlankAnimation(const QString& name);
+
+    // The frame list (middle column).
+    void lstFramesClick();
+    void lstFramesMouseDown(QPoint point);
+    void lstFramesDragDrop(QPoint dropPoint);
+    void lstFramesKeyDown(int key);
+    void frameMenuPopup();
+    void mnuSelectAllClick();
+    void mnuFrameDeselectClick();
+    void mnuDelSelClick();
+    void mnuDelAllClick();
+    void chkFlipXClick();
+    void chkStopFrameClick();
+    void chkExcludeFromAnimClick();
+    int framesCurrentRow() const;
+    void setFramesCurrentRow(int row);
+
+    // The preview and playback (right column).
+    void imagePreviewPaint(QPainter& painter);
+    void btnPlayClick();
+    void animTimerStartTimer();
+    void animTimerTimer();
+    void animTimerStopTimer();
+    void chkLoopClick();
+    void edtSpeedChange();
+    void stopPlayback();
+    bool isPlaying() const;
+
+    // File commands.
+    void mnuNewAnimationClick();
+    void btnOpenTexturePackClick();
+    void mnuOpenClick();
+    void HistoryFilesClickHistoryItem(const QString& path);
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    void mnuCloseAnimationClick();
+    void mnuQuitClick();
+    void mnuPublishClick();
+    void mnuTemplatesClick();
+    void mnuAboutClick();
+    void btnReloadTextureClick();
+    // Rebuilds "Open Recent Project..." from the recent-files list.
+    void UpdateParentMenu();
+
+    // Controls (objectName = member name).
+    QGroupBox* grpTexturePackName = nullptr;
+    QLabel* lblGfxFile = nullptr;
+    QLabel* lblDefFile = nullptr;
+    QLabel* lblTxtSize = nullptr;
+    QLabel* lblSpritesDef = nullptr;
+    QLabel* lblPNGFileName = nullptr;
+    QLabel* lblTXTFileName = nullptr;
+    QLabel* lblTextureSize = nullptr;
+    QLabel* lblSprites = nullptr;
+    QPushButton* btnReloadTexture = nullptr;
+    QSplitter* Panel1 = nullptr;
+    QGroupBox* grpAnimations = nullptr;
+    AnimationListView* lstAnimation = nullptr;
+    QCheckBox* chkSortNames = nullptr;
+    DropDownButton* mnuAddAnimations = nullptr;
+    QGroupBox* grpFrames = nullptr;
+    FrameListView* lstFrames = nullptr;
+    QCheckBox* chkFlipX = nullptr;
+    QCheckBox* chkFlipY = nullptr;
+    QCheckBox* chkStopFrame = nullptr;
+    QCheckBox* chkExcludeFromAnim = nullptr;
+    QWidget* Panel2 = nullptr;
+    QGroupBox* grpPreview = nullptr;
+    QScrollArea* scrlImage = nullptr;
+    PreviewSurface* imagePreview = nullptr;
+    QCheckBox* chkLoop = nullptr;
+    QPushButton* btnPlay = nullptr;
+    QSpinBox* edtSpeed = nullptr;
+    QLabel* Label1 = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuNewAnimation = nullptr;
+    QAction* mnuOpen = nullptr;
+    QMenu* mnuRecent = nullptr;
+    QAction* mnuCloseAnimation = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuTemplates = nullptr;
+    QAction* mnuPublish = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    QMenu* AnimMenu = nullptr;
+    QAction* mnuShowTemplates = nullptr;
+    QAction* mnuAddAnim = nullptr;
+    QAction* animClone = nullptr;
+    QAction* animRename = nullptr;
+    QAction* mnuAnimDelete = nullptr;
+    QMenu* mnuNewAnim = nullptr;
+    QAction* mnuNewBlankAnim = nullptr;
+    QAction* mnuNewFromTemplates = nullptr;
+    QMenu* frameMenu = nullptr;
+    QAction* mnuSelectAll = nullptr;
+    QAction* mnuFrameDeselect = nullptr;
+    QAction* mnuDelSel = nullptr;
+    QAction* mnuDelAll = nullptr;
+
+    PlaybackTimer* animTimer = nullptr;
+
+    AnimationListModel* animationModel = nullptr;
+    FrameListModel* frameModel = nullptr;
+
+    // The frame the preview draws (owned by its animation), and the playback
+    // position.
+    tspriteInfo* CurrentFrame = nullptr;
+    int PlayIndex = 0;
+    QPoint AnimDragStart;
+    QPoint StartingPoint;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void connectControls();
+    void FormCreate();
+    void FormShow();
+    // FormClose: true when the window may close.
+    bool FormClose();
+    // Runs a handler inside the command guard.
+    void guarded(const std::function<void()>& command);
+
+    QString settingsPath_;
+    PromptService& prompts_;
+    Project project_;
+    std::unique_ptr<RecentFiles> HistoryFiles;
+    TfrmTexturePack* frmTexturePack_ = nullptr;
+    TfrmAbout* frmAbout_ = nullptr;
+    TfrmTemplates* frmTemplates_ = nullptr;
+    TfrmShowTemplates* frmShowTemplates_ = nullptr;
+    TfrmInput* frmInput_ = nullptr;
+    bool layoutRestored_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTreeWidget;
+class TfrmMain;
+
+// The templates explorer: the script's templates as a tree; a double click
+// creates animations.
+class TfrmShowTemplates : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmShowTemplates(TfrmMain& main);
+
+    void FormShow();
+    void treeDblClick();
+    bool AddAnim(const QString& Name);
+    void FormClose();
+
+    QTreeWidget* tree = nullptr;
+    QLabel* Label1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TfrmMain& main_;
+};

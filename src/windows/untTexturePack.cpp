@@ -1,0 +1,246 @@
+#include "untTexturePack.h"
+
+#include "artwork.h"
+#include "preview.h"
+#include "texturepack.h"
+#include "untMain.h"
+#include "widgets.h"
+#include "windowlayout.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
+    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      main_(main), project_(main.project()) {
+    setObjectName(QStringLiteral("frmTexturePack"));
+    setWindowTitle(QStringLiteral("Sprite Explorer"));
+    setMinimumSize(252, 452);
+    resize(252, 452);
+    auto* anchors = new Anchors(this, QSize(252, 452));
+
+    Panel1 = new QSplitter(Qt::Vertical, this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setHandleWidth(12);
+    Panel1->setChildrenCollapsible(false);
+    anchors->add(Panel1, QRect(8, 8, 239, 382),
+                 Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    scrollBox = new QFrame;
+    scrollBox->setObjectName(QStringLiteral("scrollBox"));
+    auto* paneLayout = new QVBoxLayout(scrollBox);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    SpritePaintBox = new PaintSurface;
+    SpritePaintBox->setObjectName(QStringLiteral("SpritePaintBox"));
+    SpritePaintBox->setAutoFillBackground(true);
+    paneLayout->addWidget(SpritePaintBox);
+    Panel1->addWidget(scrollBox);
+    spriteList = new QListView;
+    spriteList->setObjectName(QStringLiteral("spriteList"));
+    spriteList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    spriteList->setUniformItemSizes(true);
+    spriteList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Panel1->addWidget(spriteList);
+    Panel1->setStretchFactor(0, 0);
+    Panel1->setStretchFactor(1, 1);
+    Panel1->setSizes({169, 382 - 169 - 12});
+    Panel1->handle(1)->setObjectName(QStringLiteral("Splitter1"));
+
+    btnAddFrame = new QPushButton(addFrameIcon(),
+                                  QStringLiteral("Add to Animation"), this);
+    btnAddFrame->setObjectName(QStringLiteral("btnAddFrame"));
+    btnAddFrame->setIconSize(QSize(32, 32));
+    btnAddFrame->setEnabled(false);
+    anchors->add(btnAddFrame, QRect(8, 452 - 52 - 8 + 4, 152, 52 - 4), Qt::LeftEdge | Qt::BottomEdge);
+
+    spriteModel = new SpriteListModel(this);
+    spriteModel->setList(&project_.Sprites);
+    spriteList->setModel(spriteModel);
+
+    SpritePaintBox->onPaint = [this](QPainter& painter) {
+        runGuarded(main_.prompts(), [&] { spritePaintBoxPaint(painter); });
+    };
+    connect(spriteList, &QAbstractItemView::clicked, this,
+            [this] { runGuarded(main_.prompts(), [&] { spriteListClick(); }); });
+    connect(spriteList, &QAbstractItemView::doubleClicked, this,
+            [this] { runGuarded(main_.prompts(), [&] { spriteListDblClick(); }); });
+    connect(btnAddFrame, &QPushButton::clicked, this,
+            [this] { runGuarded(main_.prompts(), [&] { btnAddFrameClick(); }); });
+    // FormCreate: the pane starts blank.
+    SpritePaintBox->update();
+}
+
+TfrmTexturePack::~TfrmTexturePack() {
+    spriteModel->setList(nullptr);
+}
+
+int TfrmTexturePack::previewPaneHeight() const {
+    return scrollBox->height();
+}
+
+void TfrmTexturePack::setPreviewPaneHeight(int height) {
+    QList<int> sizes = Panel1->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = height;
+    sizes[1] = std::max(0, total - height);
+    Panel1->setSizes(sizes);
+}
+
+int TfrmTexturePack::spriteListCurrentRow() const {
+    const QModelIndex current = spriteList->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TfrmTexturePack::setSpriteListCurrentRow(int row) {
+    if (row < 0 || row >= spriteModel->rowCount()) {
+        spriteList->setCurrentIndex(QModelIndex());
+        return;
+    }
+    spriteList->selectionModel()->setCurrentIndex(spriteModel->index(row),
+                                                  QItemSelectionModel::NoUpdate);
+}
+
+void TfrmTexturePack::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded(main_.prompts(), [&] {
+            LoadFormInfo(main_.settingsPath(), QStringLiteral("EXPLORER"), this);
+        });
+}
+
+void TfrmTexturePack::FormClose() {
+    SaveFormInfo(main_.settingsPath(), QStringLiteral("EXPLORER"), this);
+}
+
+void TfrmTexturePack::closeEvent(QCloseEvent* event) {
+    runGuarded(main_.prompts(), [&] { FormClose(); });
+    event->accept();
+}
+
+void TfrmTexturePack::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+}
+
+void TfrmTexturePack::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        runGuarded(main_.prompts(), [&] { FormActivate(); });
+}
+
+void TfrmTexturePack::FormActivate() {
+    btnAddFrame->setEnabled(project_.Animations.count() > 0);
+}
+
+int TfrmTexturePack::GetTextureWidth() const {
+    return project_.AnimProject.Texture.width();
+}
+
+int TfrmTexturePack::GetTextureHeight() const {
+    return project_.AnimProject.Texture.height();
+}
+
+void TfrmTexturePack::ClearSpriteList() {
+    project_.Sprites.clear();
+    CurrentSprite = nullptr;
+}
+
+void TfrmTexturePack::FreeSpriteExplorer() {
+    ClearSpriteList();
+    SpritePaintBox->update();
+    btnAddFrame->setEnabled(false);
+}
+
+void TfrmTexturePack::LoadSprites(const QString& FileName) {
+    // The parser reads the whole file before it empties the list, and keeps
+    // the entries before a bad line.
+    CurrentSprite = nullptr;
+    readDefinitionFile(FileName, project_.Sprites);
+    if (project_.Sprites.count() > 0) {
+        spriteList->setFocus();
+        spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
+                                                      QItemSelectionModel::ClearAndSelect);
+        spriteListClick();
+        project_.AnimProject.TextureLoaded = true;
+    }
+    main_.CheckMainForm();
+}
+
+bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
+    main_.CleanProject();
+    main_.NewProject();
+    project_.AnimProject.Texture = loadTextureImage(ImagePath);
+    project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
+    if (isVisible())
+        raise();
+    else
+        show();
+    LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
+    return true;
+}
+
+bool TfrmTexturePack::ReloadNewTexture(const QString& ImagePath) {
+    project_.AnimProject.Texture = loadTextureImage(ImagePath);
+    LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
+    return true;
+}
+
+void TfrmTexturePack::spriteListClick() {
+    const int row = spriteListCurrentRow();
+    if (project_.Sprites.isEmpty() || row < 0)
+        return;
+    CurrentSprite = project_.Sprites.object(row);
+    SpritePaintBox->update();
+}
+
+void TfrmTexturePack::spriteListDblClick() {
+    btnAddFrameClick();
+}
+
+void TfrmTexturePack::spritePaintBoxPaint(QPainter& painter) {
+    const QImage& texture = project_.AnimProject.Texture;
+    if (!CurrentSprite || texture.isNull())
+        return; // the box's background brush shows
+    const tSpriteListITEM& s = *CurrentSprite;
+    const QPoint origin = centredOrigin(scrollBox->size(), s.Width, s.Height);
+    const QRect source = clippedSourceRect(texture.size(), s.X, s.Y, s.Width, s.Height);
+    if (source.isEmpty())
+        return;
+    // Where the clipped part of the rectangle lands in the box.
+    const QPoint target(origin.x() + static_cast<int>(int64_t(source.x()) - s.X),
+                        origin.y() + static_cast<int>(int64_t(source.y()) - s.Y));
+    painter.drawImage(target, texture, source);
+}
+
+void TfrmTexturePack::btnAddFrameClick() {
+    tAnimInfo* animation = main_.currentAnimation();
+    if (!project_.Animations.isEmpty() && !project_.Sprites.isEmpty() && animation) {
+        // The frame list always shows the animation that receives the frames.
+        if (main_.frameModel->animation() != animation)
+            main_.PopolateFrameList(animation);
+        const int first = animation->Frames.count();
+        const QItemSelectionModel* selection = spriteList->selectionModel();
+        int added = 0;
+        for (int i = 0; i < project_.Sprites.count(); ++i) {
+            if (!selection->isRowSelected(i, QModelIndex()) || project_.Sprites.text(i).isEmpty())
+                continue;
+            animation->Frames.append(project_.Sprites.text(i),
+                                     makeFrame(*project_.Sprites.object(i),
+                                               project_.AnimProject.NextFrameId++));
+            ++added;
+        }
+        if (added > 0) {
+            main_.lstFrames->clearSelection();
+            main_.setFramesCurrentRow(first);
+            main_.lstFramesClick();
+            main_.markModified();
+        }
+    }
+    main_.CheckMainForm();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QListView>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+
+// A list view whose rows are reordered by the window's own drop rule: a drag
+// starts from the row under the press point and a drop on the same view
+// reports the drop point; the model is never changed by the view itself.
+class ReorderListView : public QListView {
+    Q_OBJECT
+public:
+    explicit ReorderListView(QWidget* parent = nullptr);
+    void setDraggable(bool draggable);
+
+    std::function<void(QPoint)> onMouseDown;
+    std::function<void(QPoint)> onDrop;
+    std::function<void()> onDoubleClick;
+    std::function<void()> onKeyUp;
+    // Return true when the key was handled.
+    std::function<bool(int key)> onKeyDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+class AnimationListView : public ReorderListView {
+    Q_OBJECT
+public:
+    using ReorderListView::ReorderListView;
+};
+
+class FrameListView : public ReorderListView {
+    Q_OBJECT
+public:
+    using ReorderListView::ReorderListView;
+};
+
+// Paints the frame rows: the stop frame's row on RGB (243, 120, 110), its
+// text white when selected; other rows as the list paints them.
+class FrameRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
+// A push button that opens its drop-down menu when the mouse button is
+// released on it, with a drop-down indicator at its right edge.
+class DropDownButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit DropDownButton(const QString& text, QWidget* parent = nullptr);
+    void setDropDownMenu(QMenu* menu) { menu_ = menu; }
+    QMenu* dropDownMenu() const { return menu_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QMenu* menu_ = nullptr;
+};
+
+// A surface painted by the window that owns it.
+class PaintSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaintSurface(QWidget* parent = nullptr);
+    std::function<void(QPainter&)> onPaint;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class PreviewSurface : public PaintSurface {
+    Q_OBJECT
+public:
+    using PaintSurface::PaintSurface;
+};
+
+// Keeps child widgets at fixed distances from the edges of their parent they
+// are anchored to, measured from the parent's design size; a widget anchored
+// to two opposite edges stretches.
+class Anchors : public QObject {
+    Q_OBJECT
+public:
+    // `designSize` is the parent's size that the children's geometry refers to.
+    Anchors(QWidget* parent, QSize designSize);
+    void add(QWidget* child, QRect designGeometry, Qt::Edges edges);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Item {
+        QWidget* widget;
+        QRect geometry;
+        Qt::Edges edges;
+    };
+    void apply();
+    QWidget* parent_;
+    QSize designSize_;
+    std::vector<Item> items_;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+// Test double of the prompt service: answers from a script and records every
+// question, so window tests never block on a real dialog.
+
+#include "promptservice.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+struct ShownMessage {
+    QString text;
+    QString title;
+    PromptButtons buttons;
+    PromptIcon icon;
+};
+
+struct ShownFileDialog {
+    bool save;
+    FileDialogRequest request;
+};
+
+class ScriptedPrompts : public PromptService {
+public:
+    // Answers for message(): taken in order; when none is left, Yes for a
+    // Yes/No question and Ok otherwise.
+    std::deque<PromptAnswer> answers;
+    // Answers for openFile()/saveFile(): a path, or std::nullopt for Cancel;
+    // when none is left, Cancel.
+    std::deque<std::optional<QString>> files;
+    // Run for each modal window; it may fill the window in, and returns the
+    // result code. When none is left, the window is cancelled (2).
+    std::deque<std::function<int(QDialog&)>> modals;
+
+    std::vector<ShownMessage> messages;
+    std::vector<ShownFileDialog> fileDialogs;
+    std::vector<QString> modalWindows; // objectName of each window run
+
+    PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
+                         PromptIcon icon) override {
+        messages.push_back({text, title, buttons, icon});
+        if (!answers.empty()) {
+            const PromptAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+    }
+    std::optional<QString> openFile(const FileDialogRequest& request) override {
+        fileDialogs.push_back({false, request});
+        return nextFile();
+    }
+    std::optional<QString> saveFile(const FileDialogRequest& request) override {
+        fileDialogs.push_back({true, request});
+        return nextFile();
+    }
+    int execModal(QDialog& dialog) override {
+        modalWindows.push_back(dialog.objectName());
+        if (modals.empty())
+            return 2;
+        auto run = std::move(modals.front());
+        modals.pop_front();
+        // Show it so that show and activation handlers run as in real use.
+        dialog.show();
+        const int result = run(dialog);
+        dialog.hide();
+        return result;
+    }
+
+    QStringList messageTexts() const {
+        QStringList texts;
+        for (const ShownMessage& m : messages)
+            texts << m.text;
+        return texts;
+    }
+
+private:
+    std::optional<QString> nextFile() {
+        if (files.empty())
+            return std::nullopt;
+        std::optional<QString> file = files.front();
+        files.pop_front();
+        return file;
+    }
+};

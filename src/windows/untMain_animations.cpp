@@ -52,7 +52,6 @@ void TfrmMain::chkSortNamesChange() {
 void TfrmMain::lstAnimationClick() {}
 void TfrmMain::AddAnimation() {}
 void TfrmMain::insertBlankAnimation(const QString&) {}
-void TfrmMain::mnuShowTemplatesClick() {}
 void TfrmMain::animRenameClick() {}
 void TfrmMain::animCloneClick() {}
 void TfrmMain::mnuAnimDeleteClick() {}

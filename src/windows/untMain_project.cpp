@@ -30,12 +30,9 @@ bool TfrmMain::FormClose() {
 }
 
 void TfrmMain::mnuNewAnimationClick() {}
-void TfrmMain::btnOpenTexturePackClick() {}
 void TfrmMain::mnuOpenClick() {}
 void TfrmMain::HistoryFilesClickHistoryItem(const QString&) {}
 void TfrmMain::mnuSaveClick() {}
 void TfrmMain::mnuSaveAsClick() {}
 void TfrmMain::mnuCloseAnimationClick() {}
 void TfrmMain::mnuPublishClick() {}
-void TfrmMain::mnuTemplatesClick() {}
-void TfrmMain::btnReloadTextureClick() {}

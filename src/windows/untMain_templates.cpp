@@ -1,0 +1,8 @@
+// The templates editor and explorer, as opened from the main window.
+#include "untMain.h"
+
+#include "untShowTemplates.h"
+#include "untTemplates.h"
+
+void TfrmMain::mnuTemplatesClick() {}
+void TfrmMain::mnuShowTemplatesClick() {}

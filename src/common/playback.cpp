@@ -27,8 +27,7 @@ Advance settle(int next, int frameCount, bool loop, int stopOnFrame, bool exclud
 
 } // namespace
 
-PlaybackStep playbackStep(int playIndex, int frameCount, bool loop, int stopOnFrame,
-                          bool exclude) {
+PlaybackStep playbackStep(int playIndex, int frameCount, bool loop, int stopOnFrame, bool exclude) {
     if (frameCount <= 0)
         return {-1, 0, !loop};
     int position = playIndex < 0 ? 0 : playIndex;

@@ -44,9 +44,8 @@ void renderFrame(const QImage& texture, const tspriteInfo& frame, QImage& scratc
         scratch = QImage();
         return;
     }
-    const QImage::Format format = isCopyableFormat(texture.format())
-                                      ? texture.format()
-                                      : QImage::Format_ARGB32_Premultiplied;
+    const QImage::Format format =
+        isCopyableFormat(texture.format()) ? texture.format() : QImage::Format_ARGB32_Premultiplied;
     if (scratch.width() != width || scratch.height() != height || scratch.format() != format) {
         scratch = QImage(width, height, format);
         if (scratch.isNull())

@@ -57,10 +57,12 @@ QString cutComment(const QString& line) {
 } // namespace
 
 QStringList ParseTemplate(const QString& FileName, bool* exists) {
+    // A folder standing where the script belongs is no script either.
     const QFileInfo info(FileName);
+    const bool found = info.exists() && !info.isDir();
     if (exists)
-        *exists = info.exists();
-    if (!info.exists())
+        *exists = found;
+    if (!found)
         return {};
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -106,15 +106,14 @@ void tst_Playback::positionGone_data() {
     QTest::newRow("past the end, looping") << 3 << 2 << true << -1 << false << 0 << 1 << false;
     QTest::newRow("just past, looping") << 2 << 2 << true << -1 << false << 0 << 1 << false;
     QTest::newRow("past the end, once") << 3 << 2 << false << -1 << false << -1 << 2 << true;
-    QTest::newRow("past the end, once, stop frame") << 4 << 2 << false << 1 << false << -1 << 2
-                                                    << true;
+    QTest::newRow("past the end, once, stop frame")
+        << 4 << 2 << false << 1 << false << -1 << 2 << true;
     QTest::newRow("wrap skips excluded A") << 2 << 2 << true << 0 << true << 1 << 1 << false;
     QTest::newRow("far past the end") << INT_MAX << 3 << true << -1 << false << 0 << 1 << false;
-    QTest::newRow("all frames gone, looping") << 2 << 0 << true << -1 << false << -1 << 0
-                                              << false;
+    QTest::newRow("all frames gone, looping") << 2 << 0 << true << -1 << false << -1 << 0 << false;
     QTest::newRow("all frames gone, once") << 2 << 0 << false << -1 << false << -1 << 0 << true;
-    QTest::newRow("started without animation") << -1 << 3 << false << -1 << false << 0 << 1
-                                               << false;
+    QTest::newRow("started without animation")
+        << -1 << 3 << false << -1 << false << 0 << 1 << false;
     QTest::newRow("last frame kept") << 1 << 2 << false << -1 << false << 1 << 2 << true;
 }
 

@@ -85,8 +85,8 @@ void tst_Preview::centring_data() {
     QTest::newRow("odd width") << QSize(240, 244) << 41 << 30 << QPoint(100, 107);
     QTest::newRow("wider than the preview") << QSize(240, 244) << 300 << 30 << QPoint(-30, 107);
     QTest::newRow("empty surface") << QSize(0, 0) << 3 << 5 << QPoint(-1, -2);
-    QTest::newRow("negative size truncates toward zero") << QSize(10, 10) << -3 << -1
-                                                         << QPoint(6, 5);
+    QTest::newRow("negative size truncates toward zero")
+        << QSize(10, 10) << -3 << -1 << QPoint(6, 5);
 }
 
 void tst_Preview::centring() {
@@ -165,8 +165,8 @@ void tst_Preview::render_data() {
     };
     for (const auto& [format, formatName] : formats)
         for (const Case& c : cases)
-            QTest::addRow("%s: %s", formatName, c.name) << format << c.frame
-                                                        << QString::fromLatin1(c.expected);
+            QTest::addRow("%s: %s", formatName, c.name)
+                << format << c.frame << QString::fromLatin1(c.expected);
 }
 
 void tst_Preview::render() {

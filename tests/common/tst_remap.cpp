@@ -172,9 +172,8 @@ void tst_Remap::remap_data() {
         << QStringList{"A@0", "C@2"} << QList<QStringList>{{"A", "B", "C"}} << QList<int>{0}
         << QList<QStringList>{{"A:0:0:0", "C:2:2:1"}} << QList<int>{0};
     QTest::newRow("several gone, stop frame follows")
-        << QStringList{"A@0", "C@2", "E@4"}
-        << QList<QStringList>{{"A", "B", "C", "D", "E", "B"}} << QList<int>{4}
-        << QList<QStringList>{{"A:0:0:0", "C:2:2:1", "E:4:4:2"}} << QList<int>{2};
+        << QStringList{"A@0", "C@2", "E@4"} << QList<QStringList>{{"A", "B", "C", "D", "E", "B"}}
+        << QList<int>{4} << QList<QStringList>{{"A:0:0:0", "C:2:2:1", "E:4:4:2"}} << QList<int>{2};
     QTest::newRow("renamed sprite counts as removed")
         << QStringList{"A@0", "b@1", "C @2"} << QList<QStringList>{{"A", "B", "C"}}
         << QList<int>{-1} << QList<QStringList>{{"A:0:0:0"}} << QList<int>{-1};
@@ -317,8 +316,8 @@ void tst_Remap::manyRemovalsMatchPlainScan() {
         PlainAnimation copy{{}, animation->StopOnFrame};
         for (int p = 0; p < animation->Frames.count(); ++p) {
             const tspriteInfo* f = animation->Frames.object(p);
-            copy.frames.push_back({f->SpriteName, f->FrameId, f->X, f->Y, f->Width, f->Height,
-                                   f->SpriteIndex});
+            copy.frames.push_back(
+                {f->SpriteName, f->FrameId, f->X, f->Y, f->Width, f->Height, f->SpriteIndex});
         }
         plain.push_back(std::move(copy));
         trackers.push_back(std::make_unique<RowTracker>(animation->Frames.count()));

@@ -54,25 +54,24 @@ void tst_Templates::parseLines_data() {
     QTest::newRow("trim before header test") << QByteArray("  +X\n") << QStringList{"+X"};
     QTest::newRow("plus inside a name") << QByteArray("A+B\n") << QStringList{"A+B"};
     QTest::newRow("lone plus") << QByteArray("+\n") << QStringList{"+"};
-    QTest::newRow("lower case kept") << QByteArray("+hero\n  walk_left\n")
-                                     << QStringList{"+hero", "walk_left"};
+    QTest::newRow("lower case kept")
+        << QByteArray("+hero\n  walk_left\n") << QStringList{"+hero", "walk_left"};
     QTest::newRow("inner tabs kept, outer trimmed")
         << QByteArray("\t RUN\tFAST \t\n") << QStringList{"RUN\tFAST"};
     QTest::newRow("control characters trimmed")
         << QByteArray("\x01\x1f JUMP\x7f\x02\n") << QStringList{"JUMP\x7f"};
-    QTest::newRow("several inner spaces")
-        << QByteArray("A  B C\n") << QStringList{"A__B_C"};
+    QTest::newRow("several inner spaces") << QByteArray("A  B C\n") << QStringList{"A__B_C"};
     QTest::newRow("single slash alone") << QByteArray("/\n") << QStringList{"/"};
     QTest::newRow("slash at the end") << QByteArray("RUN/\n") << QStringList{"RUN/"};
     QTest::newRow("comment after indentation leaves blanks")
         << QByteArray("   \t//x\n") << QStringList{};
-    QTest::newRow("duplicates kept") << QByteArray("+T\nA\nA\n+T\n")
-                                     << QStringList{"+T", "A", "A", "+T"};
-    QTest::newRow("CR LF line ends") << QByteArray("+T\r\nA\r\nB\r\n")
-                                     << QStringList{"+T", "A", "B"};
+    QTest::newRow("duplicates kept")
+        << QByteArray("+T\nA\nA\n+T\n") << QStringList{"+T", "A", "A", "+T"};
+    QTest::newRow("CR LF line ends")
+        << QByteArray("+T\r\nA\r\nB\r\n") << QStringList{"+T", "A", "B"};
     QTest::newRow("CR line ends") << QByteArray("+T\rA\rB") << QStringList{"+T", "A", "B"};
-    QTest::newRow("mixed line ends") << QByteArray("+T\rA\r\n\r\nB\nC")
-                                     << QStringList{"+T", "A", "B", "C"};
+    QTest::newRow("mixed line ends")
+        << QByteArray("+T\rA\r\n\r\nB\nC") << QStringList{"+T", "A", "B", "C"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("UTF-8 name") << QByteArray("H\xc3\x89ROS\n") << QStringList{"H\u00c9ROS"};
 }
@@ -93,6 +92,10 @@ void tst_Templates::missingFile() {
     QCOMPARE(ParseTemplate(dir.filePath("none.txt"), &exists), QStringList());
     QVERIFY(!exists);
     QCOMPARE(ParseTemplate(dir.filePath("none.txt")), QStringList());
+    QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
+    exists = true;
+    QCOMPARE(ParseTemplate(dir.filePath("folder.txt"), &exists), QStringList());
+    QVERIFY(!exists);
 }
 
 void tst_Templates::defaultScript() {
@@ -107,8 +110,8 @@ void tst_Templates::defaultScript() {
     const QString path = dir.filePath("script.txt");
     writeTemplatesScript(path, script);
     const QStringList parsed = ParseTemplate(path);
-    QCOMPARE(parsed, QStringList({"+SIMPLE_PLAYER_DEMO", "PLAYER_UP", "PLAYER_DOWN",
-                                  "PLAYER_LEFT", "PLAYER_DOWM"}));
+    QCOMPARE(parsed, QStringList({"+SIMPLE_PLAYER_DEMO", "PLAYER_UP", "PLAYER_DOWN", "PLAYER_LEFT",
+                                  "PLAYER_DOWM"}));
     const QList<TemplateNode> tree = buildTemplateTree(parsed);
     QCOMPARE(tree.size(), 1);
     QCOMPARE(tree.at(0).name, QString("SIMPLE_PLAYER_DEMO"));
@@ -124,8 +127,8 @@ void tst_Templates::tree_data() {
     QTest::newRow("names before the first header ignored")
         << QStringList{"LOOSE", "OTHER", "+HERO", "WALK", "RUN"} << QStringList{"HERO"}
         << QList<QStringList>{{"WALK", "RUN"}};
-    QTest::newRow("no header at all") << QStringList{"WALK", "RUN"} << QStringList{}
-                                      << QList<QStringList>{};
+    QTest::newRow("no header at all")
+        << QStringList{"WALK", "RUN"} << QStringList{} << QList<QStringList>{};
     QTest::newRow("two templates, one empty")
         << QStringList{"+A", "+B", "X", "X"} << QStringList{"A", "B"}
         << QList<QStringList>{{}, {"X", "X"}};

@@ -1,33 +1,13 @@
 #include "templates.h"
 
 #include "frameloerror.h"
+#include "texturepack.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-
-// Scripts are written by hand in any editor, so every line-break convention
-// is accepted; a break at the very end opens no extra line.
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < length)
-        lines.append(text.mid(start));
-    return lines;
-}
 
 // Blanks and every control character count as padding, not only what Unicode
 // calls white space.
@@ -64,10 +44,8 @@ QStringList ParseTemplate(const QString& FileName, bool* exists) {
         *exists = found;
     if (!found)
         return {};
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unableToOpen(FileName);
-    const QStringList lines = splitLines(QString::fromUtf8(file.readAll()));
+    // Scripts are written by hand in any editor: LF, CR LF and CR all end a line.
+    const QStringList lines = readTextLines(FileName);
     QStringList result;
     for (const QString& raw : lines) {
         const QString line = cutComment(raw);

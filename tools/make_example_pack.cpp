@@ -117,8 +117,8 @@ void drawHero(QPainter& p, const Pose& pose, QPointF cellOrigin) {
     const double lowest = std::max(probe.nearFoot.y(), probe.farFoot.y()) + 1.5;
     double hipY = Ground - pose.lift - lowest;
     // A stretched jump is taller than the cell: keep the cap and hands inside.
-    const double top = std::min({probe.head.y() - 6.5, probe.nearHand.y() - 2.0,
-                                 probe.farHand.y() - 2.0});
+    const double top =
+        std::min({probe.head.y() - 6.5, probe.nearHand.y() - 2.0, probe.farHand.y() - 2.0});
     hipY = std::max(hipY, 1.0 - top);
     const Joints j = skeleton(pose, cellOrigin + QPointF(15.0, hipY));
 
@@ -206,8 +206,8 @@ std::vector<Sprite> sprites() {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-           file.flush() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.commit();
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -48,7 +50,7 @@ QString GetStringItem(const QString& Text, const QString& Separator, int32_t Ind
 
 namespace {
 
-FrameloError invalidInteger(const QString& field) {
+FrameloError invalidInteger(QStringView field) {
     return FrameloError(QStringLiteral("\"%1\" is an invalid integer").arg(field));
 }
 
@@ -65,6 +67,10 @@ int digitValue(char16_t c) {
 } // namespace
 
 int32_t parseInteger(const QString& field) {
+    return parseInteger(QStringView(field));
+}
+
+int32_t parseInteger(QStringView field) {
     const qsizetype size = field.size();
     qsizetype i = 0;
     while (i < size && (field.at(i) == u' ' || field.at(i) == u'\t'))
@@ -117,6 +123,13 @@ QStringList readTextLines(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw unableToOpen(path);
 
+    // Stateless and keeping a leading byte-order mark: its bytes belong to the
+    // line like any others.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+    auto decode = [&utf8](const char* begin, qsizetype length) -> QString {
+        return utf8.decode(QByteArrayView(begin, length));
+    };
     QStringList lines;
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -125,13 +138,13 @@ QStringList readTextLines(const QString& path) {
         const char c = data[i];
         if (c != '\n' && c != '\r')
             continue;
-        lines.append(QString::fromUtf8(data + start, i - start));
+        lines.append(decode(data + start, i - start));
         if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(QString::fromUtf8(data + start, size - start));
+        lines.append(decode(data + start, size - start));
     return lines;
 }
 
@@ -148,14 +161,27 @@ QString cutName(QString name) {
     return name;
 }
 
+// Field k of the line is what GetStringItem(line, ",", k, false) returns; the
+// line is walked once instead of once per field, which matters for large packs.
 std::unique_ptr<tSpriteListITEM> parseDefinitionLine(const QString& line, int32_t index) {
+    constexpr int FieldCount = 9;
+    QStringView fields[FieldCount];
+    qsizetype start = 0;
+    int found = 0;
+    while (found < FieldCount) {
+        const qsizetype comma = line.indexOf(u',', start);
+        const qsizetype end = comma < 0 ? line.size() : comma;
+        fields[found++] = QStringView(line).sliced(start, end - start);
+        if (comma < 0)
+            break;
+        start = comma + 1;
+    }
     auto sprite = std::make_unique<tSpriteListITEM>();
-    sprite->SpriteName = cutName(GetStringItem(line, QStringLiteral(","), 1, false));
-    int32_t* const fields[] = {&sprite->X,   &sprite->Y,   &sprite->Width, &sprite->Height,
+    sprite->SpriteName = cutName(fields[0].toString());
+    int32_t* const values[] = {&sprite->X,   &sprite->Y,   &sprite->Width, &sprite->Height,
                                &sprite->Dx1, &sprite->Dy1, &sprite->Dx2,   &sprite->Dy2};
-    int32_t fieldNumber = 2;
-    for (int32_t* value : fields)
-        *value = parseInteger(GetStringItem(line, QStringLiteral(","), fieldNumber++, false));
+    for (int k = 0; k < FieldCount - 1; ++k)
+        *values[k] = parseInteger(fields[k + 1]); // missing fields stay empty and fail
     sprite->SpriteIndex = index;
     return sprite;
 }
@@ -186,30 +212,32 @@ QImage loadTextureImage(const QString& path) {
     const QSize size = reader.size();
     const int limitMegabytes = QImageReader::allocationLimit();
     if (size.isValid() && limitMegabytes > 0) {
-        // The texture is held with four bytes a pixel whatever the file's depth.
-        const int64_t bytes = int64_t{size.width()} * int64_t{size.height()} * 4;
+        // The texture is held with four bytes a pixel; a deeper file (16 bits a
+        // channel) is first decoded at its own depth.
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        const int64_t bytesPerPixel = std::max(4, depth / 8);
+        const int64_t bytes = int64_t{size.width()} * int64_t{size.height()} * bytesPerPixel;
         if (bytes > int64_t{limitMegabytes} * 1024 * 1024)
-            throw FrameloError(QStringLiteral("Unable to load texture \"%1\": the image is %2 x "
-                                              "%3 pixels, larger than this program can open.")
-                                   .arg(path, QString::number(size.width()),
-                                        QString::number(size.height())));
+            throw FrameloError(
+                QStringLiteral("Unable to load texture \"%1\": the image is %2 x "
+                               "%3 pixels, larger than this program can open.")
+                    .arg(path, QString::number(size.width()), QString::number(size.height())));
     }
     QImage image = reader.read();
     if (image.isNull()) {
         QString reason = reader.errorString();
         if (!reason.endsWith(u'.'))
             reason += u'.';
-        throw FrameloError(
-            QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
+        throw FrameloError(QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
     }
     const QSize decoded = image.size();
     // Converting in place where Qt can, so a large texture is not held twice.
     image.convertTo(QImage::Format_RGBA8888);
     if (image.isNull() || image.format() != QImage::Format_RGBA8888)
-        throw FrameloError(QStringLiteral("Unable to load texture \"%1\": not enough memory to "
-                                          "hold an image of %2 x %3 pixels.")
-                               .arg(path, QString::number(decoded.width()),
-                                    QString::number(decoded.height())));
+        throw FrameloError(
+            QStringLiteral("Unable to load texture \"%1\": not enough memory to "
+                           "hold an image of %2 x %3 pixels.")
+                .arg(path, QString::number(decoded.width()), QString::number(decoded.height())));
     return image;
 }
 

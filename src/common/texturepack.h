@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@ QString GetStringItem(const QString& Text, const QString& Separator, int32_t Ind
 // "%", "&"), digits, nothing after them. Throws FrameloError
 // ("\"field\" is an invalid integer").
 int32_t parseInteger(const QString& field);
+int32_t parseInteger(QStringView field);
 
 // The lines of a text file: LF, CR and CR LF each end a line; a line end at
 // the very end makes no extra line. Throws unableToOpen(path).

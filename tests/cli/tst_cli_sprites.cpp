@@ -1,0 +1,116 @@
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString packs = QStringLiteral(FRAMELO_TEST_DATA "/packs");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing fixture>");
+}
+
+} // namespace
+
+class tst_CliSprites : public QObject {
+    Q_OBJECT
+private slots:
+    void run_data();
+    void run();
+    void usage_data();
+    void usage();
+    void examplePack();
+
+private:
+    struct Result {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Result framelo(const QStringList& args) {
+        QProcess process;
+        // The tool needs no display of any kind.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        process.setProcessEnvironment(env);
+        process.start(FRAMELO_CLI, args);
+        Result result;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+};
+
+void tst_CliSprites::run_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("valid pack") << QStringList{"sprites", packs + "/valid.txt"} << 0
+                                << fileBytes(packs + "/valid.expected") << QByteArray();
+    QTest::newRow("bad line") << QStringList{"sprites", packs + "/bad_line.txt"} << 2
+                              << QByteArray("0\ta\t1\t2\t3\t4\t5\t6\t7\t8\n"
+                                            "1\tb\t1\t2\t3\t4\t5\t6\t7\t8\n")
+                              << QByteArray("\"\" is an invalid integer\n");
+    const QString missing = packs + "/no such pack.txt";
+    QTest::newRow("missing file") << QStringList{"sprites", missing} << 2 << QByteArray()
+                                  << "Unable to open file \"" + missing.toUtf8() + "\"\n";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("framelo 1.1\n")
+                             << QByteArray();
+}
+
+void tst_CliSprites::run() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Result result = framelo(args);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+void tst_CliSprites::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("asked"); // asked for: standard output, else standard error
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << true;
+    QTest::newRow("sprites help") << QStringList{"sprites", "--help"} << 0 << true;
+    QTest::newRow("no command") << QStringList() << 2 << false;
+    QTest::newRow("sprites without a file") << QStringList{"sprites"} << 2 << false;
+    QTest::newRow("sprites with two files")
+        << QStringList{"sprites", "a.txt", "b.txt"} << 2 << false;
+}
+
+void tst_CliSprites::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(bool, asked);
+    const Result result = framelo(args);
+    QCOMPARE(result.exitCode, exitCode);
+    const QByteArray& shown = asked ? result.out : result.err;
+    const QByteArray& other = asked ? result.err : result.out;
+    QVERIFY2(shown.contains("Usage: framelo") && shown.contains("sprites"), shown.constData());
+    QVERIFY(other.isEmpty());
+}
+
+void tst_CliSprites::examplePack() {
+    const Result result = framelo({"sprites", FRAMELO_EXAMPLES "/hero.txt"});
+    QCOMPARE(result.exitCode, 0);
+    const QList<QByteArray> lines = result.out.split('\n');
+    QCOMPARE(lines.size(), 13); // twelve sprites, then the text after the last line feed
+    QCOMPARE(lines.at(0), QByteArray("0\thero_walk_01\t0\t0\t32\t48\t0\t0\t0\t0"));
+    QVERIFY(lines.at(11).startsWith("11\thero_jump_06\t"));
+    QVERIFY(lines.at(12).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_CliSprites)
+#include "tst_cli_sprites.moc"

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 int main(int argc, char* argv[]) {
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpuStart = std::clock();
         try {
             readDefinitionFile(path, sprites);
         } catch (const FrameloError& error) {
@@ -50,8 +52,11 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        // Processor time too: on a busy machine the wall clock also counts waiting.
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         best = ms < best ? ms : best;
-        std::printf("run %d: %d sprites in %.1f ms\n", run + 1, sprites.count(), ms);
+        std::printf("run %d: %d sprites in %.1f ms (%.1f ms processor time)\n", run + 1,
+                    sprites.count(), ms, cpuMs);
     }
     std::printf("best: %.1f ms for %d lines\n", best, lines);
 

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,83 +55,85 @@ FrameloError invalidInteger(QStringView field) {
     return FrameloError(QStringLiteral("\"%1\" is an invalid integer").arg(field));
 }
 
-int digitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
+int digitValue(char32_t c) {
+    if (c >= U'0' && c <= U'9')
+        return static_cast<int>(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return static_cast<int>(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return static_cast<int>(c - U'A') + 10;
     return 99;
 }
 
-} // namespace
-
-int32_t parseInteger(const QString& field) {
-    return parseInteger(QStringView(field));
-}
-
-int32_t parseInteger(QStringView field) {
-    const qsizetype size = field.size();
+// The integer rule over UTF-16 text or raw bytes of a line. Reports failure
+// instead of throwing, so that each caller words the message from its own text.
+template <class Char> bool parseIntegerChars(const Char* text, qsizetype size, int32_t& result) {
+    auto at = [text](qsizetype i) {
+        return static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(text[i]));
+    };
     qsizetype i = 0;
-    while (i < size && (field.at(i) == u' ' || field.at(i) == u'\t'))
+    while (i < size && (at(i) == U' ' || at(i) == U'\t'))
         ++i;
     bool negative = false;
-    if (i < size && (field.at(i) == u'+' || field.at(i) == u'-')) {
-        negative = field.at(i) == u'-';
+    if (i < size && (at(i) == U'+' || at(i) == U'-')) {
+        negative = at(i) == U'-';
         ++i;
     }
     int base = 10;
     if (i < size) {
-        const char16_t c = field.at(i).unicode();
-        if (c == u'$' || c == u'x' || c == u'X') {
+        const char32_t c = at(i);
+        if (c == U'$' || c == U'x' || c == U'X') {
             base = 16;
             ++i;
-        } else if (c == u'0' && i + 1 < size &&
-                   (field.at(i + 1) == u'x' || field.at(i + 1) == u'X')) {
+        } else if (c == U'0' && i + 1 < size && (at(i + 1) == U'x' || at(i + 1) == U'X')) {
             base = 16;
             i += 2;
-        } else if (c == u'%') {
+        } else if (c == U'%') {
             base = 2;
             ++i;
-        } else if (c == u'&') {
+        } else if (c == U'&') {
             base = 8;
             ++i;
         }
     }
     if (i == size)
-        throw invalidInteger(field); // empty, or a lone sign or prefix
+        return false; // empty, or a lone sign or prefix
     // The magnitude is kept in 64 bits and checked after every digit, so that
     // the most negative value is reachable and no run of digits can overflow.
     const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
     int64_t value = 0;
     for (; i < size; ++i) {
-        const int digit = digitValue(field.at(i).unicode());
+        const int digit = digitValue(at(i));
         if (digit >= base)
-            throw invalidInteger(field);
+            return false;
         value = value * base + digit;
         if (value > limit)
-            throw invalidInteger(field);
+            return false;
     }
-    return static_cast<int32_t>(negative ? -value : value);
+    result = static_cast<int32_t>(negative ? -value : value);
+    return true;
 }
 
-QStringList readTextLines(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw unableToOpen(path);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw unableToOpen(path);
+    return bytes;
+}
 
-    // Stateless and keeping a leading byte-order mark: its bytes belong to the
-    // line like any others.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
-                                                  QStringConverter::Flag::ConvertInitialBom);
-    auto decode = [&utf8](const char* begin, qsizetype length) -> QString {
-        return utf8.decode(QByteArrayView(begin, length));
-    };
-    QStringList lines;
+// Stateless and keeping a leading byte-order mark: its bytes belong to the
+// line like any others.
+QStringDecoder lineDecoder() {
+    return QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
+}
+
+// Calls onLine with the bytes of every line: LF, CR and CR LF each end a
+// line, and a line end at the very end makes no extra line.
+template <class OnLine> void forEachLine(const QByteArray& bytes, OnLine&& onLine) {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype start = 0;
@@ -138,17 +141,14 @@ QStringList readTextLines(const QString& path) {
         const char c = data[i];
         if (c != '\n' && c != '\r')
             continue;
-        lines.append(decode(data + start, i - start));
+        onLine(QByteArrayView(data + start, i - start));
         if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(decode(data + start, size - start));
-    return lines;
+        onLine(QByteArrayView(data + start, size - start));
 }
-
-namespace {
 
 // The name is cut without splitting a character that needs two UTF-16 units.
 QString cutName(QString name) {
@@ -161,43 +161,69 @@ QString cutName(QString name) {
     return name;
 }
 
-// Field k of the line is what GetStringItem(line, ",", k, false) returns; the
-// line is walked once instead of once per field, which matters for large packs.
-std::unique_ptr<tSpriteListITEM> parseDefinitionLine(const QString& line, int32_t index) {
+// Field k of the line is what GetStringItem(line, ",", k, false) returns: a
+// comma byte never occurs inside a UTF-8 sequence, so the bytes can be split
+// before decoding. Only the name is decoded; a large pack is read without a
+// string per line.
+std::unique_ptr<tSpriteListITEM> parseDefinitionLine(QByteArrayView line, int32_t index,
+                                                     QStringDecoder& utf8) {
     constexpr int FieldCount = 9;
-    QStringView fields[FieldCount];
+    QByteArrayView fields[FieldCount];
     qsizetype start = 0;
     int found = 0;
     while (found < FieldCount) {
-        const qsizetype comma = line.indexOf(u',', start);
+        const qsizetype comma = line.indexOf(',', start);
         const qsizetype end = comma < 0 ? line.size() : comma;
-        fields[found++] = QStringView(line).sliced(start, end - start);
+        fields[found++] = line.sliced(start, end - start);
         if (comma < 0)
             break;
         start = comma + 1;
     }
     auto sprite = std::make_unique<tSpriteListITEM>();
-    sprite->SpriteName = cutName(fields[0].toString());
+    sprite->SpriteName = cutName(utf8.decode(fields[0]));
     int32_t* const values[] = {&sprite->X,   &sprite->Y,   &sprite->Width, &sprite->Height,
                                &sprite->Dx1, &sprite->Dy1, &sprite->Dx2,   &sprite->Dy2};
-    for (int k = 0; k < FieldCount - 1; ++k)
-        *values[k] = parseInteger(fields[k + 1]); // missing fields stay empty and fail
+    for (int k = 0; k < FieldCount - 1; ++k) {
+        // Missing fields stay empty and fail.
+        const QByteArrayView field = fields[k + 1];
+        if (!parseIntegerChars(field.data(), field.size(), *values[k]))
+            throw invalidInteger(QString(utf8.decode(field)));
+    }
     sprite->SpriteIndex = index;
     return sprite;
 }
 
 } // namespace
 
+int32_t parseInteger(const QString& field) {
+    return parseInteger(QStringView(field));
+}
+
+int32_t parseInteger(QStringView field) {
+    int32_t value = 0;
+    if (!parseIntegerChars(field.utf16(), field.size(), value))
+        throw invalidInteger(field);
+    return value;
+}
+
+QStringList readTextLines(const QString& path) {
+    const QByteArray bytes = readFileBytes(path);
+    QStringDecoder utf8 = lineDecoder();
+    QStringList lines;
+    forEachLine(bytes, [&](QByteArrayView line) { lines.append(utf8.decode(line)); });
+    return lines;
+}
+
 void readDefinitionFile(const QString& path, SpriteList& sprites) {
-    const QStringList lines = readTextLines(path);
+    const QByteArray bytes = readFileBytes(path);
+    QStringDecoder utf8 = lineDecoder();
     std::vector<SpriteList::Entry> entries;
-    entries.reserve(static_cast<size_t>(lines.size()));
     try {
-        for (qsizetype n = 0; n < lines.size(); ++n) {
-            auto sprite = parseDefinitionLine(lines.at(n), static_cast<int32_t>(n));
+        forEachLine(bytes, [&](QByteArrayView line) {
+            auto sprite = parseDefinitionLine(line, static_cast<int32_t>(entries.size()), utf8);
             QString text = sprite->SpriteName;
             entries.push_back(SpriteList::Entry{std::move(text), std::move(sprite)});
-        }
+        });
     } catch (...) {
         // The lines before the bad one stay listed, so the user sees how far
         // the file was good.

@@ -367,7 +367,7 @@ void tst_TexturePack::definitionFile_data() {
     QTest::newRow("empty file") << QByteArray() << QStringList();
     QTest::newRow("one line with line end")
         << QByteArray("a,1,2,3,4,5,6,7,8\n") << QStringList{"a => 0|a|1,2,3,4|5,6,7,8"};
-    QTest::newRow("documented example")
+    QTest::newRow("single line without line end")
         << QByteArray("hero_walk_01,64,0,32,48,0,0,0,0")
         << QStringList{"hero_walk_01 => 0|hero_walk_01|64,0,32,48|0,0,0,0"};
     QTest::newRow("mixed line ends")

@@ -5,6 +5,7 @@
 #include "untTexturePack.h"
 
 #include <QGroupBox>
+#include <QLayout>
 #include <QSplitter>
 
 namespace {
@@ -16,6 +17,9 @@ LayoutKind kindOf(QWidget* form) {
         return LayoutKind::Explorer;
     return LayoutKind::Plain;
 }
+
+void applyBounds(QWidget* Form, const FormLayout& values);
+void applyPanes(QWidget* Form, const FormLayout& values);
 
 } // namespace
 
@@ -45,6 +49,36 @@ void LoadFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
         return;
     const LayoutKind kind = kindOf(Form);
     const FormLayout values = LoadFormInfo(iniPath, Section, kind);
+    // The panes are applied after the bounds: the stored widths belong to the
+    // stored window size.
+    if (values.state && *values.state == 1)
+        Form->setWindowState(Form->windowState() | Qt::WindowMaximized);
+    else if (values.state)
+        applyBounds(Form, values);
+    applyPanes(Form, values);
+}
+
+namespace {
+
+void applyBounds(QWidget* Form, const FormLayout& values) {
+    QSize size = Form->size();
+    if (values.Width)
+        size.setWidth(*values.Width);
+    if (values.Height)
+        size.setHeight(*values.Height);
+    Form->resize(size);
+    QPoint position = Form->frameGeometry().topLeft();
+    if (values.Top)
+        position.setY(*values.Top);
+    if (values.Left)
+        position.setX(*values.Left);
+    Form->move(position);
+}
+
+void applyPanes(QWidget* Form, const FormLayout& values) {
+    // Lay the window out at its new size first, so the panes share the right width.
+    if (QLayout* layout = Form->layout())
+        layout->activate();
     if (auto* main = qobject_cast<TfrmMain*>(Form)) {
         QList<int> sizes = main->Panel1->sizes();
         if (sizes.size() == 3) {
@@ -60,22 +94,6 @@ void LoadFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
         if (values.Splitter)
             explorer->setPreviewPaneHeight(*values.Splitter);
     }
-    if (!values.state)
-        return;
-    if (*values.state == 1) {
-        Form->setWindowState(Form->windowState() | Qt::WindowMaximized);
-        return;
-    }
-    QSize size = Form->size();
-    if (values.Width)
-        size.setWidth(*values.Width);
-    if (values.Height)
-        size.setHeight(*values.Height);
-    Form->resize(size);
-    QPoint position = Form->frameGeometry().topLeft();
-    if (values.Top)
-        position.setY(*values.Top);
-    if (values.Left)
-        position.setX(*values.Left);
-    Form->move(position);
 }
+
+} // namespace

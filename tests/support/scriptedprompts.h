@@ -80,10 +80,11 @@ public:
 
 private:
     std::optional<QString> nextFile() {
-        if (files.empty())
-            return std::nullopt;
-        std::optional<QString> file = files.front();
-        files.pop_front();
+        std::optional<QString> file;
+        if (!files.empty()) {
+            file.swap(files.front());
+            files.pop_front();
+        }
         return file;
     }
 };

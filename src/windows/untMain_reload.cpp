@@ -1,6 +1,49 @@
 // Reloading the texture pack after it changed on disk.
 #include "untMain.h"
 
+#include "remap.h"
 #include "untTexturePack.h"
+#include "widgets.h"
 
-void TfrmMain::btnReloadTextureClick() {}
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+void TfrmMain::btnReloadTextureClick() {
+    const QString imagePath = project_.ProjectInfo.PackPath + project_.ProjectInfo.GfxFile;
+    if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
+        return;
+    TfrmTexturePack* explorer = frmTexturePack_;
+    const int saved = explorer->spriteListCurrentRow();
+
+    // A definition file that is missing or has a bad line throws from here:
+    // the frames are then neither re-mapped nor removed.
+    if (explorer->ReloadNewTexture(imagePath)) {
+        lblTextureSize->setText(QStringLiteral("%1x%2")
+                                    .arg(explorer->GetTextureWidth())
+                                    .arg(explorer->GetTextureHeight()));
+        lblSprites->setText(QString::number(project_.Sprites.count()));
+        project_.AnimProject.TextureLoaded = true;
+        explorer->spriteList->clearSelection();
+        const int current = explorer->spriteListCurrentRow();
+        explorer->CurrentSprite = project_.Sprites.isValid(current) ? project_.Sprites.object(current)
+                                                                    : nullptr;
+        explorer->SpritePaintBox->update();
+    }
+    // Strictly below the last entry: a position on the last entry is not
+    // restored, and no position (-1) is restored as none.
+    if (saved < project_.Sprites.count() - 1)
+        explorer->setSpriteListCurrentRow(saved);
+    btnReloadTexture->setFocus();
+
+    ClearFramesList();
+    // Every animation is brought up to date, not only the selected one:
+    // frames left with stale rectangles, or whose sprites are gone, would be
+    // shown and published wrongly. Removed frames change what Save writes.
+    if (!project_.Animations.isEmpty() && remapFrames(project_.Animations, project_.Sprites))
+        markModified();
+
+    activateWindow();
+    lstAnimationClick();
+}

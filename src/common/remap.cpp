@@ -77,6 +77,21 @@ int stopFrameAfterMove(int stopOnFrame, int from, int to) {
 
 bool remapFrames(AnimationList& animations, const SpriteList& sprites) {
     const SpriteNameIndex index(sprites, SpriteNameIndex::Match::Last);
+    // Most frames still stand at the position their sprite had: where that
+    // sprite has the frame's name and is the last of its name, it is the one
+    // the look-up would find, and a plain comparison replaces the hashing.
+    std::vector<char> lastOfName(size_t(sprites.count()), 0);
+    for (int i = 0; i < sprites.count(); ++i) {
+        if (index.find(sprites.object(i)->SpriteName) == i)
+            lastOfName[size_t(i)] = 1;
+    }
+    const auto find = [&](const tspriteInfo& frame) {
+        const int guess = frame.SpriteIndex;
+        if (guess >= 0 && guess < sprites.count() && lastOfName[size_t(guess)] &&
+            sprites.object(guess)->SpriteName == frame.SpriteName)
+            return guess;
+        return index.find(frame.SpriteName);
+    };
     bool changed = false;
     std::vector<int> removals;
     for (int a = animations.count() - 1; a >= 0; --a) {
@@ -89,7 +104,7 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites) {
             tspriteInfo* frame = frames.object(p);
             if (!frame)
                 continue;
-            const int found = index.find(frame->SpriteName);
+            const int found = find(*frame);
             if (found >= 0) {
                 if (takeOver(*frame, *sprites.object(found), p)) {
                     frames.notifyChanged(p);

@@ -36,8 +36,7 @@ bool loadForCommand(const QString& fileName, Project& project, LoadReport* repor
 }
 
 // Runs a subcommand body, turning the errors it raises into the exit status.
-template <class Body>
-int guarded(Body body) {
+template <class Body> int guarded(Body body) {
     try {
         return body();
     } catch (const FrameloError& e) {

@@ -75,15 +75,18 @@ bool parseBoolean(const QString& raw) {
 // A pack file named by a project must be a plain file name: a folder part
 // (either separator), "." or ".." could make a project read outside its folder.
 bool isPlainFileName(const QString& name) {
-    return !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
-           && name != QLatin1String("..");
+    return !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
+           name != QLatin1String("..");
 }
 
 QString describeNode(const XmlTree::Node& node) {
     switch (node.kind) {
-    case XmlTree::Kind::Comment: return QStringLiteral("a comment");
-    case XmlTree::Kind::ProcessingInstruction: return QStringLiteral("a processing instruction");
-    default: return QStringLiteral("text");
+    case XmlTree::Kind::Comment:
+        return QStringLiteral("a comment");
+    case XmlTree::Kind::ProcessingInstruction:
+        return QStringLiteral("a processing instruction");
+    default:
+        return QStringLiteral("text");
     }
 }
 
@@ -91,12 +94,13 @@ QString requiredText(const XmlTree& tree, int projectInfo, const QString& elemen
                      const QString& fileName) {
     const int node = tree.firstChildElement(projectInfo, element);
     if (node < 0)
-        throw invalidProject(fileName, QStringLiteral("projectInfo has no %1 element").arg(element));
+        throw invalidProject(fileName,
+                             QStringLiteral("projectInfo has no %1 element").arg(element));
     QString text = tree.textContent(node);
     if (text.isEmpty())
-        throw invalidProject(fileName, QStringLiteral("%1 on line %2 is empty")
-                                           .arg(element)
-                                           .arg(tree.node(node).line));
+        throw invalidProject(
+            fileName,
+            QStringLiteral("%1 on line %2 is empty").arg(element).arg(tree.node(node).line));
     return text;
 }
 
@@ -115,12 +119,12 @@ void requireElement(const XmlTree& tree, int node, const QString& expected,
 void requireAttributes(const XmlTree& tree, int node, int count, const QString& fileName) {
     const XmlTree::Node& n = tree.node(node);
     if (n.attributeCount < count)
-        throw invalidProject(fileName,
-                             QStringLiteral("the %1 element on line %2 has %3 attributes, %4 expected")
-                                 .arg(n.name)
-                                 .arg(n.line)
-                                 .arg(n.attributeCount)
-                                 .arg(count));
+        throw invalidProject(
+            fileName, QStringLiteral("the %1 element on line %2 has %3 attributes, %4 expected")
+                          .arg(n.name)
+                          .arg(n.line)
+                          .arg(n.attributeCount)
+                          .arg(count));
 }
 
 void readFrames(const XmlTree& tree, int anim, tAnimInfo& animation, const QString& animName,
@@ -132,9 +136,9 @@ void readFrames(const XmlTree& tree, int anim, tAnimInfo& animation, const QStri
         const int sprite = index.find(name);
         if (sprite < 0) {
             if (report)
-                report->droppedFrames << QStringLiteral(
-                                             "frame \"%1\" of animation \"%2\" dropped: no such sprite")
-                                             .arg(name, animName);
+                report->droppedFrames
+                    << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such sprite")
+                           .arg(name, animName);
             continue;
         }
         requireAttributes(tree, node, 2, fileName);
@@ -199,9 +203,9 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     result.PackPath = QFileInfo(fileName).absolutePath() + u'/';
     result.DefFile = defFile;
     result.GfxFile = gfxFile;
-    if (!isPlainFileName(gfxFile) || !isPlainFileName(defFile)
-        || !QFileInfo(result.PackPath + gfxFile).isFile()
-        || !QFileInfo(result.PackPath + defFile).isFile()) {
+    if (!isPlainFileName(gfxFile) || !isPlainFileName(defFile) ||
+        !QFileInfo(result.PackPath + gfxFile).isFile() ||
+        !QFileInfo(result.PackPath + defFile).isFile()) {
         result.ErrorCode = 1;
         return result;
     }
@@ -227,11 +231,11 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
 
         if (anim.StopOnFrame > anim.Frames.count() - 1) {
             if (report)
-                report->stopFramesReset << QStringLiteral(
-                                               "stop frame %1 of animation \"%2\" reset: beyond "
-                                               "the last frame")
-                                               .arg(anim.StopOnFrame)
-                                               .arg(name);
+                report->stopFramesReset
+                    << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
+                                      "the last frame")
+                           .arg(anim.StopOnFrame)
+                           .arg(name);
             anim.StopOnFrame = -1;
             anim.ExcludeStopFrame = false;
         }
@@ -250,7 +254,11 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
     const auto boolean = [](bool b) { return b ? QLatin1String("-1") : QLatin1String("0"); };
     requireXmlSafe(gfxFile);
     requireXmlSafe(defFile);
+    qsizetype frameCount = 0;
+    for (int a = 0; a < animations.count(); ++a)
+        frameCount += animations.object(a)->Frames.count();
     QString out;
+    out.reserve(frameCount * 64 + animations.count() * 128 + 512);
     out += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                          "<BrevoFrameloProject>\n"
                          "  <projectInfo version=\"1.00\">\n"
@@ -298,10 +306,11 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
 
 void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
                  const QString& defFile, bool sortAnimations) {
-    const QByteArray document = projectDocument(project.Animations, gfxFile, defFile, sortAnimations);
+    const QByteArray document =
+        projectDocument(project.Animations, gfxFile, defFile, sortAnimations);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()
-        || !file.flush() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() ||
+        !file.flush() || !file.commit())
         throw unableToCreate(fileName);
     project.AnimProject.FileName = fileName;
     project.AnimProject.IsSaved = true;

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <vector>
+
 namespace {
 
 QLatin1String boolean(bool b) {
@@ -18,23 +20,32 @@ QLatin1String boolean(bool b) {
 QByteArray publishedDocument(const AnimationList& animations) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
+    // Each frame's number is kept in frame order for the second pass.
     QHash<QString, int> numbers;
+    std::vector<int> frameNumbers;
     QString usedFrames;
+    qsizetype frameCount = 0;
+    for (int a = 0; a < animations.count(); ++a)
+        frameCount += animations.object(a)->Frames.count();
+    frameNumbers.reserve(static_cast<size_t>(frameCount));
     for (int a = 0; a < animations.count(); ++a) {
         const FrameList& frames = animations.object(a)->Frames;
         for (int f = 0; f < frames.count(); ++f) {
             const QString& name = frames.text(f);
-            if (numbers.contains(name))
-                continue;
-            requireXmlSafe(name);
-            numbers.insert(name, static_cast<int>(numbers.size()) + 1);
-            usedFrames += QLatin1String("    <FRAMENAME>");
-            appendXmlText(usedFrames, name);
-            usedFrames += QLatin1String("</FRAMENAME>\n");
+            auto it = numbers.constFind(name);
+            if (it == numbers.constEnd()) {
+                requireXmlSafe(name);
+                it = numbers.insert(name, static_cast<int>(numbers.size()) + 1);
+                usedFrames += QLatin1String("    <FRAMENAME>");
+                appendXmlText(usedFrames, name);
+                usedFrames += QLatin1String("</FRAMENAME>\n");
+            }
+            frameNumbers.push_back(it.value());
         }
     }
 
     QString out;
+    out.reserve(usedFrames.size() + frameCount * 48 + animations.count() * 128 + 128);
     out += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                          "<BREVOFRAMELO v=\"100\">\n");
     if (usedFrames.isEmpty()) {
@@ -44,6 +55,7 @@ QByteArray publishedDocument(const AnimationList& animations) {
         out += usedFrames;
         out += QLatin1String("  </USEDFRAMES>\n");
     }
+    size_t next = 0;
     for (int a = 0; a < animations.count(); ++a) {
         const tAnimInfo& anim = *animations.object(a);
         if (anim.Frames.isEmpty())
@@ -67,7 +79,7 @@ QByteArray publishedDocument(const AnimationList& animations) {
             out += QLatin1String("\" YFLIP=\"");
             out += boolean(frame.FlipY);
             out += QLatin1String("\">");
-            out += QString::number(numbers.value(anim.Frames.text(f)));
+            out += QString::number(frameNumbers[next++]);
             out += QLatin1String("</FRAME>\n");
         }
         out += QLatin1String("  </ANIM>\n");
@@ -79,8 +91,8 @@ QByteArray publishedDocument(const AnimationList& animations) {
 void Export(const QString& FileName, const AnimationList& animations) {
     const QByteArray document = publishedDocument(animations);
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()
-        || !file.flush() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() ||
+        !file.flush() || !file.commit())
         throw unableToCreate(FileName);
 }
 

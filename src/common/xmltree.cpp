@@ -11,15 +11,31 @@ namespace {
 // The names and values that make up nearly all of a project file, shared
 // instead of allocated once per element.
 QString sharedString(QStringView s) {
-    static const QString known[] = {
-        QStringLiteral("FRAME"),       QStringLiteral("ANIM"),     QStringLiteral("0"),
-        QStringLiteral("-1"),          QStringLiteral("1"),        QStringLiteral("projectInfo"),
-        QStringLiteral("gfx_file"),    QStringLiteral("def_file"), QStringLiteral("sort_animations"),
-        QStringLiteral("BrevoFrameloProject"),
-    };
-    for (const QString& k : known)
-        if (s == k)
-            return k;
+    static const QString zero = QStringLiteral("0"), one = QStringLiteral("1"),
+                         minusOne = QStringLiteral("-1"), anim = QStringLiteral("ANIM"),
+                         frame = QStringLiteral("FRAME");
+    switch (s.size()) {
+    case 1:
+        if (s == zero)
+            return zero;
+        if (s == one)
+            return one;
+        break;
+    case 2:
+        if (s == minusOne)
+            return minusOne;
+        break;
+    case 4:
+        if (s == anim)
+            return anim;
+        break;
+    case 5:
+        if (s == frame)
+            return frame;
+        break;
+    default:
+        break;
+    }
     return s.toString();
 }
 
@@ -39,6 +55,12 @@ XmlTree::XmlTree(const QByteArray& data, const QString& what) {
     };
     if (data.isEmpty())
         fail(QStringLiteral("the file is empty"));
+
+    // Room for every node and attribute an indented file can have, so that the
+    // vectors are not copied again and again while they grow.
+    const qsizetype tags = data.count('<');
+    nodes_.reserve(static_cast<size_t>(tags) + 1);
+    attributes_.reserve(static_cast<size_t>(data.count('=')));
 
     QXmlStreamReader reader(data);
     // Names as written: an xmlns attribute is an attribute like any other.
@@ -111,6 +133,12 @@ XmlTree::XmlTree(const QByteArray& data, const QString& what) {
             if (open.empty())
                 break;
             const bool blank = reader.isWhitespace() && !reader.isCDATA();
+            const int last = lastChild.back();
+            // White space after a child element is layout, not content: not
+            // keeping it halves the tree of an indented file. White space an
+            // element starts with is kept (it may be all the element holds).
+            if (blank && last >= 0 && nodes_[static_cast<size_t>(last)].kind == Kind::Element)
+                break;
             for (const QChar c : reader.text()) {
                 if (!c.isSpace())
                     break;
@@ -118,7 +146,6 @@ XmlTree::XmlTree(const QByteArray& data, const QString& what) {
                     ++line;
             }
             // The reader may hand one run of text over in pieces: keep it one node.
-            const int last = lastChild.back();
             if (last >= 0) {
                 Node& previous = nodes_[static_cast<size_t>(last)];
                 if (previous.kind == Kind::Text || previous.kind == Kind::Blank) {

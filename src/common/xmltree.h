@@ -21,8 +21,9 @@ class XmlTree {
 public:
     enum class Kind : uint8_t {
         Element,
-        Text,    // character data (or CDATA) that is not only white space
-        Blank,   // white space only: part of an element's text, not a node of its own
+        Text,  // character data (or CDATA) that is not only white space
+        Blank, // white space only: part of an element's text, not a node of its own;
+               // white space after a child element is not kept at all
         Comment,
         ProcessingInstruction,
     };
@@ -33,7 +34,7 @@ public:
         int nextSibling = -1;
         int attributeBegin = 0;
         int attributeCount = 0;
-        int end = 0; // elements: one past the last node inside them
+        int end = 0;  // elements: one past the last node inside them
         QString name; // element name (qualified, as written)
         QString text; // Text and Blank only
     };

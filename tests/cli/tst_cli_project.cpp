@@ -162,8 +162,8 @@ void tst_CliProject::errors_data() {
         << QStringList{"check", missing} << QString("Unable to open file \"%1\"").arg(missing);
     QTest::newRow("check broken file")
         << QStringList{"check", projectData + "/broken.bfp"} << "is not a valid XML file";
-    QTest::newRow("resave pack missing")
-        << QStringList{"resave", nopack, "/tmp/never-written.bfp"} << "Unable to find texture pack.";
+    QTest::newRow("resave pack missing") << QStringList{"resave", nopack, "/tmp/never-written.bfp"}
+                                         << "Unable to find texture pack.";
     QTest::newRow("publish pack missing")
         << QStringList{"publish", nopack, "/tmp/never-written.bfa"}
         << "Unable to find texture pack.";

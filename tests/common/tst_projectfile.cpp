@@ -26,15 +26,15 @@ QByteArray projectXml(const QByteArray& anims,
                       const QByteArray& sort = "<sort_animations>0</sort_animations>") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
            "  <projectInfo version=\"1.00\">\n    <gfx_file>pack.png</gfx_file>\n"
-           "    <def_file>pack.txt</def_file>\n    "
-           + sort + "\n  </projectInfo>\n" + anims + "</BrevoFrameloProject>\n";
+           "    <def_file>pack.txt</def_file>\n    " +
+           sort + "\n  </projectInfo>\n" + anims + "</BrevoFrameloProject>\n";
 }
 
 QByteArray anim(const QByteArray& name, const QByteArray& frames = {},
                 const QByteArray& stop = "-1", const QByteArray& loop = "-1",
                 const QByteArray& exclude = "0") {
-    QByteArray out = "  <ANIM loop=\"" + loop + "\" name=\"" + name + "\" speed=\"100\" exclude=\""
-                     + exclude + "\" stoponframe=\"" + stop + "\">\n";
+    QByteArray out = "  <ANIM loop=\"" + loop + "\" name=\"" + name +
+                     "\" speed=\"100\" exclude=\"" + exclude + "\" stoponframe=\"" + stop + "\">\n";
     for (const QByteArray& frame : frames.split(' '))
         if (!frame.isEmpty())
             out += "    <FRAME XFLIP=\"0\" YFLIP=\"0\">" + frame + "</FRAME>\n";
@@ -118,13 +118,13 @@ private slots:
 };
 
 void tst_ProjectFile::roundTripThroughFiles() {
-    Workspace ws(projectXml(anim("WALK", "walk_1 walk_2 walk_3", "1", "0", "-1")
-                            + anim("IDLE", "idle")
-                            + "  <ANIM loop=\"-1\" name=\"FLIP\" speed=\"33\" exclude=\"0\" "
-                              "stoponframe=\"-1\">\n"
-                              "    <FRAME XFLIP=\"-1\" YFLIP=\"0\">walk_1</FRAME>\n"
-                              "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">walk_2</FRAME>\n"
-                              "  </ANIM>\n"));
+    Workspace ws(projectXml(anim("WALK", "walk_1 walk_2 walk_3", "1", "0", "-1") +
+                            anim("IDLE", "idle") +
+                            "  <ANIM loop=\"-1\" name=\"FLIP\" speed=\"33\" exclude=\"0\" "
+                            "stoponframe=\"-1\">\n"
+                            "    <FRAME XFLIP=\"-1\" YFLIP=\"0\">walk_1</FRAME>\n"
+                            "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">walk_2</FRAME>\n"
+                            "  </ANIM>\n"));
     Project first;
     RecordingHooks hooks(first);
     const tOpenProject info = LoadProject(ws.project, first, hooks);
@@ -341,8 +341,8 @@ void tst_ProjectFile::stopFrameCorrections_data() {
         << QStringList({"walk_1", "walk_2", "walk_3"}) << 2 << true << QStringList{gone}
         << QStringList();
     QTest::newRow("last frame dropped")
-        << QByteArray("walk_1 walk_2 gone") << QByteArray("2")
-        << QStringList({"walk_1", "walk_2"}) << -1 << false << QStringList{gone}
+        << QByteArray("walk_1 walk_2 gone") << QByteArray("2") << QStringList({"walk_1", "walk_2"})
+        << -1 << false << QStringList{gone}
         << QStringList{"stop frame 2 of animation \"WALK\" reset: beyond the last frame"};
     QTest::newRow("99 of three") << QByteArray("walk_1 walk_2 walk_3") << QByteArray("99")
                                  << QStringList({"walk_1", "walk_2", "walk_3"}) << -1 << false
@@ -353,12 +353,12 @@ void tst_ProjectFile::stopFrameCorrections_data() {
                                << QStringList()
                                << QStringList{"stop frame 0 of animation \"WALK\" reset: beyond "
                                               "the last frame"};
-    QTest::newRow("none clears exclude") << QByteArray("walk_1") << QByteArray("-1")
-                                         << QStringList{"walk_1"} << -1 << false << QStringList()
-                                         << QStringList();
-    QTest::newRow("negative is none") << QByteArray("walk_1") << QByteArray("-5")
-                                      << QStringList{"walk_1"} << -1 << false << QStringList()
-                                      << QStringList();
+    QTest::newRow("none clears exclude")
+        << QByteArray("walk_1") << QByteArray("-1") << QStringList{"walk_1"} << -1 << false
+        << QStringList() << QStringList();
+    QTest::newRow("negative is none")
+        << QByteArray("walk_1") << QByteArray("-5") << QStringList{"walk_1"} << -1 << false
+        << QStringList() << QStringList();
 }
 
 void tst_ProjectFile::stopFrameCorrections() {
@@ -465,21 +465,22 @@ void tst_ProjectFile::badInput_data() {
     const QByteArray walk = anim("WALK", "walk_1");
     QTest::newRow("not well-formed") << head + "<BrevoFrameloProject><projectInfo>"
                                      << "is not a valid XML file";
-    QTest::newRow("mismatched tags") << projectXml(walk).replace("</ANIM>", "</ANIMS>")
-                                     << "is not a valid XML file";
+    QTest::newRow("mismatched tags")
+        << projectXml(walk).replace("</ANIM>", "</ANIMS>") << "is not a valid XML file";
     QTest::newRow("0 bytes") << QByteArray("") << "the file is empty";
-    QTest::newRow("no projectInfo") << head + "<BrevoFrameloProject>" + walk + "</BrevoFrameloProject>"
-                                    << "there is no projectInfo element";
+    QTest::newRow("no projectInfo")
+        << head + "<BrevoFrameloProject>" + walk + "</BrevoFrameloProject>"
+        << "there is no projectInfo element";
     QTest::newRow("empty projectInfo") << head + "<BrevoFrameloProject><projectInfo/>"
-                                              "</BrevoFrameloProject>"
+                                                 "</BrevoFrameloProject>"
                                        << "projectInfo has no gfx_file element";
     QTest::newRow("no gfx_file") << projectXml(walk).replace("<gfx_file>pack.png</gfx_file>", "")
                                  << "projectInfo has no gfx_file element";
     QTest::newRow("no def_file") << projectXml(walk).replace("<def_file>pack.txt</def_file>", "")
                                  << "projectInfo has no def_file element";
-    QTest::newRow("empty gfx_file") << projectXml(walk).replace("<gfx_file>pack.png</gfx_file>",
-                                                                "<gfx_file></gfx_file>")
-                                    << "gfx_file on line 4 is empty";
+    QTest::newRow("empty gfx_file")
+        << projectXml(walk).replace("<gfx_file>pack.png</gfx_file>", "<gfx_file></gfx_file>")
+        << "gfx_file on line 4 is empty";
     QTest::newRow("ANIM with four attributes")
         << projectXml("<ANIM loop=\"-1\" name=\"WALK\" speed=\"100\" exclude=\"0\"/>\n")
         << "the ANIM element on line 8 has 4 attributes, 5 expected";
@@ -494,9 +495,8 @@ void tst_ProjectFile::badInput_data() {
         << "\"2147483648\" is an invalid integer";
     QTest::newRow("speed with blank") << projectXml(walk).replace("speed=\"100\"", "speed=\" 1\"")
                                       << "\" 1\" is an invalid integer";
-    QTest::newRow("comment after first ANIM")
-        << projectXml(walk + "  <!-- note -->\n" + walk)
-        << "a comment on line 11 among the ANIM elements";
+    QTest::newRow("comment after first ANIM") << projectXml(walk + "  <!-- note -->\n" + walk)
+                                              << "a comment on line 11 among the ANIM elements";
     QTest::newRow("text after first ANIM")
         << projectXml(walk + "  stray\n") << "text on line 11 among the ANIM elements";
     QTest::newRow("instruction after first ANIM")
@@ -509,18 +509,21 @@ void tst_ProjectFile::badInput_data() {
         << head + "<BrevoFrameloProject>" + walk + info + "</BrevoFrameloProject>"
         << "the projectInfo element on line 5 has 0 attributes, 5 expected";
     QTest::newRow("entity bomb")
-        << head + "<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n"
-                  "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-                  "<!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
-                  "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
-                  "<!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
-                  "<!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
-                  "<!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
-                  "<!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
-                  "<!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
-                  "<!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
-                  "]>\n<BrevoFrameloProject>" + info + "<ANIM loop=\"-1\" name=\"&lol9;\" "
-                  "speed=\"1\" exclude=\"0\" stoponframe=\"-1\"/></BrevoFrameloProject>\n"
+        << head +
+               "<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n"
+               "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+               "<!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
+               "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+               "<!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+               "<!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
+               "<!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
+               "<!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
+               "<!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
+               "<!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
+               "]>\n<BrevoFrameloProject>" +
+               info +
+               "<ANIM loop=\"-1\" name=\"&lol9;\" "
+               "speed=\"1\" exclude=\"0\" stoponframe=\"-1\"/></BrevoFrameloProject>\n"
         << "document type declarations are not allowed";
     QTest::newRow("undeclared entity")
         << projectXml(walk).replace("WALK", "&lol;") << "is not a valid XML file";
@@ -540,8 +543,8 @@ void tst_ProjectFile::badInput() {
 }
 
 void tst_ProjectFile::errorAfterPackKeepsAnimationsReadSoFar() {
-    Workspace ws(projectXml(anim("WALK", "walk_1")
-                            + anim("RUN", "walk_2").replace("speed=\"100\"", "speed=\"x\"")));
+    Workspace ws(projectXml(anim("WALK", "walk_1") +
+                            anim("RUN", "walk_2").replace("speed=\"100\"", "speed=\"x\"")));
     Project project;
     QVERIFY_THROWS_EXCEPTION(FrameloError, load(ws.project, project));
     QVERIFY(project.AnimProject.TextureLoaded);

@@ -50,7 +50,8 @@ void tst_Publish::goldenFiles() {
     QFETCH(QString, name);
     Project project;
     loadCase(name, project);
-    QCOMPARE(publishedDocument(project.Animations), readAll(dataDir + "/" + name + "/expected.bfa"));
+    QCOMPARE(publishedDocument(project.Animations),
+             readAll(dataDir + "/" + name + "/expected.bfa"));
 }
 
 void tst_Publish::exportWritesTheSameBytesEveryTime() {
@@ -131,12 +132,18 @@ void tst_Publish::namesXmlCannotHoldAreRefused() {
 void tst_Publish::publishTargetPath_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("other extension") << "/tmp/out/anims.xml" << "/tmp/out/anims.bfa";
-    QTest::newRow("no extension") << "anims" << "anims.bfa";
-    QTest::newRow("already .bfa") << "/a/anims.bfa" << "/a/anims.bfa";
-    QTest::newRow("last extension only") << "level.1.xml" << "level.1.bfa";
-    QTest::newRow("dot in folder") << "/a.b/anims" << "/a.b/anims.bfa";
-    QTest::newRow("project") << "/games/hero.bfp" << "/games/hero.bfa";
+    QTest::newRow("other extension") << "/tmp/out/anims.xml"
+                                     << "/tmp/out/anims.bfa";
+    QTest::newRow("no extension") << "anims"
+                                  << "anims.bfa";
+    QTest::newRow("already .bfa") << "/a/anims.bfa"
+                                  << "/a/anims.bfa";
+    QTest::newRow("last extension only") << "level.1.xml"
+                                         << "level.1.bfa";
+    QTest::newRow("dot in folder") << "/a.b/anims"
+                                   << "/a.b/anims.bfa";
+    QTest::newRow("project") << "/games/hero.bfp"
+                             << "/games/hero.bfa";
 }
 
 void tst_Publish::publishTargetPath() {

@@ -200,7 +200,9 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     hooks.setSortAnimations(sortNode < 0 || parseBoolean(tree.textContent(sortNode)));
 
     tOpenProject result;
-    result.PackPath = QFileInfo(fileName).absolutePath() + u'/';
+    result.PackPath = QFileInfo(fileName).absolutePath();
+    if (!result.PackPath.endsWith(u'/'))
+        result.PackPath += u'/';
     result.DefFile = defFile;
     result.GfxFile = gfxFile;
     if (!isPlainFileName(gfxFile) || !isPlainFileName(defFile) ||

@@ -154,6 +154,7 @@ public:
     void mnuSaveClick();
     void mnuSaveAsClick();
     void mnuCloseAnimationClick();
+    bool saveBeforeDiscard(); // save question; false: Yes answered but nothing saved, so stop
     void mnuQuitClick();
     void mnuPublishClick();
     void mnuTemplatesClick();

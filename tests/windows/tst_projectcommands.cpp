@@ -1,0 +1,729 @@
+// The File commands: New, Open, Open Recent, Save, Save As, Close and closing
+// the main window, with the save question and the recent-files list.
+
+#include "projectfixture.h"
+#include "support/editorfixture.h"
+
+#include "projectfile.h"
+#include "recentfiles.h"
+#include "untMain.h"
+#include "untTexturePack.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace projectfixture;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray projectXml(const QByteArray& gfx, const QByteArray& def, const QByteArray& sortElement,
+                      const QByteArray& anims) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
+           "  <projectInfo version=\"1.00\">\n    <gfx_file>" + gfx + "</gfx_file>\n"
+           "    <def_file>" + def + "</def_file>\n" + sortElement + "  </projectInfo>\n" + anims
+           + "</BrevoFrameloProject>\n";
+}
+
+// Three animations in an order that is not sorted.
+const QByteArray threeAnims =
+    "  <ANIM loop=\"-1\" name=\"WALK\" speed=\"100\" exclude=\"0\" stoponframe=\"-1\">\n"
+    "    <FRAME XFLIP=\"0\" YFLIP=\"0\">hero_walk_01</FRAME>\n"
+    "    <FRAME XFLIP=\"-1\" YFLIP=\"0\">hero_walk_02</FRAME>\n"
+    "  </ANIM>\n"
+    "  <ANIM loop=\"0\" name=\"JUMP\" speed=\"80\" exclude=\"0\" stoponframe=\"1\">\n"
+    "    <FRAME XFLIP=\"0\" YFLIP=\"0\">hero_jump_01</FRAME>\n"
+    "    <FRAME XFLIP=\"0\" YFLIP=\"0\">hero_jump_02</FRAME>\n"
+    "  </ANIM>\n"
+    "  <ANIM loop=\"-1\" name=\"IDLE\" speed=\"250\" exclude=\"0\" stoponframe=\"-1\"/>\n";
+
+// A project beside its own copy of the example pack.
+QString writeHeroProject(const QString& dir, const QString& name,
+                         const QByteArray& sortElement = "    <sort_animations>-1</sort_animations>\n") {
+    if (copyHeroPack(dir).isEmpty())
+        return {};
+    const QString path = QDir(dir).filePath(name);
+    writeFile(path, projectXml("hero.png", "hero.txt", sortElement, threeAnims));
+    return path;
+}
+
+QAction* recentAction(const TfrmMain& main, const QString& text) {
+    for (QAction* action : main.mnuRecent->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QStringList recentTexts(const TfrmMain& main) {
+    QStringList texts;
+    for (QAction* action : main.mnuRecent->actions())
+        texts << action->text();
+    return texts;
+}
+
+void verifyNoProject(const TfrmMain& mainWindow) {
+    TfrmMain& main = const_cast<TfrmMain&>(mainWindow);
+    const tProject& p = main.project().AnimProject;
+    QVERIFY(!p.IsOpen);
+    QVERIFY(!p.TextureLoaded);
+    QVERIFY(p.FileName.isEmpty());
+    QVERIFY(p.IsSaved);
+    QVERIFY(main.project().Animations.isEmpty());
+    QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
+    for (const QAction* action : {main.mnuSave, main.mnuSaveAs, main.mnuPublish, main.mnuCloseAnimation})
+        QVERIFY(!action->isEnabled());
+    for (const QLabel* label : {main.lblPNGFileName, main.lblTXTFileName, main.lblTextureSize,
+                                main.lblSprites})
+        QCOMPARE(label->text(), QStringLiteral("..."));
+}
+
+void verifyMissingPackMessage(const ScriptedPrompts& prompts) {
+    QCOMPARE(prompts.messages.size(), size_t(1));
+    const ShownMessage& m = prompts.messages.front();
+    QCOMPARE(m.text, QStringLiteral("Unable to find texture pack."));
+    QCOMPARE(m.title, QStringLiteral("Error loading project..."));
+    QCOMPARE(m.buttons, PromptButtons::Ok);
+    QCOMPARE(m.icon, PromptIcon::Error);
+}
+
+enum class Command { New, Open, OpenRecent, Close, CloseWindow };
+enum class Answer { No, YesSaved, YesSaveAsCancelled, YesWriteFails };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Answer)
+
+class TestProjectCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newCommand_data();
+    void newCommand();
+    void saveOnNewProjectRunsSaveAs();
+    void saveAsProposesTheFileName();
+    void saveWithoutPack_data();
+    void saveWithoutPack();
+    void failedSaveKeepsState_data();
+    void failedSaveKeepsState();
+    void openProject();
+    void openSortSetting_data();
+    void openSortSetting();
+    void openCancelledKeepsModifiedProject();
+    void openMissingPack_data();
+    void openMissingPack();
+    void openRecent();
+    void recentListDropsGoneFiles();
+    void saveQuestion_data();
+    void saveQuestion();
+    void noQuestionForSavedProject_data();
+    void noQuestionForSavedProject();
+    void closeCommand();
+    void exampleProjectIsWrittenInOurFormat();
+    void wholeCycle();
+};
+
+void TestProjectCommands::newCommand_data() {
+    QTest::addColumn<bool>("choosePack");
+    QTest::newRow("pack chosen") << true;
+    QTest::newRow("texture dialog cancelled") << false;
+}
+
+void TestProjectCommands::newCommand() {
+    QFETCH(bool, choosePack);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    const QString txt = copyHeroPack(dir.path());
+    // The sort box of the previous project is not carried over.
+    main.chkSortNames->setChecked(false);
+    fixture.prompts.files.push_back(choosePack ? std::optional<QString>(txt) : std::nullopt);
+    main.mnuNewAnimationClick();
+
+    QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(1));
+    QCOMPARE(fixture.prompts.fileDialogs[0].request.title, QStringLiteral("Open Texture Pack file..."));
+    QVERIFY(fixture.prompts.messages.empty());
+    QVERIFY(main.chkSortNames->isChecked());
+    QVERIFY(main.project().Animations.isSorted());
+    if (!choosePack) {
+        verifyNoProject(main);
+        return;
+    }
+    const tProject& p = main.project().AnimProject;
+    QVERIFY(p.IsOpen);
+    QVERIFY(p.TextureLoaded);
+    QVERIFY(!p.IsSaved);
+    QVERIFY(p.FileName.isEmpty());
+    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+    QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
+    QCOMPARE(main.lblTXTFileName->text(), QStringLiteral("hero.txt"));
+    QCOMPARE(main.lblTextureSize->text(), QStringLiteral("192x96"));
+    QCOMPARE(main.lblSprites->text(), QStringLiteral("12"));
+    QVERIFY(main.mnuSave->isEnabled());
+    QVERIFY(main.mnuSaveAs->isEnabled());
+    QVERIFY(!main.mnuPublish->isEnabled());
+}
+
+void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    buildHeroProject(fixture, copyHeroPack(dir.path()));
+    const QString target = dir.filePath(QStringLiteral("level1.bfp"));
+
+    fixture.prompts.files.push_back(target);
+    main.mnuSave->trigger();
+    QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
+    const ShownFileDialog& shown = fixture.prompts.fileDialogs[1];
+    QVERIFY(shown.save);
+    QCOMPARE(shown.request.title, QStringLiteral("Save animation project as"));
+    QCOMPARE(shown.request.filter, QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"));
+    QCOMPARE(shown.request.defaultSuffix, QStringLiteral(".bfp"));
+    QCOMPARE(shown.request.proposedName, QStringLiteral("newFrameloProject.bfp"));
+    QVERIFY(fixture.prompts.messages.empty());
+
+    const tProject& p = main.project().AnimProject;
+    QCOMPARE(p.FileName, target);
+    QVERIFY(p.IsSaved);
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+    QCOMPARE(readBytes(target), projectDocument(main.project().Animations, QStringLiteral("hero.png"),
+                                                QStringLiteral("hero.txt"), true));
+    // Save As does not add to the recent list.
+    QVERIFY(main.historyFiles().entries().isEmpty());
+    QVERIFY(main.mnuRecent->actions().isEmpty());
+
+    // A saved project saves back to its file without asking.
+    main.project().Animations.rename(0, QStringLiteral("HOP"));
+    main.markModified();
+    QCOMPARE(main.windowTitle(), MainTexts::captionModified);
+    main.mnuSave->trigger();
+    QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
+    QVERIFY(readBytes(target).contains("name=\"HOP\""));
+    QVERIFY(p.IsSaved);
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+}
+
+void TestProjectCommands::saveAsProposesTheFileName() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    const QString project = writeHeroProject(dir.filePath(QStringLiteral("levels")),
+                                             QStringLiteral("level1.bfp"));
+    fixture.prompts.files.push_back(project);
+    main.mnuOpen->trigger();
+    QCOMPARE(main.project().AnimProject.FileName, project);
+    const QByteArray before = readBytes(project);
+
+    // Cancelled: nothing written, the state kept, the caption refreshed.
+    main.setWindowTitle(QStringLiteral("stale"));
+    fixture.prompts.files.push_back(std::nullopt);
+    main.mnuSaveAs->trigger();
+    QCOMPARE(fixture.prompts.fileDialogs.back().request.proposedName, QStringLiteral("level1.bfp"));
+    QCOMPARE(readBytes(project), before);
+    QCOMPARE(main.project().AnimProject.FileName, project);
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+
+    // Confirmed: the project now lives in the new file.
+    const QString copy = dir.filePath(QStringLiteral("level2.bfp"));
+    fixture.prompts.files.push_back(copy);
+    main.mnuSaveAs->trigger();
+    QCOMPARE(main.project().AnimProject.FileName, copy);
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(main.historyFiles().entries(), QStringList{project});
+}
+
+void TestProjectCommands::saveWithoutPack_data() {
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save") << false;
+    QTest::newRow("Save As") << true;
+}
+
+void TestProjectCommands::saveWithoutPack() {
+    QFETCH(bool, saveAs);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    if (saveAs)
+        main.mnuSaveAsClick();
+    else
+        main.mnuSaveClick();
+    QVERIFY(fixture.prompts.fileDialogs.empty());
+    QCOMPARE(fixture.prompts.messages.size(), size_t(1));
+    const ShownMessage& m = fixture.prompts.messages.front();
+    QCOMPARE(m.text, QStringLiteral("No texture pack loaded."));
+    QCOMPARE(m.title, QStringLiteral("Error saving project..."));
+    QCOMPARE(m.buttons, PromptButtons::Ok);
+    QCOMPARE(m.icon, PromptIcon::Error);
+    QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
+}
+
+void TestProjectCommands::failedSaveKeepsState_data() {
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save to the project's own file") << false;
+    QTest::newRow("Save As") << true;
+}
+
+void TestProjectCommands::failedSaveKeepsState() {
+    QFETCH(bool, saveAs);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    buildHeroProject(fixture, copyHeroPack(dir.path()));
+    const QString blocked = QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("level1.bfp"));
+    tProject& p = main.project().AnimProject;
+    const QString previousName = saveAs ? QString() : blocked;
+    p.FileName = previousName;
+    main.UpdateCaption();
+    const QString caption = main.windowTitle();
+
+    if (saveAs) {
+        fixture.prompts.files.push_back(blocked);
+        main.mnuSaveAs->trigger();
+    } else {
+        main.mnuSave->trigger();
+    }
+    QCOMPARE(fixture.prompts.messageTexts(),
+             QStringList{QStringLiteral("Unable to create file \"%1\"").arg(blocked)});
+    QVERIFY(!QFileInfo::exists(blocked));
+    QCOMPARE(p.FileName, previousName);
+    QVERIFY(!p.IsSaved);
+    QCOMPARE(main.windowTitle(), caption);
+}
+
+void TestProjectCommands::openProject() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    const QString project = writeHeroProject(dir.filePath(QStringLiteral("levels")),
+                                             QStringLiteral("level1.bfp"));
+    fixture.prompts.files.push_back(project);
+    main.mnuOpen->trigger();
+
+    const ShownFileDialog& shown = fixture.prompts.fileDialogs.at(0);
+    QVERIFY(!shown.save);
+    QVERIFY(shown.request.title.isEmpty());
+    QCOMPARE(shown.request.filter, QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"));
+    QCOMPARE(shown.request.defaultSuffix, QStringLiteral(".bfp"));
+    QVERIFY(fixture.prompts.messages.empty());
+
+    const tProject& p = main.project().AnimProject;
+    QVERIFY(p.IsOpen);
+    QVERIFY(p.TextureLoaded);
+    QVERIFY(p.IsSaved);
+    QCOMPARE(p.FileName, project);
+    QCOMPARE(p.NextFrameId, 4);
+    // The caption no longer shows the start-up banner.
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+    QCOMPARE(main.project().ProjectInfo.ErrorCode, 0);
+    QCOMPARE(main.project().ProjectInfo.PackPath, QFileInfo(project).absolutePath() + u'/');
+    QCOMPARE(animationNames(main.project()),
+             (QStringList{QStringLiteral("IDLE"), QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+    QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
+    QCOMPARE(main.lblTXTFileName->text(), QStringLiteral("hero.txt"));
+    QCOMPARE(main.lblTextureSize->text(), QStringLiteral("192x96"));
+    QCOMPARE(main.lblSprites->text(), QStringLiteral("12"));
+    QVERIFY(main.frmTexturePack()->isVisible());
+    QVERIFY(main.mnuSave->isEnabled());
+    QVERIFY(main.mnuPublish->isEnabled());
+    // The first animation is the current one.
+    QCOMPARE(main.currentAnimationIndex(), 0);
+
+    // Open adds the file to the recent list and its submenu.
+    QCOMPARE(main.historyFiles().entries(), QStringList{project});
+    QCOMPARE(recentTexts(main), QStringList{main.historyFiles().displayName(project)});
+    RecentFiles reread(fixture.settingsPath, QString());
+    QCOMPARE(reread.entries(), QStringList{project});
+}
+
+void TestProjectCommands::openSortSetting_data() {
+    QTest::addColumn<QByteArray>("sortElement");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QStringList>("order");
+    const QStringList sortedOrder{QStringLiteral("IDLE"), QStringLiteral("JUMP"), QStringLiteral("WALK")};
+    const QStringList fileOrder{QStringLiteral("WALK"), QStringLiteral("JUMP"), QStringLiteral("IDLE")};
+    QTest::newRow("missing") << QByteArray() << true << sortedOrder;
+    QTest::newRow("-1") << QByteArray("    <sort_animations>-1</sort_animations>\n") << true << sortedOrder;
+    QTest::newRow("0") << QByteArray("    <sort_animations>0</sort_animations>\n") << false << fileOrder;
+    QTest::newRow("FALSE") << QByteArray("    <sort_animations>FALSE</sort_animations>\n") << false
+                           << fileOrder;
+}
+
+void TestProjectCommands::openSortSetting() {
+    QFETCH(QByteArray, sortElement);
+    QFETCH(bool, sorted);
+    QFETCH(QStringList, order);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    // The box starts the other way, so the load has to change it.
+    main.chkSortNames->setChecked(!sorted);
+    const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"), sortElement);
+    fixture.prompts.files.push_back(project);
+    main.mnuOpenClick();
+    QCOMPARE(main.chkSortNames->isChecked(), sorted);
+    QCOMPARE(main.project().Animations.isSorted(), sorted);
+    QCOMPARE(animationNames(main.project()), order);
+
+    // Saving writes the setting back as the box shows it.
+    fixture.prompts.files.push_back(dir.filePath(QStringLiteral("q.bfp")));
+    main.mnuSaveAsClick();
+    QVERIFY(readBytes(dir.filePath(QStringLiteral("q.bfp")))
+                .contains(sorted ? "<sort_animations>-1<" : "<sort_animations>0<"));
+}
+
+void TestProjectCommands::openCancelledKeepsModifiedProject() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    buildHeroProject(fixture, copyHeroPack(dir.path()));
+    fixture.prompts.files.push_back(std::nullopt);
+    main.mnuOpenClick();
+    QVERIFY(fixture.prompts.messages.empty());
+    QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+    QVERIFY(!main.project().AnimProject.IsSaved);
+    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+}
+
+void TestProjectCommands::openMissingPack_data() {
+    QTest::addColumn<QByteArray>("gfx");
+    QTest::addColumn<QByteArray>("def");
+    QTest::addColumn<bool>("packBeside");
+    QTest::newRow("no pack beside the project") << QByteArray("hero.png") << QByteArray("hero.txt")
+                                                << false;
+    QTest::newRow("image in the parent folder") << QByteArray("../hero.png")
+                                                << QByteArray("hero.txt") << true;
+    QTest::newRow("definition in a sub-folder") << QByteArray("hero.png")
+                                                << QByteArray("sub/hero.txt") << true;
+}
+
+void TestProjectCommands::openMissingPack() {
+    QFETCH(QByteArray, gfx);
+    QFETCH(QByteArray, def);
+    QFETCH(bool, packBeside);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    // Every file a name could reach exists, so only the folder rule can refuse.
+    copyHeroPack(dir.path());
+    const QString folder = dir.filePath(QStringLiteral("levels"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    copyHeroPack(folder + QStringLiteral("/sub"));
+    if (packBeside)
+        copyHeroPack(folder);
+    const QString project = QDir(folder).filePath(QStringLiteral("level1.bfp"));
+    writeFile(project, projectXml(gfx, def, QByteArray(), threeAnims));
+
+    main.setWindowTitle(QStringLiteral("stale"));
+    fixture.prompts.files.push_back(project);
+    main.mnuOpen->trigger();
+    verifyMissingPackMessage(fixture.prompts);
+    verifyNoProject(main);
+    QCOMPARE(main.project().ProjectInfo.ErrorCode, 1);
+    QCOMPARE(main.project().ProjectInfo.GfxFile, QString::fromUtf8(gfx));
+    QVERIFY(main.historyFiles().entries().isEmpty());
+}
+
+void TestProjectCommands::openRecent() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    const QString first = writeHeroProject(dir.filePath(QStringLiteral("a")), QStringLiteral("one.bfp"));
+    const QString second = writeHeroProject(dir.filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
+    for (const QString& path : {first, second}) {
+        fixture.prompts.files.push_back(path);
+        main.mnuOpenClick();
+    }
+    QCOMPARE(main.historyFiles().entries(), (QStringList{first, second}));
+    main.mnuCloseAnimationClick();
+    main.setWindowTitle(QStringLiteral("stale"));
+
+    QAction* entry = recentAction(main, main.historyFiles().displayName(first));
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(fixture.prompts.messages.empty());
+    const tProject& p = main.project().AnimProject;
+    QCOMPARE(p.FileName, first);
+    QVERIFY(p.IsSaved);
+    QVERIFY(p.TextureLoaded);
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+    QCOMPARE(main.project().Animations.count(), 3);
+    QCOMPARE(main.currentAnimationIndex(), 0);
+    // Open Recent leaves the list as it was.
+    QCOMPARE(main.historyFiles().entries(), (QStringList{first, second}));
+
+    // A pack that went missing meanwhile.
+    QVERIFY(QFile::remove(QDir(dir.filePath(QStringLiteral("b"))).filePath(QStringLiteral("hero.png"))));
+    fixture.prompts.answers.push_back(PromptAnswer::Ok);
+    main.HistoryFilesClickHistoryItem(second);
+    verifyMissingPackMessage(fixture.prompts);
+    verifyNoProject(main);
+}
+
+void TestProjectCommands::recentListDropsGoneFiles() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    const QString kept = writeHeroProject(dir.filePath(QStringLiteral("a")), QStringLiteral("kept.bfp"));
+    const QString gone = writeHeroProject(dir.filePath(QStringLiteral("b")), QStringLiteral("gone.bfp"));
+    for (const QString& path : {gone, kept}) {
+        fixture.prompts.files.push_back(path);
+        main.mnuOpenClick();
+    }
+    QVERIFY(QFile::remove(gone));
+
+    // Choosing the entry of a file that disappeared does nothing at all.
+    main.setWindowTitle(QStringLiteral("before"));
+    main.HistoryFilesClickHistoryItem(gone);
+    QVERIFY(fixture.prompts.messages.empty());
+    QCOMPARE(main.project().AnimProject.FileName, kept);
+    QCOMPARE(main.windowTitle(), QStringLiteral("before"));
+
+    QCOMPARE(main.historyFiles().visibleEntries(), QStringList{kept});
+    main.UpdateParentMenu();
+    QCOMPARE(recentTexts(main), QStringList{main.historyFiles().displayName(kept)});
+}
+
+void TestProjectCommands::saveQuestion_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<Answer>("answer");
+    const std::pair<Command, const char*> commands[] = {
+        {Command::New, "New"}, {Command::Open, "Open"}, {Command::OpenRecent, "Open Recent"},
+        {Command::Close, "Close"}, {Command::CloseWindow, "closing the window"}};
+    const std::pair<Answer, const char*> answers[] = {
+        {Answer::No, "No"}, {Answer::YesSaved, "Yes, saved"},
+        {Answer::YesSaveAsCancelled, "Yes, Save As cancelled"},
+        {Answer::YesWriteFails, "Yes, write fails"}};
+    for (const auto& [command, commandName] : commands)
+        for (const auto& [answer, answerName] : answers)
+            QTest::addRow("%s, %s", commandName, answerName) << command << answer;
+}
+
+// The question before a modified project is discarded: No discards it, a Yes
+// that saves goes on, and a Yes whose save does not happen stops the command
+// with the project as it was.
+void TestProjectCommands::saveQuestion() {
+    QFETCH(Command, command);
+    QFETCH(Answer, answer);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    main.show();
+    QTemporaryDir dir;
+    const QString txt = copyHeroPack(dir.path());
+    const QString other = writeHeroProject(dir.filePath(QStringLiteral("other")), QStringLiteral("other.bfp"));
+    buildHeroProject(fixture, txt);
+    const QByteArray modified = projectDocument(main.project().Animations, QStringLiteral("hero.png"),
+                                                QStringLiteral("hero.txt"), true);
+    fixture.prompts.messages.clear();
+    fixture.prompts.fileDialogs.clear();
+
+    const QString savedPath = dir.filePath(QStringLiteral("saved.bfp"));
+    const QString blockedPath = QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("x.bfp"));
+    if (command == Command::Open)
+        fixture.prompts.files.push_back(other);
+    fixture.prompts.answers.push_back(answer == Answer::No ? PromptAnswer::No : PromptAnswer::Yes);
+    switch (answer) {
+    case Answer::No: break;
+    case Answer::YesSaved: fixture.prompts.files.push_back(savedPath); break;
+    case Answer::YesSaveAsCancelled: fixture.prompts.files.push_back(std::nullopt); break;
+    case Answer::YesWriteFails: fixture.prompts.files.push_back(blockedPath); break;
+    }
+    if (command == Command::New)
+        fixture.prompts.files.push_back(txt);
+
+    bool closed = false;
+    switch (command) {
+    case Command::New: main.mnuNewAnimation->trigger(); break;
+    case Command::Open: main.mnuOpen->trigger(); break;
+    case Command::OpenRecent: main.HistoryFilesClickHistoryItem(other); break;
+    case Command::Close: main.mnuCloseAnimation->trigger(); break;
+    case Command::CloseWindow: closed = main.close(); break;
+    }
+
+    QVERIFY(!fixture.prompts.messages.empty());
+    const ShownMessage& question = fixture.prompts.messages.front();
+    QCOMPARE(question.text, QStringLiteral("Save Current project before close?"));
+    QCOMPARE(question.title, QStringLiteral("Save current project..."));
+    QCOMPARE(question.buttons, PromptButtons::YesNo);
+    QCOMPARE(question.icon, PromptIcon::Question);
+    if (answer != Answer::No) {
+        const ShownFileDialog& saveDialog = fixture.prompts.fileDialogs.at(command == Command::Open ? 1 : 0);
+        QVERIFY(saveDialog.save);
+        QCOMPARE(saveDialog.request.proposedName, QStringLiteral("newFrameloProject.bfp"));
+    }
+    if (answer == Answer::YesSaved)
+        QCOMPARE(readBytes(savedPath), modified);
+    if (answer == Answer::YesWriteFails)
+        QCOMPARE(fixture.prompts.messages.back().text,
+                 QStringLiteral("Unable to create file \"%1\"").arg(blockedPath));
+    else
+        QCOMPARE(fixture.prompts.messages.size(), size_t(1));
+
+    const tProject& p = main.project().AnimProject;
+    const bool goesOn = answer == Answer::No || answer == Answer::YesSaved;
+    if (!goesOn) {
+        QVERIFY(p.IsOpen);
+        QVERIFY(p.TextureLoaded);
+        QVERIFY(!p.IsSaved);
+        QVERIFY(p.FileName.isEmpty());
+        QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+        QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
+        QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+        QVERIFY(!closed);
+        QVERIFY(main.isVisible());
+        return;
+    }
+    switch (command) {
+    case Command::New:
+        QVERIFY(p.IsOpen && p.TextureLoaded && !p.IsSaved);
+        QVERIFY(p.FileName.isEmpty());
+        QVERIFY(main.project().Animations.isEmpty());
+        QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+        break;
+    case Command::Open:
+    case Command::OpenRecent:
+        QCOMPARE(p.FileName, other);
+        QVERIFY(p.IsSaved);
+        QCOMPARE(main.project().Animations.count(), 3);
+        QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+        break;
+    case Command::Close: verifyNoProject(main); break;
+    case Command::CloseWindow:
+        QVERIFY(closed);
+        QVERIFY(!main.isVisible());
+        break;
+    }
+}
+
+void TestProjectCommands::noQuestionForSavedProject_data() {
+    QTest::addColumn<Command>("command");
+    QTest::newRow("New") << Command::New;
+    QTest::newRow("Open") << Command::Open;
+    QTest::newRow("Close") << Command::Close;
+    QTest::newRow("closing the window") << Command::CloseWindow;
+}
+
+void TestProjectCommands::noQuestionForSavedProject() {
+    QFETCH(Command, command);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    main.show();
+    QTemporaryDir dir;
+    const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"));
+    fixture.prompts.files.push_back(project);
+    main.mnuOpenClick();
+    fixture.prompts.files.push_back(command == Command::New ? dir.filePath(QStringLiteral("hero.txt"))
+                                                            : project);
+    switch (command) {
+    case Command::New: main.mnuNewAnimationClick(); break;
+    case Command::Open: main.mnuOpenClick(); break;
+    case Command::Close: main.mnuCloseAnimationClick(); break;
+    default: QVERIFY(main.close()); break;
+    }
+    QVERIFY(fixture.prompts.messages.empty());
+}
+
+void TestProjectCommands::closeCommand() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    fixture.prompts.files.push_back(writeHeroProject(dir.path(), QStringLiteral("p.bfp")));
+    main.mnuOpenClick();
+    QVERIFY(main.frmTexturePack()->isVisible());
+    main.mnuCloseAnimation->trigger();
+    QVERIFY(fixture.prompts.messages.empty());
+    verifyNoProject(main);
+    QVERIFY(!main.frmTexturePack()->isVisible());
+    QVERIFY(main.project().Sprites.isEmpty());
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             main.chkSortNames, main.chkFlipX, main.chkStopFrame, main.chkExcludeFromAnim,
+             main.btnPlay, main.btnReloadTexture})
+        QVERIFY(!w->isEnabled());
+    QVERIFY(main.mnuNewAnimation->isEnabled());
+    QVERIFY(main.mnuOpen->isEnabled());
+}
+
+// examples/hero.bfp is exactly what the editor writes for it.
+void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    const QString example = examplePath(QStringLiteral("hero.bfp"));
+    fixture.prompts.files.push_back(example);
+    main.mnuOpenClick();
+    QVERIFY(fixture.prompts.messages.empty());
+    QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("hero.bfp"));
+    fixture.prompts.files.push_back(copy);
+    main.mnuSaveAsClick();
+    QCOMPARE(readBytes(copy), readBytes(example));
+}
+
+// New with the example pack, two animations, Save As, Close, Open Recent:
+// the same animations come back.
+void TestProjectCommands::wholeCycle() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    main.show();
+    QTemporaryDir dir;
+    const QString txt = copyHeroPack(dir.path());
+    const QString project = dir.filePath(QStringLiteral("level1.bfp"));
+    // Opened once before, so that it is on the recent list.
+    writeFile(project, projectXml("hero.png", "hero.txt", QByteArray(), QByteArray()));
+    fixture.prompts.files.push_back(project);
+    main.mnuOpen->trigger();
+
+    newProjectOn(fixture, txt);
+    tAnimInfo* walk = addAnimation(main, QStringLiteral("WALK"), spriteNames(QStringLiteral("hero_walk"), 6));
+    tAnimInfo* jump = addAnimation(main, QStringLiteral("JUMP"), spriteNames(QStringLiteral("hero_jump"), 4), 80);
+    QVERIFY(walk && jump);
+    walk->Frames.object(1)->FlipX = true;
+    jump->Loop = false;
+    jump->StopOnFrame = 3;
+    jump->ExcludeStopFrame = true;
+    main.markModified();
+    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+    main.grab().save(QStringLiteral("/tmp/file-new.png"));
+
+    fixture.prompts.files.push_back(project);
+    main.mnuSaveAs->trigger();
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+    main.mnuCloseAnimation->trigger();
+    QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
+    main.grab().save(QStringLiteral("/tmp/file-closed.png"));
+
+    QAction* entry = recentAction(main, main.historyFiles().displayName(project));
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(fixture.prompts.messages.empty());
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+    QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+    const tAnimInfo& jumpBack = *main.project().Animations.object(0);
+    const tAnimInfo& walkBack = *main.project().Animations.object(1);
+    QCOMPARE(jumpBack.Frames.count(), 4);
+    QCOMPARE(jumpBack.Speed, 80);
+    QVERIFY(!jumpBack.Loop);
+    QCOMPARE(jumpBack.StopOnFrame, 3);
+    QVERIFY(jumpBack.ExcludeStopFrame);
+    QCOMPARE(walkBack.Frames.count(), 6);
+    QVERIFY(walkBack.Frames.object(1)->FlipX);
+    QCOMPARE(walkBack.Frames.text(5), QStringLiteral("hero_walk_06"));
+    QCOMPARE(main.project().AnimProject.NextFrameId, 10);
+    QCOMPARE(main.currentAnimationIndex(), 0);
+    QVERIFY(main.mnuPublish->isEnabled());
+    main.grab().save(QStringLiteral("/tmp/file-reopened.png"));
+}
+
+QTEST_MAIN(TestProjectCommands)
+#include "tst_projectcommands.moc"

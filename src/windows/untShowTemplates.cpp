@@ -1,32 +1,138 @@
 #include "untShowTemplates.h"
 
+#include "templates.h"
 #include "untMain.h"
 #include "widgets.h"
 #include "windowlayout.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 
+#include <functional>
+
+namespace {
+
+constexpr int itemHeight = 18;
+
+// Rows of at least the design height (taller when the font needs it), the
+// row under the mouse tinted, and a tooltip for a name cut at the edge.
+class TemplateItemDelegate : public QStyledItemDelegate {
+public:
+    TemplateItemDelegate(QColor hover, QObject* parent)
+        : QStyledItemDelegate(parent), hover_(hover) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), itemHeight));
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if ((option.state & QStyle::State_MouseOver) && !(option.state & QStyle::State_Selected))
+            painter->fillRect(option.rect, hover_);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QRect textRect =
+            view->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        const QRect shown = textRect.intersected(view->viewport()->rect());
+        if (item.fontMetrics.horizontalAdvance(item.text) > shown.width() - 4)
+            QToolTip::showText(event->globalPos(), item.text, view);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QColor hover_;
+};
+
+// The explorer's tree: the selection is only shown while the tree has the
+// focus, and a double click anywhere in it acts on the selected node.
+class TemplateTree : public QTreeWidget {
+public:
+    explicit TemplateTree(QWidget* parent) : QTreeWidget(parent) {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::white);
+        selectionHighlight_ = colours.color(QPalette::Active, QPalette::Highlight);
+        selectionText_ = colours.color(QPalette::Active, QPalette::HighlightedText);
+        setPalette(colours);
+        showSelection(false);
+    }
+
+    std::function<void()> onDoubleClick;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        showSelection(true);
+        QTreeWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        showSelection(false);
+        QTreeWidget::focusOutEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton && onDoubleClick)
+            onDoubleClick();
+    }
+
+private:
+    void showSelection(bool shown) {
+        QPalette colours = palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Highlight,
+                             shown ? selectionHighlight_ : colours.color(group, QPalette::Base));
+            colours.setColor(group, QPalette::HighlightedText,
+                             shown ? selectionText_ : colours.color(group, QPalette::Text));
+        }
+        setPalette(colours);
+        viewport()->update();
+    }
+
+    QColor selectionHighlight_;
+    QColor selectionText_;
+};
+
+} // namespace
+
 TfrmShowTemplates::TfrmShowTemplates(TfrmMain& main)
-    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                         Qt::WindowCloseButtonHint),
+    : QWidget(&main, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       main_(main) {
     setObjectName(QStringLiteral("frmShowTemplates"));
     setWindowTitle(QStringLiteral("Animations Templates"));
     setMinimumSize(280, 443);
     resize(280, 443);
     auto* anchors = new Anchors(this, QSize(280, 443));
-    tree = new QTreeWidget(this);
+    auto* templateTree = new TemplateTree(this);
+    tree = templateTree;
     tree->setObjectName(QStringLiteral("tree"));
     tree->setHeaderHidden(true);
     tree->setFrameShape(QFrame::NoFrame);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setExpandsOnDoubleClick(false);
     tree->setRootIsDecorated(true);
     tree->setMouseTracking(true);
-    tree->setStyleSheet(QStringLiteral("QTreeView { background: white; }"));
+    tree->viewport()->setAttribute(Qt::WA_Hover);
+    QColor hover = tree->palette().color(QPalette::Active, QPalette::Highlight);
+    hover.setAlpha(48);
+    tree->setItemDelegate(new TemplateItemDelegate(hover, tree));
     anchors->add(tree, QRect(8, 8, 264, 384),
                  Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     Label1 = new QLabel(
@@ -35,8 +141,7 @@ TfrmShowTemplates::TfrmShowTemplates(TfrmMain& main)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     anchors->add(Label1, QRect(8, 400, 260, 39), Qt::LeftEdge | Qt::BottomEdge);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this,
-            [this] { runGuarded(main_.prompts(), [&] { treeDblClick(); }); });
+    templateTree->onDoubleClick = [this] { runGuarded(main_.prompts(), [&] { treeDblClick(); }); };
 }
 
 void TfrmShowTemplates::showEvent(QShowEvent* event) {
@@ -52,12 +157,59 @@ void TfrmShowTemplates::closeEvent(QCloseEvent* event) {
 
 void TfrmShowTemplates::FormShow() {
     LoadFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES_EXPLORER"), this);
+    bool exists = false;
+    const QStringList parsed = ParseTemplate(templatesScriptPath(), &exists);
+    if (!exists)
+        return;
+    // The nodes are built apart and handed over at once, so the tree
+    // redraws a single time.
+    QList<QTreeWidgetItem*> nodes;
+    for (const TemplateNode& templ : buildTemplateTree(parsed)) {
+        auto* node = new QTreeWidgetItem(QStringList{templ.name});
+        for (const QString& animation : templ.animations)
+            node->addChild(new QTreeWidgetItem(QStringList{animation}));
+        nodes.append(node);
+    }
+    tree->setUpdatesEnabled(false);
+    tree->clear();
+    tree->addTopLevelItems(nodes);
+    tree->setUpdatesEnabled(true);
 }
 
-void TfrmShowTemplates::treeDblClick() {}
+void TfrmShowTemplates::treeDblClick() {
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.constFirst();
+    if (node && node->childCount() == 0 && node->parent()) {
+        if (AddAnim(node->text(0))) {
+            main_.markModified();
+            main_.prompts().message(QStringLiteral("Added animation \"%1\" from \"%2\" template.")
+                                        .arg(node->text(0), node->parent()->text(0)),
+                                    QStringLiteral("Info..."), PromptButtons::Ok,
+                                    PromptIcon::Information);
+        }
+    } else if (node && node->childCount() > 0) {
+        bool added = false;
+        for (int i = 0; i < node->childCount(); ++i)
+            added = AddAnim(node->child(i)->text(0)) || added;
+        if (added) {
+            main_.markModified();
+            main_.prompts().message(
+                QStringLiteral("Added animations from \"%1\" template.").arg(node->text(0)),
+                QStringLiteral("Info..."), PromptButtons::Ok, PromptIcon::Information);
+        }
+    }
+    main_.CheckMainForm();
+}
 
-bool TfrmShowTemplates::AddAnim(const QString&) {
-    return false;
+bool TfrmShowTemplates::AddAnim(const QString& Name) {
+    const QString key = Name.toUpper();
+    const int present = CheckIfPresent(main_.project().Animations, key);
+    if (present >= 0) {
+        main_.selectAnimation(present);
+        return false;
+    }
+    main_.insertBlankAnimation(key);
+    return true;
 }
 
 void TfrmShowTemplates::FormClose() {

@@ -15,6 +15,8 @@ public:
 
     void FormShow();
     void treeDblClick();
+    // Creates the animation Name in upper case; false when the animation list
+    // already holds that name (its entry is then selected).
     bool AddAnim(const QString& Name);
     void FormClose();
 

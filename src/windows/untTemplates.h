@@ -1,11 +1,40 @@
 #pragma once
 
+#include <QPlainTextEdit>
+#include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
-class QPlainTextEdit;
+class QKeyEvent;
+class QMouseEvent;
 class QPushButton;
 class TfrmMain;
+
+// The script editor's text control: a plain monospace editor whose typed
+// letters become capitals, whose Tab key types spaces up to the next stop of
+// width 3, whose new lines take the indentation of the line before, and which
+// drops blanks at the end of a line once the caret leaves it.
+class TemplatesEdit : public QPlainTextEdit {
+public:
+    static constexpr int tabWidth = 3;
+
+    explicit TemplatesEdit(QWidget* parent = nullptr);
+
+    // Replaces the whole text, one block a line.
+    void setLines(const QStringList& lines);
+    // The text as lines with trailing blanks removed: what gets saved.
+    QStringList lines() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void typeTab();
+    void typeNewLine();
+    void trimLineLeft(int blockNumber);
+};
 
 // The editor of the naming-templates script.
 class TfrmTemplates : public QWidget {
@@ -19,13 +48,14 @@ public:
     void FormClose();
 
     QGroupBox* GroupBox1 = nullptr;
-    QPlainTextEdit* edtTemplates = nullptr;
+    TemplatesEdit* edtTemplates = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TfrmMain& main_;

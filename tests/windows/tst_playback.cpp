@@ -70,6 +70,9 @@ private slots:
     void deletingFramesWhilePlaying_data();
     void deletingFramesWhilePlaying();
     void doubleClickWithoutFrames();
+    void otherViewsStopPlayback_data();
+    void otherViewsStopPlayback();
+    void showingAFrameLeavesProjectSaved();
     void loopAndSpeedMarkModified_data();
     void loopAndSpeedMarkModified();
     void playingTheExampleWalk();
@@ -374,6 +377,76 @@ void tst_Playback::doubleClickWithoutFrames() {
     QCOMPARE(main.PlayIndex, -1);
     QVERIFY(!main.CurrentFrame);
     main.btnPlayClick();
+}
+
+namespace {
+enum class Stopper { FrameClick, AnimationClick, AnimationListPress };
+}
+
+void tst_Playback::otherViewsStopPlayback_data() {
+    QTest::addColumn<int>("stopper");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a frame shown: that frame")
+        << int(Stopper::FrameClick) << "C";
+    QTest::newRow("the animation shown: its first frame")
+        << int(Stopper::AnimationClick) << "A";
+    QTest::newRow("mouse pressed on the animation list: the stop frame")
+        << int(Stopper::AnimationListPress) << "B";
+}
+
+void tst_Playback::otherViewsStopPlayback() {
+    QFETCH(int, stopper);
+    QFETCH(QString, shown);
+
+    PlayEditor editor;
+    TfrmMain& main = editor.main;
+    editor.play(QStringLiteral("ABC"), true, 1, false);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.btnPlayClick();
+    main.animTimerTimer();
+    QCOMPARE(editor.shown(), QString("A"));
+
+    switch (Stopper(stopper)) {
+    case Stopper::FrameClick:
+        main.lstFrames->clearSelection();
+        main.setFramesCurrentRow(2);
+        main.lstFramesClick();
+        break;
+    case Stopper::AnimationClick:
+        main.lstAnimationClick();
+        break;
+    case Stopper::AnimationListPress:
+        // The press alone: the release would show the animation as a click.
+        QTest::mousePress(main.lstAnimation->viewport(), Qt::LeftButton, {},
+                          main.lstAnimation->visualRect(main.animationModel->index(0)).center());
+        break;
+    }
+    QVERIFY(!main.isPlaying());
+    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(editor.shown(), shown);
+}
+
+// Showing a frame puts its animation's speed and loop into the boxes: that
+// is no change of the project.
+void tst_Playback::showingAFrameLeavesProjectSaved() {
+    PlayEditor editor;
+    TfrmMain& main = editor.main;
+    tAnimInfo* slow = addAnimation(main, QStringLiteral("SLOW"), {"A", "B"}, 1200);
+    slow->Loop = false;
+    tAnimInfo* fast = addAnimation(main, QStringLiteral("FAST"), {"C"}, 40);
+    main.project().AnimProject.IsSaved = true;
+    for (tAnimInfo* animation : {slow, fast, slow}) {
+        main.selectAnimation(main.project().Animations.indexOfObject(animation));
+        main.lstAnimationClick();
+        QCOMPARE(main.edtSpeed->value(), animation->Speed);
+        QCOMPARE(main.chkLoop->isChecked(), animation->Loop);
+    }
+    QCOMPARE(slow->Speed, 1200);
+    QCOMPARE(fast->Speed, 40);
+    QVERIFY(!slow->Loop);
+    QVERIFY(fast->Loop);
+    QVERIFY(main.project().AnimProject.IsSaved);
 }
 
 void tst_Playback::loopAndSpeedMarkModified_data() {

@@ -110,6 +110,10 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
     QCOMPARE(main.lblTXTFileName->text(), QString("pack.txt"));
     QVERIFY(main.project().AnimProject.TextureLoaded);
     QVERIFY(!main.project().AnimProject.IsSaved);
+    // The selected animation is shown again, from its first frame.
+    QCOMPARE(main.frameModel->animation(), walk);
+    QCOMPARE(main.framesCurrentRow(), 0);
+    QCOMPARE(main.CurrentFrame, walk->Frames.object(0));
 
     // The preview draws the frame from its new place in the new image.
     main.CurrentFrame = walk->Frames.object(0);
@@ -176,7 +180,9 @@ void tst_Reload::removedSprites() {
         QCOMPARE(back->Frames.object(backStop)->SpriteName, QString("walk_3"));
     // The frames that went change what Save writes.
     QVERIFY(!main.project().AnimProject.IsSaved);
-    QVERIFY(!main.CurrentFrame || walk->Frames.indexOfObject(main.CurrentFrame) >= 0);
+    // Shown again when selected; otherwise the frame list stays empty.
+    QCOMPARE(main.frameModel->animation(), select ? walk : nullptr);
+    QCOMPARE(main.CurrentFrame, select && !walk->Frames.isEmpty() ? walk->Frames.object(0) : nullptr);
 }
 
 void tst_Reload::laterLineOfSameNameWins() {

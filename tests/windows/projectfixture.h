@@ -4,6 +4,7 @@
 // where a test wants it, animations built straight from its sprites, and
 // places where nothing can be written.
 
+#include "packfixture.h"
 #include "support/editorfixture.h"
 #include "untMain.h"
 
@@ -37,25 +38,14 @@ inline void newProjectOn(EditorFixture& fixture, const QString& txtPath) {
     fixture.main->mnuNewAnimationClick();
 }
 
-// Adds an animation whose frames are the named sprites (first sprite of each
-// name), numbered from the project's counter. Returns nullptr when a sprite
-// is missing.
+// Adds an animation whose frames are the named sprites, numbered from the
+// project's counter, with the commands' states brought up to date as the
+// animation list's commands do. Returns nullptr when a sprite is missing.
 inline tAnimInfo* addAnimation(TfrmMain& main, const QString& name, const QStringList& sprites,
                                int speed = 100) {
-    Project& project = main.project();
-    auto animation = makeAnimation(name, speed);
-    const SpriteNameIndex index(project.Sprites, SpriteNameIndex::Match::First);
-    for (const QString& sprite : sprites) {
-        const int found = index.find(sprite);
-        if (found < 0)
-            return nullptr;
-        animation->Frames.append(sprite, makeFrame(*project.Sprites.object(found),
-                                                   project.AnimProject.NextFrameId++));
-    }
-    tAnimInfo* result = animation.get();
-    project.Animations.add(name, std::move(animation));
+    tAnimInfo* animation = packfixture::addAnimation(main, name, sprites, speed);
     main.CheckMainForm();
-    return result;
+    return animation;
 }
 
 inline QStringList spriteNames(const QString& stem, int count) {

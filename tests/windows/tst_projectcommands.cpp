@@ -60,6 +60,26 @@ QString writeHeroProject(const QString& dir, const QString& name,
     return path;
 }
 
+// Writes levels/level1.bfp beside its pack and opens it from the File menu.
+QString openLevel1(EditorFixture& fixture, const QString& dir) {
+    const QString project = writeHeroProject(QDir(dir).filePath(QStringLiteral("levels")),
+                                             QStringLiteral("level1.bfp"));
+    fixture.prompts.files.push_back(project);
+    fixture.main->mnuOpen->trigger();
+    return project;
+}
+
+// Opens a/one.bfp, then b/two.bfp (each beside its own pack); returns both.
+std::pair<QString, QString> openTwoProjects(EditorFixture& fixture, const QString& dir) {
+    const QString first = writeHeroProject(QDir(dir).filePath(QStringLiteral("a")), QStringLiteral("one.bfp"));
+    const QString second = writeHeroProject(QDir(dir).filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
+    for (const QString& path : {first, second}) {
+        fixture.prompts.files.push_back(path);
+        fixture.main->mnuOpenClick();
+    }
+    return {first, second};
+}
+
 QAction* recentAction(const TfrmMain& main, const QString& text) {
     for (QAction* action : main.mnuRecent->actions())
         if (action->text() == text)
@@ -99,6 +119,13 @@ void verifyMissingPackMessage(const ScriptedPrompts& prompts) {
     QCOMPARE(m.icon, PromptIcon::Error);
 }
 
+// The two save commands, as the column "saveAs".
+void addSaveRows() {
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save") << false;
+    QTest::newRow("Save As") << true;
+}
+
 enum class Command { New, Open, OpenRecent, Close, CloseWindow };
 enum class Answer { No, YesSaved, YesSaveAsCancelled, YesWriteFails };
 
@@ -131,6 +158,7 @@ private slots:
     void saveQuestion();
     void noQuestionForSavedProject_data();
     void noQuestionForSavedProject();
+    void projectWithoutPackNeverBlocksClosing();
     void closeCommand();
     void exampleProjectIsWrittenInOurFormat();
     void wholeCycle();
@@ -220,10 +248,7 @@ void TestProjectCommands::saveAsProposesTheFileName() {
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
-    const QString project = writeHeroProject(dir.filePath(QStringLiteral("levels")),
-                                             QStringLiteral("level1.bfp"));
-    fixture.prompts.files.push_back(project);
-    main.mnuOpen->trigger();
+    const QString project = openLevel1(fixture, dir.path());
     QCOMPARE(main.project().AnimProject.FileName, project);
     const QByteArray before = readBytes(project);
 
@@ -246,9 +271,7 @@ void TestProjectCommands::saveAsProposesTheFileName() {
 }
 
 void TestProjectCommands::saveWithoutPack_data() {
-    QTest::addColumn<bool>("saveAs");
-    QTest::newRow("Save") << false;
-    QTest::newRow("Save As") << true;
+    addSaveRows();
 }
 
 void TestProjectCommands::saveWithoutPack() {
@@ -270,9 +293,7 @@ void TestProjectCommands::saveWithoutPack() {
 }
 
 void TestProjectCommands::failedSaveKeepsState_data() {
-    QTest::addColumn<bool>("saveAs");
-    QTest::newRow("Save to the project's own file") << false;
-    QTest::newRow("Save As") << true;
+    addSaveRows();
 }
 
 void TestProjectCommands::failedSaveKeepsState() {
@@ -306,10 +327,7 @@ void TestProjectCommands::openProject() {
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
-    const QString project = writeHeroProject(dir.filePath(QStringLiteral("levels")),
-                                             QStringLiteral("level1.bfp"));
-    fixture.prompts.files.push_back(project);
-    main.mnuOpen->trigger();
+    const QString project = openLevel1(fixture, dir.path());
 
     const ShownFileDialog& shown = fixture.prompts.fileDialogs.at(0);
     QVERIFY(!shown.save);
@@ -439,12 +457,7 @@ void TestProjectCommands::openRecent() {
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
-    const QString first = writeHeroProject(dir.filePath(QStringLiteral("a")), QStringLiteral("one.bfp"));
-    const QString second = writeHeroProject(dir.filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
-    for (const QString& path : {first, second}) {
-        fixture.prompts.files.push_back(path);
-        main.mnuOpenClick();
-    }
+    const auto [first, second] = openTwoProjects(fixture, dir.path());
     QCOMPARE(main.historyFiles().entries(), (QStringList{first, second}));
     main.mnuCloseAnimationClick();
     main.setWindowTitle(QStringLiteral("stale"));
@@ -475,12 +488,7 @@ void TestProjectCommands::recentListDropsGoneFiles() {
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
-    const QString kept = writeHeroProject(dir.filePath(QStringLiteral("a")), QStringLiteral("kept.bfp"));
-    const QString gone = writeHeroProject(dir.filePath(QStringLiteral("b")), QStringLiteral("gone.bfp"));
-    for (const QString& path : {gone, kept}) {
-        fixture.prompts.files.push_back(path);
-        main.mnuOpenClick();
-    }
+    const auto [gone, kept] = openTwoProjects(fixture, dir.path());
     QVERIFY(QFile::remove(gone));
 
     // Choosing the entry of a file that disappeared does nothing at all.
@@ -634,6 +642,32 @@ void TestProjectCommands::noQuestionForSavedProject() {
     QVERIFY(fixture.prompts.messages.empty());
 }
 
+// A project left open without a pack (an empty name from the open dialog),
+// then edited, cannot be saved, so a Yes must not keep the user in it.
+void TestProjectCommands::projectWithoutPackNeverBlocksClosing() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    main.show();
+    QTemporaryDir dir;
+    buildHeroProject(fixture, copyHeroPack(dir.path()));
+    fixture.prompts.files.push_back(QString());
+    fixture.prompts.answers.push_back(PromptAnswer::No);
+    main.mnuOpenClick();
+    const tProject& p = main.project().AnimProject;
+    QVERIFY(p.IsOpen);
+    QVERIFY(!p.TextureLoaded);
+    main.project().Animations.add(QStringLiteral("IDLE"), makeAnimation(QStringLiteral("IDLE"), 100));
+    main.markModified();
+    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+
+    fixture.prompts.messages.clear();
+    fixture.prompts.answers.push_back(PromptAnswer::Yes);
+    QVERIFY(main.close());
+    QCOMPARE(fixture.prompts.messageTexts(),
+             (QStringList{QStringLiteral("Save Current project before close?"),
+                          QStringLiteral("No texture pack loaded.")}));
+}
+
 void TestProjectCommands::closeCommand() {
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
@@ -702,6 +736,12 @@ void TestProjectCommands::wholeCycle() {
     main.mnuCloseAnimation->trigger();
     QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
     main.grab().save(QStringLiteral("/tmp/file-closed.png"));
+    main.mnuFile->popup(main.mapToGlobal(QPoint(0, 20)));
+    main.mnuFile->grab().save(QStringLiteral("/tmp/file-menu.png"));
+    main.mnuRecent->popup(main.mapToGlobal(QPoint(200, 60)));
+    main.mnuRecent->grab().save(QStringLiteral("/tmp/file-recent.png"));
+    main.mnuRecent->hide();
+    main.mnuFile->hide();
 
     QAction* entry = recentAction(main, main.historyFiles().displayName(project));
     QVERIFY(entry);

@@ -29,16 +29,15 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // in one animation, an animation without frames, a stop frame at 0 with
 // exclude on.
 QString writeMixedProject(const QString& dir) {
+    using packfixture::spriteLine;
     QImage image(64, 16, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
-    if (!image.save(QDir(dir).filePath(QStringLiteral("mixed.png")), "PNG"))
-        return {};
-    const QByteArray definition = "a&b,0,0,16,16,0,0,0,0\n"
-                                  "<c>,16,0,16,16,0,0,0,0\n"
-                                  "q\"d',32,0,16,16,0,0,0,0\n"
-                                  "Walk,48,0,16,16,0,0,0,0\n"
-                                  "walk,48,0,16,16,0,0,0,0\n";
-    if (!writeFile(QDir(dir).filePath(QStringLiteral("mixed.txt")), definition))
+    const QStringList sprites{spriteLine(QStringLiteral("a&b"), 0, 0, 16, 16),
+                              spriteLine(QStringLiteral("<c>"), 16, 0, 16, 16),
+                              spriteLine(QStringLiteral("q\"d'"), 32, 0, 16, 16),
+                              spriteLine(QStringLiteral("Walk"), 48, 0, 16, 16),
+                              spriteLine(QStringLiteral("walk"), 48, 0, 16, 16)};
+    if (packfixture::writePack(dir, QStringLiteral("mixed"), image, sprites).isEmpty())
         return {};
     const QByteArray project =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"

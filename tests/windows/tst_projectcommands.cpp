@@ -152,6 +152,7 @@ private slots:
     void openCancelledKeepsModifiedProject();
     void openMissingPack_data();
     void openMissingPack();
+    void openBrokenFile();
     void openRecent();
     void recentListDropsGoneFiles();
     void saveQuestion_data();
@@ -450,6 +451,27 @@ void TestProjectCommands::openMissingPack() {
     verifyNoProject(main);
     QCOMPARE(main.project().ProjectInfo.ErrorCode, 1);
     QCOMPARE(main.project().ProjectInfo.GfxFile, QString::fromUtf8(gfx));
+    QVERIFY(main.historyFiles().entries().isEmpty());
+}
+
+// A file that cannot be read: its error is shown, the project read so far has
+// no file name, the caption says so and the recent list is unchanged.
+void TestProjectCommands::openBrokenFile() {
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    copyHeroPack(dir.path());
+    const QString project = dir.filePath(QStringLiteral("broken.bfp"));
+    writeFile(project, projectXml("hero.png", "hero.txt", QByteArray(),
+                                  "  <ANIM loop=\"-1\" name=\"WALK\" speed=\"abc\" exclude=\"0\" "
+                                  "stoponframe=\"-1\"/>\n"));
+    fixture.prompts.files.push_back(project);
+    main.mnuOpen->trigger();
+    QCOMPARE(fixture.prompts.messages.size(), size_t(1));
+    QCOMPARE(fixture.prompts.messages.front().icon, PromptIcon::Error);
+    QVERIFY(fixture.prompts.messages.front().text.contains(QStringLiteral("abc")));
+    QVERIFY(main.project().AnimProject.FileName.isEmpty());
+    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
     QVERIFY(main.historyFiles().entries().isEmpty());
 }
 

@@ -358,6 +358,8 @@ void TfrmMain::connectControls() {
     connect(chkLoop, &QCheckBox::toggled, this, [this] { guarded([&] { chkLoopClick(); }); });
     connect(edtSpeed, &QSpinBox::valueChanged, this, [this] { guarded([&] { edtSpeedChange(); }); });
     connect(btnPlay, &QPushButton::clicked, this, [this] { guarded([&] { btnPlayClick(); }); });
+    // Files deleted while the editor runs leave the submenu when it opens.
+    connect(mnuRecent, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateParentMenu(); }); });
     connect(btnReloadTexture, &QPushButton::clicked, this,
             [this] { guarded([&] { btnReloadTextureClick(); }); });
 

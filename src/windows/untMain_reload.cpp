@@ -40,9 +40,20 @@ void TfrmMain::btnReloadTextureClick() {
     ClearFramesList();
     // Every animation is brought up to date, not only the selected one:
     // frames left with stale rectangles, or whose sprites are gone, would be
-    // shown and published wrongly. Removed frames change what Save writes.
-    if (!project_.Animations.isEmpty() && remapFrames(project_.Animations, project_.Sprites))
-        markModified();
+    // shown and published wrongly. Only removed frames change what Save
+    // writes: rectangles and identifiers are not stored.
+    if (!project_.Animations.isEmpty()) {
+        const auto frameCount = [this] {
+            qsizetype frames = 0;
+            for (const auto& entry : project_.Animations.entries())
+                frames += entry.object ? entry.object->Frames.count() : 0;
+            return frames;
+        };
+        const qsizetype before = frameCount();
+        remapFrames(project_.Animations, project_.Sprites);
+        if (frameCount() != before)
+            markModified();
+    }
 
     activateWindow();
     lstAnimationClick();

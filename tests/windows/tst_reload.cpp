@@ -86,6 +86,7 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
     tAnimInfo* run = addAnimation(main, "RUN", {"jump_1", "walk_1"});
     walk->Frames.object(2)->FlipX = true;
     showAnimation(main, walk);
+    main.project().AnimProject.IsSaved = true;
 
     QStringList lines = fourSprites;
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
@@ -109,7 +110,8 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
     QCOMPARE(main.lblPNGFileName->text(), QString("pack.png"));
     QCOMPARE(main.lblTXTFileName->text(), QString("pack.txt"));
     QVERIFY(main.project().AnimProject.TextureLoaded);
-    QVERIFY(!main.project().AnimProject.IsSaved);
+    // Rectangles and identifiers are not saved: a move leaves the project saved.
+    QVERIFY(main.project().AnimProject.IsSaved);
     // The selected animation is shown again, from its first frame.
     QCOMPARE(main.frameModel->animation(), walk);
     QCOMPARE(main.framesCurrentRow(), 0);

@@ -32,7 +32,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     panelLayout->addWidget(logo);
 
     lblTitle = new QLabel(QStringLiteral("Brevo Framelo Studio v1.1\n"
-                                         "Sprite animations for the Brevo game runtime"),
+                                         "Sprite animations for Brevo games"),
                           this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setGeometry(147, 8, 320, 35);
@@ -52,7 +52,12 @@ TfrmAbout::TfrmAbout(QWidget* parent)
                                        "The Brevo Framelo team"),
                         this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(152, 48, 258, 106);
+    // The platform's fonts run wider than the box was drawn for: a smaller
+    // face, and the label as wide as its longest line needs.
+    QFont textFont = Label1->font();
+    textFont.setPixelSize(11);
+    Label1->setFont(textFont);
+    Label1->setGeometry(152, 48, std::max(258, Label1->sizeHint().width()), 106);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     btnOk = new QPushButton(QStringLiteral("Ok!"), this);

@@ -2,55 +2,49 @@
 
 #include "frameloerror.h"
 
-void appendXmlAttribute(QString& out, const QString& value) {
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\t':
-            out += QLatin1String("&#9;");
-            break;
-        case '\n':
-            out += QLatin1String("&#10;");
-            break;
-        case '\r':
-            out += QLatin1String("&#13;");
-            break;
-        default:
-            out += c;
-        }
+namespace {
+
+// The reference written for `c`, or nullptr where `c` stands as it is.
+// Character data leaves quotes, tabs and line feeds alone; an attribute value
+// needs them as references too.
+const char* referenceFor(char16_t c, bool inAttribute) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '\r':
+        return "&#13;";
+    case '"':
+        return inAttribute ? "&quot;" : nullptr;
+    case '\t':
+        return inAttribute ? "&#9;" : nullptr;
+    case '\n':
+        return inAttribute ? "&#10;" : nullptr;
+    default:
+        return nullptr;
     }
 }
 
-void appendXmlText(QString& out, const QString& text) {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '\r':
-            out += QLatin1String("&#13;");
-            break;
-        default:
+void appendEscaped(QString& out, const QString& value, bool inAttribute) {
+    for (const QChar c : value) {
+        if (const char* reference = referenceFor(c.unicode(), inAttribute))
+            out += QLatin1String(reference);
+        else
             out += c;
-        }
     }
+}
+
+} // namespace
+
+void appendXmlAttribute(QString& out, const QString& value) {
+    appendEscaped(out, value, true);
+}
+
+void appendXmlText(QString& out, const QString& text) {
+    appendEscaped(out, text, false);
 }
 
 bool isXmlSafe(const QString& text) {

@@ -221,12 +221,17 @@ void TfrmTexturePack::spritePaintBoxPaint(QPainter& painter) {
 void TfrmTexturePack::btnAddFrameClick() {
     tAnimInfo* animation = main_.currentAnimation();
     if (!project_.Animations.isEmpty() && !project_.Sprites.isEmpty() && animation) {
-        // The frame list always shows the animation that receives the frames.
-        if (main_.frameModel->animation() != animation)
-            main_.PopolateFrameList(animation);
+        // The frame list shows the animation that receives the frames, also
+        // when it was selected without being shown (after a delete), and
+        // also when it has no frames yet.
+        if (main_.frameModel->animation() != animation) {
+            main_.ClearFramesList();
+            main_.frameModel->setAnimation(animation);
+        }
         const int first = animation->Frames.count();
         const QItemSelectionModel* selection = spriteList->selectionModel();
         int added = 0;
+        // List order, not the order in which the sprites were selected.
         for (int i = 0; i < project_.Sprites.count(); ++i) {
             if (!selection->isRowSelected(i, QModelIndex()) || project_.Sprites.text(i).isEmpty())
                 continue;

@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include "listmodels.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -11,6 +13,9 @@
 ReorderListView::ReorderListView(QWidget* parent) : QListView(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    // A drop lands on the row under the drop point, so the indicator frames
+    // that row instead of a gap between two rows.
+    setDragDropOverwriteMode(true);
     setDropIndicatorShown(true);
     setDragEnabled(false);
     setAcceptDrops(false);
@@ -48,27 +53,37 @@ void ReorderListView::keyReleaseEvent(QKeyEvent* event) {
         onKeyUp();
 }
 
+// Only rows of this very list are accepted; the base class draws the drop
+// indicator and scrolls a long list while the drag nears its edges.
 void ReorderListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->source() == this)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void ReorderListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->source() == this)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void ReorderListView::dropEvent(QDropEvent* event) {
     if (event->source() != this) {
         event->ignore();
         return;
     }
-    // Copy, not move: the view must not remove the dragged rows itself.
-    event->setDropAction(Qt::CopyAction);
+    QListView::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void ReorderListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QListView::dragMoveEvent(event);
+    event->acceptProposedAction();
+}
+
+void ReorderListView::dropEvent(QDropEvent* event) {
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    // The window moves the entry itself; the drag must not report a move,
+    // or the view would try to remove the dragged rows from the model.
+    event->setDropAction(Qt::IgnoreAction);
     event->accept();
     if (onDrop)
         onDrop(event->position().toPoint());
@@ -76,15 +91,23 @@ void ReorderListView::dropEvent(QDropEvent* event) {
 
 void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    if (!index.data(Qt::UserRole + 1).toBool()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
+    const QPalette& palette = option.palette;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                                : QPalette::Inactive;
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor fill = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    if (index.data(FrameListModel::StopFrameRole).toBool()) {
+        fill = QColor(243, 120, 110);
+        text = selected ? QColor(255, 255, 255) : palette.color(group, QPalette::Text);
     }
     painter->save();
-    painter->fillRect(option.rect, QColor(243, 120, 110));
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(selected ? QColor(255, 255, 255) : option.palette.color(QPalette::Text));
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    painter->fillRect(option.rect, fill);
+    painter->setPen(text);
+    painter->setFont(option.font);
+    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 

@@ -47,8 +47,9 @@ public:
     using ReorderListView::ReorderListView;
 };
 
-// Paints the frame rows: the stop frame's row on RGB (243, 120, 110), its
-// text white when selected; other rows as the list paints them.
+// Paints the frame rows: each row filled with the list's normal or highlight
+// colour and its text at the row's top-left corner; the stop frame's row is
+// filled with RGB (243, 120, 110), its text white when selected.
 class FrameRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

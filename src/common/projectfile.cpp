@@ -253,7 +253,6 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
 
 QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
                            const QString& defFile, bool sortAnimations) {
-    const auto boolean = [](bool b) { return b ? QLatin1String("-1") : QLatin1String("0"); };
     requireXmlSafe(gfxFile);
     requireXmlSafe(defFile);
     qsizetype frameCount = 0;
@@ -269,34 +268,19 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
     out += QLatin1String("</gfx_file>\n    <def_file>");
     appendXmlText(out, defFile);
     out += QLatin1String("</def_file>\n    <sort_animations>");
-    out += boolean(sortAnimations);
+    out += xmlBoolean(sortAnimations);
     out += QLatin1String("</sort_animations>\n  </projectInfo>\n");
     for (int a = 0; a < animations.count(); ++a) {
         const tAnimInfo& anim = *animations.object(a);
-        requireXmlSafe(animations.text(a));
-        out += QLatin1String("  <ANIM loop=\"");
-        out += boolean(anim.Loop);
-        out += QLatin1String("\" name=\"");
-        appendXmlAttribute(out, animations.text(a));
-        out += QLatin1String("\" speed=\"");
-        out += QString::number(anim.Speed);
-        out += QLatin1String("\" exclude=\"");
-        out += boolean(anim.ExcludeStopFrame);
-        out += QLatin1String("\" stoponframe=\"");
-        out += QString::number(anim.StopOnFrame);
+        appendAnimStart(out, animations.text(a), anim, anim.StopOnFrame);
         if (anim.Frames.isEmpty()) {
             out += QLatin1String("\"/>\n");
             continue;
         }
         out += QLatin1String("\">\n");
         for (int f = 0; f < anim.Frames.count(); ++f) {
-            const tspriteInfo& frame = *anim.Frames.object(f);
             requireXmlSafe(anim.Frames.text(f));
-            out += QLatin1String("    <FRAME XFLIP=\"");
-            out += boolean(frame.FlipX);
-            out += QLatin1String("\" YFLIP=\"");
-            out += boolean(frame.FlipY);
-            out += QLatin1String("\">");
+            appendFrameStart(out, *anim.Frames.object(f));
             appendXmlText(out, anim.Frames.text(f));
             out += QLatin1String("</FRAME>\n");
         }

@@ -9,14 +9,6 @@
 
 #include <vector>
 
-namespace {
-
-QLatin1String boolean(bool b) {
-    return b ? QLatin1String("-1") : QLatin1String("0");
-}
-
-} // namespace
-
 QByteArray publishedDocument(const AnimationList& animations) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
@@ -60,25 +52,12 @@ QByteArray publishedDocument(const AnimationList& animations) {
         const tAnimInfo& anim = *animations.object(a);
         if (anim.Frames.isEmpty())
             continue;
-        requireXmlSafe(animations.text(a));
-        out += QLatin1String("  <ANIM loop=\"");
-        out += boolean(anim.Loop);
-        out += QLatin1String("\" name=\"");
-        appendXmlAttribute(out, animations.text(a));
-        out += QLatin1String("\" speed=\"");
-        out += QString::number(anim.Speed);
-        out += QLatin1String("\" exclude=\"");
-        out += boolean(anim.ExcludeStopFrame);
-        out += QLatin1String("\" stoponframe=\"");
-        out += anim.StopOnFrame < 0 ? QString::number(-1) : QString::number(anim.StopOnFrame + 1);
+        // The published file counts frames from one.
+        appendAnimStart(out, animations.text(a), anim,
+                        anim.StopOnFrame < 0 ? -1 : anim.StopOnFrame + 1);
         out += QLatin1String("\">\n");
         for (int f = 0; f < anim.Frames.count(); ++f) {
-            const tspriteInfo& frame = *anim.Frames.object(f);
-            out += QLatin1String("    <FRAME XFLIP=\"");
-            out += boolean(frame.FlipX);
-            out += QLatin1String("\" YFLIP=\"");
-            out += boolean(frame.FlipY);
-            out += QLatin1String("\">");
+            appendFrameStart(out, *anim.Frames.object(f));
             out += QString::number(frameNumbers[next++]);
             out += QLatin1String("</FRAME>\n");
         }

@@ -75,3 +75,29 @@ void requireXmlSafe(const QString& text) {
         QStringLiteral("The name \"%1\" holds a character that cannot be written to an XML file")
             .arg(shown));
 }
+
+QLatin1String xmlBoolean(bool value) {
+    return value ? QLatin1String("-1") : QLatin1String("0");
+}
+
+void appendAnimStart(QString& out, const QString& name, const tAnimInfo& anim, int stopOnFrame) {
+    requireXmlSafe(name);
+    out += QLatin1String("  <ANIM loop=\"");
+    out += xmlBoolean(anim.Loop);
+    out += QLatin1String("\" name=\"");
+    appendXmlAttribute(out, name);
+    out += QLatin1String("\" speed=\"");
+    out += QString::number(anim.Speed);
+    out += QLatin1String("\" exclude=\"");
+    out += xmlBoolean(anim.ExcludeStopFrame);
+    out += QLatin1String("\" stoponframe=\"");
+    out += QString::number(stopOnFrame);
+}
+
+void appendFrameStart(QString& out, const tspriteInfo& frame) {
+    out += QLatin1String("    <FRAME XFLIP=\"");
+    out += xmlBoolean(frame.FlipX);
+    out += QLatin1String("\" YFLIP=\"");
+    out += xmlBoolean(frame.FlipY);
+    out += QLatin1String("\">");
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model.h"
+
+#include <QLatin1String>
 #include <QString>
 
 // Helpers for the two XML files the program writes by hand (the project file
@@ -21,3 +24,15 @@ bool isXmlSafe(const QString& text);
 // Throws FrameloError naming `text` when it holds a character that XML 1.0
 // cannot carry (a control character, a lone surrogate, U+FFFE or U+FFFF).
 void requireXmlSafe(const QString& text);
+
+// How both files write a flag: "-1" for true, "0" for false.
+QLatin1String xmlBoolean(bool value);
+
+// Appends the opening of an animation's ANIM element, both files' layout:
+// `  <ANIM loop="." name="." speed="." exclude="." stoponframe="N"`, the tag
+// left open. The files count the stop frame differently, so the caller gives
+// it. Throws FrameloError (see requireXmlSafe) for a name XML cannot carry.
+void appendAnimStart(QString& out, const QString& name, const tAnimInfo& anim, int stopOnFrame);
+
+// Appends `    <FRAME XFLIP="." YFLIP=".">`.
+void appendFrameStart(QString& out, const tspriteInfo& frame);

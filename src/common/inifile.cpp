@@ -1,10 +1,10 @@
 #include "inifile.h"
 
 #include "frameloerror.h"
+#include "savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -153,16 +153,7 @@ QByteArray IniFile::toData() const {
 }
 
 void IniFile::write(const QString& path) const {
-    const QByteArray data = toData();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw unableToCreate(path);
-    if (file.write(data) != data.size() || !file.flush()) {
-        file.cancelWriting();
-        throw unableToCreate(path);
-    }
-    if (!file.commit())
-        throw unableToCreate(path);
+    writeFileAtomically(path, toData());
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const {

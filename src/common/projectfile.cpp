@@ -1,13 +1,13 @@
 #include "projectfile.h"
 
 #include "frameloerror.h"
+#include "savefile.h"
 #include "texturepack.h"
 #include "xmltext.h"
 #include "xmltree.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -292,12 +292,8 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
 
 void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
                  const QString& defFile, bool sortAnimations) {
-    const QByteArray document =
-        projectDocument(project.Animations, gfxFile, defFile, sortAnimations);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() ||
-        !file.flush() || !file.commit())
-        throw unableToCreate(fileName);
+    writeFileAtomically(fileName,
+                        projectDocument(project.Animations, gfxFile, defFile, sortAnimations));
     project.AnimProject.FileName = fileName;
     project.AnimProject.IsSaved = true;
 }

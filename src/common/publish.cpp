@@ -1,11 +1,10 @@
 #include "publish.h"
 
-#include "frameloerror.h"
+#include "savefile.h"
 #include "texturepack.h"
 #include "xmltext.h"
 
 #include <QHash>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -68,11 +67,7 @@ QByteArray publishedDocument(const AnimationList& animations) {
 }
 
 void Export(const QString& FileName, const AnimationList& animations) {
-    const QByteArray document = publishedDocument(animations);
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() ||
-        !file.flush() || !file.commit())
-        throw unableToCreate(FileName);
+    writeFileAtomically(FileName, publishedDocument(animations));
 }
 
 QString publishTargetPath(const QString& chosen) {

@@ -1,11 +1,10 @@
 #include "templates.h"
 
-#include "frameloerror.h"
+#include "savefile.h"
 #include "texturepack.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -103,9 +102,5 @@ void writeTemplatesScript(const QString& path, const QStringList& lines) {
         content += line.toUtf8();
         content += '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw unableToCreate(path);
-    if (file.write(content) != content.size() || !file.flush() || !file.commit())
-        throw unableToCreate(path);
+    writeFileAtomically(path, content);
 }

@@ -1,0 +1,69 @@
+#include "frameloerror.h"
+#include "savefile.h"
+#include "settingsfiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_SaveFile : public QObject {
+    Q_OBJECT
+private slots:
+    void writes_data();
+    void writes();
+    void unwritablePathThrows_data();
+    void unwritablePathThrows();
+};
+
+void tst_SaveFile::writes_data() {
+    QTest::addColumn<QByteArray>("before"); // empty: no file yet
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("new file") << QByteArray() << QByteArray("<a/>\r\n\0b", 8);
+    QTest::newRow("shorter than the old file")
+        << QByteArray("a much longer old content\n") << QByteArray("new\n");
+    QTest::newRow("empty over a file") << QByteArray("old\n") << QByteArray();
+}
+
+void tst_SaveFile::writes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("my file.bfp"));
+    if (!before.isEmpty())
+        QVERIFY(writeBytes(path, before));
+    writeFileAtomically(path, bytes);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(readBytes(path), bytes);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my file.bfp"});
+}
+
+void tst_SaveFile::unwritablePathThrows_data() {
+    addUnwritableRows();
+}
+
+void tst_SaveFile::unwritablePathThrows() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString path = makeUnwritable(dir.path(), how);
+    if (path.isEmpty())
+        QSKIP("this folder cannot be made read-only for the current user");
+    const QFileInfo parent(QFileInfo(path).absolutePath());
+    const QStringList beside =
+        parent.isDir() ? QDir(parent.filePath()).entryList(QDir::AllEntries | QDir::Hidden)
+                       : QStringList();
+    try {
+        writeFileAtomically(path, "content\n");
+        QFAIL("no error");
+    } catch (const FrameloError& error) {
+        QCOMPARE(error.text(), unableToCreateText(path));
+    }
+    // Whatever stood there stays as it was, and no temporary file is left.
+    if (parent.isDir())
+        QCOMPARE(QDir(parent.filePath()).entryList(QDir::AllEntries | QDir::Hidden), beside);
+    if (how == QLatin1String("folder"))
+        QVERIFY(QFileInfo(path).isDir());
+}
+
+QTEST_GUILESS_MAIN(tst_SaveFile)
+#include "tst_savefile.moc"

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "frameloerror.h"
+#include "output.h"
 #include "texturepack.h"
 
 #include <QByteArray>
@@ -14,10 +15,6 @@ const char* const spritesUsage =
     "\n"
     "Lists the sprites of a texture-pack definition file, one a line: index, name,\n"
     "X, Y, Width, Height, Dx1, Dy1, Dx2, Dy2, separated by tabs.\n";
-
-void writeOut(const QByteArray& bytes, std::FILE* stream) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
 
 // One buffer for the whole list: a pack of many thousand sprites is printed
 // without a stream call per field.
@@ -42,7 +39,7 @@ QByteArray formatSprites(const SpriteList& sprites) {
 } // namespace
 
 int runSprites(const QStringList& args) {
-    if (args.size() == 1 && (args.at(0) == "--help" || args.at(0) == "-h")) {
+    if (asksForHelp(args)) {
         std::fputs(spritesUsage, stdout);
         return 0;
     }
@@ -61,10 +58,5 @@ int runSprites(const QStringList& args) {
         return 2;
     }
     writeOut(formatSprites(sprites), stdout);
-    // A full disk or a closed pipe must not look like success to a build script.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("framelo: unable to write the sprite list\n", stderr);
-        return 2;
-    }
-    return 0;
+    return finishOutput("sprite list");
 }

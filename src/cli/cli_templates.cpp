@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "frameloerror.h"
+#include "output.h"
 #include "templates.h"
 
 #include <QByteArray>
@@ -18,14 +19,10 @@ const char* const templatesUsage =
     "($HOME/Documents/brevo_framelo_templates.txt) is read. A missing script prints\n"
     "nothing.\n";
 
-void writeOut(const QByteArray& bytes, std::FILE* stream) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
 } // namespace
 
 int runTemplates(const QStringList& args) {
-    if (args.size() == 1 && (args.at(0) == "--help" || args.at(0) == "-h")) {
+    if (asksForHelp(args)) {
         std::fputs(templatesUsage, stdout);
         return 0;
     }
@@ -47,10 +44,5 @@ int runTemplates(const QStringList& args) {
         out += '\n';
     }
     writeOut(out, stdout);
-    // A full disk or a closed pipe must not look like success to a build script.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("framelo: unable to write the template lines\n", stderr);
-        return 2;
-    }
-    return 0;
+    return finishOutput("template lines");
 }

@@ -56,7 +56,7 @@ TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
     btnAddFrame->setObjectName(QStringLiteral("btnAddFrame"));
     btnAddFrame->setIconSize(QSize(32, 32));
     btnAddFrame->setEnabled(false);
-    anchors->add(btnAddFrame, QRect(8, 452 - 52 - 8 + 4, 152, 52 - 4), Qt::LeftEdge | Qt::BottomEdge);
+    anchors->add(btnAddFrame, QRect(8, 392, 152, 52), Qt::LeftEdge | Qt::BottomEdge);
 
     spriteModel = new SpriteListModel(this);
     spriteModel->setList(&project_.Sprites);

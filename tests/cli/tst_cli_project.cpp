@@ -1,27 +1,11 @@
+#include "support/clirunner.h"
+
 #include <QtTest>
 
 namespace {
 
 const QString projectData = QStringLiteral(FRAMELO_TEST_DATA "/project");
 const QString publishData = QStringLiteral(FRAMELO_TEST_DATA "/publish");
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run framelo(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(FRAMELO_CLI), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -74,7 +58,7 @@ void tst_CliProject::check() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
-    const Run run = framelo({"check", projectData + "/" + project});
+    const FrameloRun run = runFramelo({"check", projectData + "/" + project});
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
     QCOMPARE(run.exitCode, exitCode);
@@ -86,7 +70,7 @@ void tst_CliProject::resaveBackAndElsewhere() {
     const QString project = dir.filePath("changes.bfp");
     const QString out = dir.filePath("out.bfp");
 
-    Run run = framelo({"resave", project, out});
+    FrameloRun run = runFramelo({"resave", project, out});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     const QByteArray expected =
@@ -106,18 +90,18 @@ void tst_CliProject::resaveBackAndElsewhere() {
     QCOMPARE(readAll(out), expected);
     QVERIFY(readAll(project) != expected);
 
-    run = framelo({"resave", project});
+    run = runFramelo({"resave", project});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readAll(project), expected);
     // What resave wrote loads without any change.
-    QCOMPARE(framelo({"check", project}).exitCode, 0);
+    QCOMPARE(runFramelo({"check", project}).exitCode, 0);
 }
 
 void tst_CliProject::resaveWritesWhatLoads() {
     // A project in the written layout comes back byte for byte, manual order kept.
     QTemporaryDir dir;
     const QString out = dir.filePath("clean.bfp");
-    const Run run = framelo({"resave", projectData + "/clean.bfp", out});
+    const FrameloRun run = runFramelo({"resave", projectData + "/clean.bfp", out});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readAll(out), readAll(projectData + "/clean.bfp"));
 }
@@ -125,7 +109,7 @@ void tst_CliProject::resaveWritesWhatLoads() {
 void tst_CliProject::publishToGivenPath() {
     QTemporaryDir dir;
     const QString out = dir.filePath("given.xml");
-    const Run run = framelo({"publish", publishData + "/mixed/project.bfp", out});
+    const FrameloRun run = runFramelo({"publish", publishData + "/mixed/project.bfp", out});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readAll(out), readAll(publishData + "/mixed/expected.bfa"));
@@ -141,7 +125,7 @@ void tst_CliProject::publishToGivenPath() {
 void tst_CliProject::publishBesideTheProject() {
     QTemporaryDir dir;
     QVERIFY(copyFiles(publishData + "/mixed", dir.path(), {"pack.png", "pack.txt", "project.bfp"}));
-    const Run run = framelo({"publish", dir.filePath("project.bfp")});
+    const FrameloRun run = runFramelo({"publish", dir.filePath("project.bfp")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readAll(dir.filePath("project.bfa")), readAll(publishData + "/mixed/expected.bfa"));
     QCOMPARE(readAll(dir.filePath("project.bfp")), readAll(publishData + "/mixed/project.bfp"));
@@ -175,7 +159,7 @@ void tst_CliProject::errors_data() {
 void tst_CliProject::errors() {
     QFETCH(QStringList, args);
     QFETCH(QString, err);
-    const Run run = framelo(args);
+    const FrameloRun run = runFramelo(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
     QCOMPARE(run.out, QByteArray());

@@ -1,5 +1,6 @@
+#include "support/clirunner.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -21,30 +22,7 @@ private slots:
     void usage_data();
     void usage();
     void examplePack();
-
-private:
-    struct Result {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    static Result framelo(const QStringList& args) {
-        QProcess process;
-        // The tool needs no display of any kind.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        process.setProcessEnvironment(env);
-        process.start(FRAMELO_CLI, args);
-        Result result;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
-    }
+    void fullDisk();
 };
 
 void tst_CliSprites::run_data() {
@@ -71,7 +49,7 @@ void tst_CliSprites::run() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
-    const Result result = framelo(args);
+    const FrameloRun result = runFramelo(args);
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, err);
     QCOMPARE(result.exitCode, exitCode);
@@ -94,7 +72,7 @@ void tst_CliSprites::usage() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(bool, asked);
-    const Result result = framelo(args);
+    const FrameloRun result = runFramelo(args);
     QCOMPARE(result.exitCode, exitCode);
     const QByteArray& shown = asked ? result.out : result.err;
     const QByteArray& other = asked ? result.err : result.out;
@@ -103,13 +81,22 @@ void tst_CliSprites::usage() {
 }
 
 void tst_CliSprites::examplePack() {
-    const Result result = framelo({"sprites", FRAMELO_EXAMPLES "/hero.txt"});
+    const FrameloRun result = runFramelo({"sprites", FRAMELO_EXAMPLES "/hero.txt"});
     QCOMPARE(result.exitCode, 0);
     const QList<QByteArray> lines = result.out.split('\n');
     QCOMPARE(lines.size(), 13); // twelve sprites, then the text after the last line feed
     QCOMPARE(lines.at(0), QByteArray("0\thero_walk_01\t0\t0\t32\t48\t0\t0\t0\t0"));
     QVERIFY(lines.at(11).startsWith("11\thero_jump_06\t"));
     QVERIFY(lines.at(12).isEmpty());
+}
+
+void tst_CliSprites::fullDisk() {
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    const FrameloRun result =
+        runFramelo({"sprites", FRAMELO_EXAMPLES "/hero.txt"}, QString(), "/dev/full");
+    QCOMPARE(result.err, QByteArray("framelo: unable to write the sprite list\n"));
+    QCOMPARE(result.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_CliSprites)

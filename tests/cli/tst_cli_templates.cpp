@@ -1,35 +1,11 @@
+#include "support/clirunner.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the tool without any display, with HOME set as given.
-Result framelo(const QStringList& args, const QString& home) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.insert("HOME", home);
-    process.setProcessEnvironment(env);
-    process.start(FRAMELO_CLI, args);
-    Result result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
 
 void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -62,6 +38,7 @@ private slots:
     void userScript();
     void errors_data();
     void errors();
+    void fullDisk();
 };
 
 void tst_CliTemplates::script_data() {
@@ -86,7 +63,7 @@ void tst_CliTemplates::script() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("my templates.txt"));
     writeFile(path, content);
-    const Result result = framelo({"templates", path}, dir.path());
+    const FrameloRun result = runFramelo({"templates", path}, dir.path());
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
@@ -107,7 +84,7 @@ void tst_CliTemplates::userScript() {
     if (withScript)
         writeFile(home.filePath(QStringLiteral("Documents/brevo_framelo_templates.txt")),
                   "+HERO\n  WALK // first\n");
-    const Result result = framelo({"templates"}, home.path());
+    const FrameloRun result = runFramelo({"templates"}, home.path());
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
@@ -132,7 +109,7 @@ void tst_CliTemplates::errors() {
     QFETCH(bool, usageOnStdout);
     QFETCH(bool, usageOnStderr);
     QTemporaryDir home;
-    const Result result = framelo(args, home.path());
+    const FrameloRun result = runFramelo(args, home.path());
     const QByteArray usage = "Usage: framelo templates [SCRIPT]";
     QCOMPARE(result.out.startsWith(usage), usageOnStdout);
     QCOMPARE(result.err.startsWith(usage), usageOnStderr);
@@ -141,6 +118,17 @@ void tst_CliTemplates::errors() {
     if (!usageOnStderr)
         QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, exitCode);
+}
+
+void tst_CliTemplates::fullDisk() {
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("templates.txt"));
+    writeFile(path, defaultScript);
+    const FrameloRun result = runFramelo({"templates", path}, dir.path(), "/dev/full");
+    QCOMPARE(result.err, QByteArray("framelo: unable to write the template lines\n"));
+    QCOMPARE(result.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_CliTemplates)

@@ -36,15 +36,12 @@ QString cutComment(const QString& line) {
 } // namespace
 
 QStringList ParseTemplate(const QString& FileName, bool* exists) {
-    // A folder standing where the script belongs is no script either.
-    const QFileInfo info(FileName);
-    const bool found = info.exists() && !info.isDir();
+    const bool found = templatesScriptExists(FileName);
     if (exists)
         *exists = found;
     if (!found)
         return {};
-    // Scripts are written by hand in any editor: LF, CR LF and CR all end a line.
-    const QStringList lines = readTextLines(FileName);
+    const QStringList lines = readTemplatesScriptLines(FileName);
     QStringList result;
     for (const QString& raw : lines) {
         const QString line = cutComment(raw);
@@ -56,6 +53,16 @@ QStringList ParseTemplate(const QString& FileName, bool* exists) {
             result.append(entry);
     }
     return result;
+}
+
+bool templatesScriptExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+QStringList readTemplatesScriptLines(const QString& path) {
+    // Scripts are written by hand in any editor: LF, CR LF and CR all end a line.
+    return readTextLines(path);
 }
 
 QString templatesScriptPath() {

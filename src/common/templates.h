@@ -11,6 +11,14 @@
 // that exists but cannot be read throws unableToOpen(FileName).
 QStringList ParseTemplate(const QString& FileName, bool* exists = nullptr);
 
+// Whether a script file stands at `path`: a folder there is no script.
+bool templatesScriptExists(const QString& path);
+
+// The script's lines as they stand, before anything is cut or trimmed: LF,
+// CR LF and CR each end a line, and a line end at the very end opens no extra
+// line. Throws unableToOpen(path).
+QStringList readTemplatesScriptLines(const QString& path);
+
 // Where the user's script lives: HOME joined with
 // "Documents/brevo_framelo_templates.txt", the temporary folder standing in
 // for an empty HOME.

@@ -1,21 +1,17 @@
 #include "untTemplates.h"
 
-#include "frameloerror.h"
 #include "templates.h"
 #include "untMain.h"
 #include "untShowTemplates.h"
 #include "windowlayout.h"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -31,24 +27,6 @@ qsizetype lengthWithoutTrailingBlanks(const QString& line) {
     while (length > 0 && isBlank(line.at(length - 1)))
         --length;
     return length;
-}
-
-// The script's lines as a line-by-line reader sees them: any break
-// convention, and a break at the very end opens no extra line.
-QStringList readScriptLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unableToOpen(path);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(lineBreak);
-    if (lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool scriptFileExists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
 }
 
 // Judged by the glyphs themselves: some monospace faces do not declare
@@ -266,8 +244,8 @@ void TfrmTemplates::keyPressEvent(QKeyEvent* event) {
 void TfrmTemplates::FormShow() {
     LoadFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES"), this);
     const QString path = templatesScriptPath();
-    if (scriptFileExists(path))
-        edtTemplates->setLines(readScriptLines(path));
+    if (templatesScriptExists(path))
+        edtTemplates->setLines(readTemplatesScriptLines(path));
 }
 
 void TfrmTemplates::btnOkClick() {

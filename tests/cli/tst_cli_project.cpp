@@ -1,4 +1,5 @@
 #include "support/clirunner.h"
+#include "support/filebytes.h"
 
 #include <QtTest>
 
@@ -6,13 +7,6 @@ namespace {
 
 const QString projectData = QStringLiteral(FRAMELO_TEST_DATA "/project");
 const QString publishData = QStringLiteral(FRAMELO_TEST_DATA "/publish");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // Copies the named files of `from` into `to`.
 bool copyFiles(const QString& from, const QString& to, const QStringList& names) {
@@ -87,12 +81,12 @@ void tst_CliProject::resaveBackAndElsewhere() {
         "    <FRAME XFLIP=\"0\" YFLIP=\"0\">walk_2</FRAME>\n"
         "  </ANIM>\n"
         "</BrevoFrameloProject>\n";
-    QCOMPARE(readAll(out), expected);
-    QVERIFY(readAll(project) != expected);
+    QCOMPARE(readBytes(out), expected);
+    QVERIFY(readBytes(project) != expected);
 
     run = runFramelo({"resave", project});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readAll(project), expected);
+    QCOMPARE(readBytes(project), expected);
     // What resave wrote loads without any change.
     QCOMPARE(runFramelo({"check", project}).exitCode, 0);
 }
@@ -103,7 +97,7 @@ void tst_CliProject::resaveWritesWhatLoads() {
     const QString out = dir.filePath("clean.bfp");
     const FrameloRun run = runFramelo({"resave", projectData + "/clean.bfp", out});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readAll(out), readAll(projectData + "/clean.bfp"));
+    QCOMPARE(readBytes(out), readBytes(projectData + "/clean.bfp"));
 }
 
 void tst_CliProject::publishToGivenPath() {
@@ -112,7 +106,7 @@ void tst_CliProject::publishToGivenPath() {
     const FrameloRun run = runFramelo({"publish", publishData + "/mixed/project.bfp", out});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readAll(out), readAll(publishData + "/mixed/expected.bfa"));
+    QCOMPARE(readBytes(out), readBytes(publishData + "/mixed/expected.bfa"));
     if (!QFile::exists("/usr/bin/xmllint"))
         QSKIP("xmllint is not installed");
     QProcess lint;
@@ -127,8 +121,8 @@ void tst_CliProject::publishBesideTheProject() {
     QVERIFY(copyFiles(publishData + "/mixed", dir.path(), {"pack.png", "pack.txt", "project.bfp"}));
     const FrameloRun run = runFramelo({"publish", dir.filePath("project.bfp")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readAll(dir.filePath("project.bfa")), readAll(publishData + "/mixed/expected.bfa"));
-    QCOMPARE(readAll(dir.filePath("project.bfp")), readAll(publishData + "/mixed/project.bfp"));
+    QCOMPARE(readBytes(dir.filePath("project.bfa")), readBytes(publishData + "/mixed/expected.bfa"));
+    QCOMPARE(readBytes(dir.filePath("project.bfp")), readBytes(publishData + "/mixed/project.bfp"));
 }
 
 void tst_CliProject::errors_data() {

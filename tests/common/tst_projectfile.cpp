@@ -1,5 +1,6 @@
 #include "frameloerror.h"
 #include "projectfile.h"
+#include "support/filebytes.h"
 
 #include <QtTest>
 
@@ -8,18 +9,6 @@
 namespace {
 
 const QString dataDir = QStringLiteral(FRAMELO_TEST_DATA "/project");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // A project file around the given ANIM elements, naming the fixture pack.
 QByteArray projectXml(const QByteArray& anims,
@@ -50,7 +39,7 @@ struct Workspace {
         QFile::copy(dataDir + "/pack.png", dir.filePath("pack.png"));
         QFile::copy(dataDir + "/pack.txt", dir.filePath("pack.txt"));
         if (!content.isNull())
-            writeAll(project, content);
+            writeBytes(project, content);
     }
 };
 
@@ -175,7 +164,7 @@ void tst_ProjectFile::roundTripThroughFiles() {
     // Saving what was loaded from a saved file gives the same bytes.
     const QString again = ws.dir.filePath("again.bfp");
     SaveProject(again, second, "pack.png", "pack.txt", second.Animations.isSorted());
-    QCOMPARE(readAll(again), readAll(copy));
+    QCOMPARE(readBytes(again), readBytes(copy));
 }
 
 void tst_ProjectFile::saveWritesTheDocumentLayout() {
@@ -198,7 +187,7 @@ void tst_ProjectFile::saveWritesTheDocumentLayout() {
     QTemporaryDir dir;
     const QString path = dir.filePath("layout.bfp");
     SaveProject(path, project, "pack.png", "pack.txt", true);
-    QCOMPARE(readAll(path),
+    QCOMPARE(readBytes(path),
              QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                         "<BrevoFrameloProject>\n"
                         "  <projectInfo version=\"1.00\">\n"
@@ -220,7 +209,7 @@ void tst_ProjectFile::emptyProjectRoundTrip() {
     Workspace ws;
     Project project;
     SaveProject(ws.project, project, "pack.png", "pack.txt", true);
-    QVERIFY(!readAll(ws.project).contains("ANIM"));
+    QVERIFY(!readBytes(ws.project).contains("ANIM"));
     Project loaded;
     QCOMPARE(load(ws.project, loaded).ErrorCode, 0);
     QVERIFY(loaded.Animations.isEmpty());
@@ -437,12 +426,12 @@ void tst_ProjectFile::missingPack() {
         QFile::copy(dataDir + "/pack.png", root.filePath(folder + "pack.png"));
         QFile::copy(dataDir + "/pack.txt", root.filePath(folder + "pack.txt"));
     }
-    writeAll(root.filePath("proj/sub\\pack.txt"), "walk_1,0,0,4,4,0,0,0,0\n");
+    writeBytes(root.filePath("proj/sub\\pack.txt"), "walk_1,0,0,4,4,0,0,0,0\n");
     const QString path = root.filePath("proj/p.bfp");
     QByteArray xml = projectXml(anim("WALK", "walk_1"));
     xml.replace("<gfx_file>pack.png", "<gfx_file>" + gfx);
     xml.replace("<def_file>pack.txt", "<def_file>" + def);
-    writeAll(path, xml);
+    writeBytes(path, xml);
 
     Project project;
     RecordingHooks hooks(project);
@@ -564,7 +553,7 @@ void tst_ProjectFile::failedSaveKeepsOldFileAndState() {
     QTemporaryDir dir;
     QString target = dir.filePath("p.bfp");
     const QByteArray old = "old content";
-    QVERIFY(writeAll(target, old));
+    QVERIFY(writeBytes(target, old));
 
     Project project;
     project.AnimProject.FileName = "/somewhere/before.bfp";
@@ -592,7 +581,7 @@ void tst_ProjectFile::failedSaveKeepsOldFileAndState() {
     QVERIFY_THROWS_EXCEPTION(FrameloError,
                              SaveProject(target, project, "pack.png", "pack.txt", true));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(readAll(dir.filePath("p.bfp")), old);
+    QCOMPARE(readBytes(dir.filePath("p.bfp")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.bfp"});
     QCOMPARE(project.AnimProject.FileName, QString("/somewhere/before.bfp"));
     QCOMPARE(project.AnimProject.IsSaved, false);

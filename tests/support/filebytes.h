@@ -1,0 +1,22 @@
+#pragma once
+
+// Whole-file reads and writes for checking what the program wrote and for
+// setting up the files it reads.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Replaces the file's content; false when that fails.
+inline bool writeBytes(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}

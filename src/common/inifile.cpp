@@ -1,9 +1,8 @@
 #include "inifile.h"
 
 #include "frameloerror.h"
-#include "savefile.h"
+#include "fileio.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -46,13 +45,11 @@ std::vector<QByteArray> splitLines(const QByteArray& data) {
 } // namespace
 
 IniFile IniFile::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return fromData(readFileBytes(path));
+    } catch (const FrameloError&) {
         return IniFile();
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return IniFile();
-    return fromData(data);
+    }
 }
 
 IniFile IniFile::readForUpdate(const QString& path) {
@@ -61,13 +58,7 @@ IniFile IniFile::readForUpdate(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return IniFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unableToOpen(path);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unableToOpen(path);
-    return fromData(data);
+    return fromData(readFileBytes(path));
 }
 
 IniFile IniFile::fromData(const QByteArray& data) {

@@ -1,12 +1,11 @@
 #include "projectfile.h"
 
 #include "frameloerror.h"
-#include "savefile.h"
+#include "fileio.h"
 #include "texturepack.h"
 #include "xmltext.h"
 #include "xmltree.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -179,13 +178,7 @@ void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
 
 tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
                          LoadReport* report) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unableToOpen(fileName);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unableToOpen(fileName);
-    file.close();
+    const QByteArray data = readFileBytes(fileName);
 
     const XmlTree tree(data, QStringLiteral("The project file \"%1\"").arg(fileName));
     const int root = tree.root();

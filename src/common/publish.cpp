@@ -1,6 +1,6 @@
 #include "publish.h"
 
-#include "savefile.h"
+#include "fileio.h"
 #include "texturepack.h"
 #include "xmltext.h"
 

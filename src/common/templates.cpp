@@ -1,6 +1,6 @@
 #include "templates.h"
 
-#include "savefile.h"
+#include "fileio.h"
 #include "texturepack.h"
 
 #include <QDir>

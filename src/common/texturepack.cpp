@@ -1,10 +1,9 @@
 #include "texturepack.h"
 
+#include "fileio.h"
 #include "frameloerror.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QStringDecoder>
 
@@ -112,16 +111,6 @@ template <class Char> bool parseIntegerChars(const Char* text, qsizetype size, i
     }
     result = static_cast<int32_t>(negative ? -value : value);
     return true;
-}
-
-QByteArray readFileBytes(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw unableToOpen(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unableToOpen(path);
-    return bytes;
 }
 
 // Stateless and keeping a leading byte-order mark: its bytes belong to the

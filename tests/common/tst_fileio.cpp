@@ -1,20 +1,52 @@
 #include "frameloerror.h"
-#include "savefile.h"
+#include "fileio.h"
 #include "settingsfiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-class tst_SaveFile : public QObject {
+class tst_FileIo : public QObject {
     Q_OBJECT
 private slots:
+    void reads();
+    void unreadablePathThrows_data();
+    void unreadablePathThrows();
     void writes_data();
     void writes();
     void unwritablePathThrows_data();
     void unwritablePathThrows();
 };
 
-void tst_SaveFile::writes_data() {
+void tst_FileIo::reads() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pack.txt"));
+    const QByteArray bytes("\xEF\xBB\xBF" "a\r\nb\0c", 9);
+    QVERIFY(writeBytes(path, bytes));
+    QCOMPARE(readFileBytes(path), bytes);
+    QVERIFY(writeBytes(path, QByteArray()));
+    QCOMPARE(readFileBytes(path), QByteArray());
+}
+
+void tst_FileIo::unreadablePathThrows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << QStringLiteral("no such file.bfp");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void tst_FileIo::unreadablePathThrows() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
+    const QString path = dir.filePath(name);
+    try {
+        readFileBytes(path);
+        QFAIL("no error");
+    } catch (const FrameloError& error) {
+        QCOMPARE(error.text(), QStringLiteral("Unable to open file \"%1\"").arg(path));
+    }
+}
+
+void tst_FileIo::writes_data() {
     QTest::addColumn<QByteArray>("before"); // empty: no file yet
     QTest::addColumn<QByteArray>("bytes");
 
@@ -24,7 +56,7 @@ void tst_SaveFile::writes_data() {
     QTest::newRow("empty over a file") << QByteArray("old\n") << QByteArray();
 }
 
-void tst_SaveFile::writes() {
+void tst_FileIo::writes() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
@@ -38,11 +70,11 @@ void tst_SaveFile::writes() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my file.bfp"});
 }
 
-void tst_SaveFile::unwritablePathThrows_data() {
+void tst_FileIo::unwritablePathThrows_data() {
     addUnwritableRows();
 }
 
-void tst_SaveFile::unwritablePathThrows() {
+void tst_FileIo::unwritablePathThrows() {
     QFETCH(QString, how);
     QTemporaryDir dir;
     const QString path = makeUnwritable(dir.path(), how);
@@ -65,5 +97,5 @@ void tst_SaveFile::unwritablePathThrows() {
         QVERIFY(QFileInfo(path).isDir());
 }
 
-QTEST_GUILESS_MAIN(tst_SaveFile)
-#include "tst_savefile.moc"
+QTEST_GUILESS_MAIN(tst_FileIo)
+#include "tst_fileio.moc"

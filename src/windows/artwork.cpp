@@ -31,6 +31,16 @@ void drawFilmStrip(QPainter& p, QRectF r, const QColor& body) {
                       r.width() * 0.44, r.height() * 0.32));
 }
 
+// The green "add" badge in the corner of the add icons.
+void drawPlusBadge(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 150, 60));
+    p.drawEllipse(QRectF(17, 17, 14, 14));
+    p.setPen(QPen(Qt::white, 2.5));
+    p.drawLine(QPointF(24, 20), QPointF(24, 28));
+    p.drawLine(QPointF(20, 24), QPointF(28, 24));
+}
+
 } // namespace
 
 QIcon reloadIcon() {
@@ -55,11 +65,7 @@ QIcon addAnimationIcon() {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     drawFilmStrip(p, QRectF(2, 2, 22, 28), QColor(60, 60, 80));
-    p.setBrush(QColor(40, 150, 60));
-    p.drawEllipse(QRectF(17, 17, 14, 14));
-    p.setPen(QPen(Qt::white, 2.5));
-    p.drawLine(QPointF(24, 20), QPointF(24, 28));
-    p.drawLine(QPointF(20, 24), QPointF(28, 24));
+    drawPlusBadge(p);
     return QIcon(pixmap);
 }
 
@@ -70,12 +76,7 @@ QIcon addFrameIcon() {
     p.setPen(QPen(QColor(60, 60, 80), 2));
     p.setBrush(QColor(255, 210, 90));
     p.drawRect(QRectF(3, 5, 20, 20));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 150, 60));
-    p.drawEllipse(QRectF(17, 17, 14, 14));
-    p.setPen(QPen(Qt::white, 2.5));
-    p.drawLine(QPointF(24, 20), QPointF(24, 28));
-    p.drawLine(QPointF(20, 24), QPointF(28, 24));
+    drawPlusBadge(p);
     return QIcon(pixmap);
 }
 

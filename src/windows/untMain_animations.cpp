@@ -17,6 +17,30 @@ QString animationName(QString answer) {
     return answer.replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
 }
 
+// Shows the frames of `animation` (also none) from the first: the Play
+// button follows whether there is a frame to play.
+void showFromFirstFrame(TfrmMain& main, tAnimInfo* animation) {
+    // An animation without frames is shown as well, so that frames added to
+    // it appear in the list.
+    main.frameModel->setAnimation(animation);
+    if (main.frameModel->rowCount() > 0) {
+        main.setFramesCurrentRow(0);
+        main.btnPlay->setEnabled(true);
+    } else {
+        main.btnPlay->setEnabled(false);
+        main.imagePreview->update();
+    }
+    main.lstFramesClick();
+}
+
+// Selects an entry; the frame list follows the selection, so that no frame
+// command acts on the rows of an animation that is no longer selected.
+void selectAndShow(TfrmMain& main, int index) {
+    main.selectAnimation(index);
+    if (main.frameModel->animation() != main.currentAnimation())
+        main.lstAnimationClick();
+}
+
 } // namespace
 
 tAnimInfo* TfrmMain::currentAnimation() const {
@@ -75,17 +99,7 @@ void TfrmMain::lstAnimationClick() {
         return;
     }
     PopolateFrameList(animation);
-    // An animation without frames is shown as well, so that frames added to
-    // it appear in the list.
-    frameModel->setAnimation(animation);
-    if (frameModel->rowCount() > 0) {
-        setFramesCurrentRow(0);
-        btnPlay->setEnabled(true);
-    } else {
-        btnPlay->setEnabled(false);
-        imagePreview->update();
-    }
-    lstFramesClick();
+    showFromFirstFrame(*this, animation);
     lstAnimation->viewport()->update();
 }
 
@@ -98,11 +112,7 @@ void TfrmMain::AddAnimation() {
     const QString name = animationName(answer);
     const int existing = CheckIfPresent(project_.Animations, name);
     if (existing >= 0) {
-        selectAnimation(existing);
-        // The frame list follows the selection, so that no frame command
-        // acts on the rows of an animation that is no longer selected.
-        if (frameModel->animation() != currentAnimation())
-            lstAnimationClick();
+        selectAndShow(*this, existing);
         return;
     }
     insertBlankAnimation(name);
@@ -153,9 +163,7 @@ void TfrmMain::animCloneClick() {
     const QString name = answer.toUpper();
     const int existing = CheckIfPresent(project_.Animations, name);
     if (existing >= 0) {
-        selectAnimation(existing);
-        if (frameModel->animation() != currentAnimation())
-            lstAnimationClick();
+        selectAndShow(*this, existing);
         return;
     }
     const tAnimInfo& source = *project_.Animations.object(index);
@@ -174,15 +182,7 @@ void TfrmMain::animCloneClick() {
     CloneFrames(source.Frames, copy->Frames);
     tAnimInfo* added = copy.get();
     selectAnimation(project_.Animations.add(name, std::move(copy)));
-    frameModel->setAnimation(added);
-    if (frameModel->rowCount() > 0) {
-        setFramesCurrentRow(0);
-        btnPlay->setEnabled(true);
-    } else {
-        btnPlay->setEnabled(false);
-        imagePreview->update();
-    }
-    lstFramesClick();
+    showFromFirstFrame(*this, added);
     markModified();
 }
 
@@ -198,6 +198,7 @@ void TfrmMain::mnuAnimDeleteClick() {
     project_.AnimProject.IsSaved = false;
     // The preview lets go of its frame before the frames are freed.
     ClearFramesList();
+    imagePreview->update();
     UpdateCaption();
     project_.Animations.remove(index);
     lstAnimation->setFocus();
@@ -230,9 +231,7 @@ void TfrmMain::lstAnimationDragDrop(QPoint dropPoint) {
     if (from < 0 || project_.Animations.isEmpty())
         return;
     project_.Animations.move(from, to);
-    selectAnimation(to);
-    if (frameModel->animation() != currentAnimation())
-        lstAnimationClick();
+    selectAndShow(*this, to);
 }
 
 void TfrmMain::lstAnimationKeyUp() {

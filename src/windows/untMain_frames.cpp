@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <vector>
+
 namespace {
 
 // The animation whose frames the rows are, when it is also the selected one.
@@ -126,12 +128,13 @@ void TfrmMain::mnuDelSelClick() {
         return;
     markModified();
     FrameList& frames = animation->Frames;
-    const QItemSelectionModel* selection = lstFrames->selectionModel();
+    const std::vector<int> rows = selectedRowsAscending(*lstFrames->selectionModel());
+    // One update for the view instead of one per removed row.
+    frameModel->setAnimation(nullptr);
     // The rows are the Frames entries themselves: each selected row's own
     // frame goes, and positions after it move up by one.
-    for (int row = frames.count() - 1; row >= 0; --row) {
-        if (!selection->isRowSelected(row, QModelIndex()))
-            continue;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const int row = *it;
         if (animation->StopOnFrame == row)
             animation->StopOnFrame = -1;
         else if (animation->StopOnFrame > row)
@@ -140,6 +143,7 @@ void TfrmMain::mnuDelSelClick() {
             CurrentFrame = nullptr;
         frames.remove(row);
     }
+    frameModel->setAnimation(animation);
     imagePreview->update();
     if (frames.count() > 0) {
         lstFrames->setFocus();
@@ -168,10 +172,9 @@ void TfrmMain::chkFlipXClick() {
     if (animation) {
         const bool flipX = chkFlipX->isChecked();
         const bool flipY = chkFlipY->isChecked();
-        const QItemSelectionModel* selection = lstFrames->selectionModel();
         bool changed = false;
-        for (int row = 0; row < animation->Frames.count(); ++row) {
-            if (!selection->isRowSelected(row, QModelIndex()) || animation->Frames.text(row).isEmpty())
+        for (int row : selectedRowsAscending(*lstFrames->selectionModel())) {
+            if (animation->Frames.text(row).isEmpty())
                 continue;
             tspriteInfo* frame = animation->Frames.object(row);
             if (frame->FlipX == flipX && frame->FlipY == flipY)
@@ -191,7 +194,7 @@ void TfrmMain::chkStopFrameClick() {
     tAnimInfo* animation = currentAnimation();
     if (!animation)
         return;
-    if (lstFrames->selectionModel()->selectedRows().size() > 1) {
+    if (selectedRowsAscending(*lstFrames->selectionModel()).size() > 1) {
         prompts().message(QStringLiteral("Please select only one frame!"),
                           QStringLiteral("Too many frames selected!"), PromptButtons::Ok,
                           PromptIcon::Error);

@@ -229,11 +229,10 @@ void TfrmTexturePack::btnAddFrameClick() {
             main_.frameModel->setAnimation(animation);
         }
         const int first = animation->Frames.count();
-        const QItemSelectionModel* selection = spriteList->selectionModel();
         int added = 0;
         // List order, not the order in which the sprites were selected.
-        for (int i = 0; i < project_.Sprites.count(); ++i) {
-            if (!selection->isRowSelected(i, QModelIndex()) || project_.Sprites.text(i).isEmpty())
+        for (int i : selectedRowsAscending(*spriteList->selectionModel())) {
+            if (project_.Sprites.text(i).isEmpty())
                 continue;
             animation->Frames.append(project_.Sprites.text(i),
                                      makeFrame(*project_.Sprites.object(i),

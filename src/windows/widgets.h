@@ -6,8 +6,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
+class QItemSelectionModel;
 class QMenu;
+
+// The selected rows of a list, ascending, each once. Read from the
+// selection's ranges: Qt's own row queries cost one pass over every range
+// per row, too slow for scattered selections in long lists.
+std::vector<int> selectedRowsAscending(const QItemSelectionModel& selection);
 
 // A list view whose rows are reordered by the window's own drop rule: a drag
 // starts from the row under the press point and a drop on the same view

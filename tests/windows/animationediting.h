@@ -61,6 +61,42 @@ inline void answerName(EditorFixture& fixture, const QString& typed, const QStri
     });
 }
 
+// A fresh editor with the pack of the sprites A, B, C and D open and the main
+// window shown, so that the lists have their real size and rows their places.
+struct EditorWithPack {
+    QTemporaryDir dir;
+    EditorFixture fixture;
+    EditorWithPack() {
+        openPack(fixture, writePack(dir, {"A", "B", "C", "D"}));
+        fixture.main->show();
+    }
+};
+
+// Puts the project in the saved state with a file name, so that the caption
+// tells saved from modified.
+inline void markSaved(EditorFixture& fixture) {
+    tProject& state = fixture.main->project().AnimProject;
+    state.FileName = fixture.path(QStringLiteral("p.bfp"));
+    state.IsSaved = true;
+    fixture.main->UpdateCaption();
+}
+
+// What the name dialog showed when it opened.
+struct DialogStart {
+    QString text;
+    QString selected;
+};
+
+// The next name dialog is looked at, gets `typed` typed and is closed with Ok.
+inline void answerNameSeeing(EditorFixture& fixture, DialogStart& seen, const QString& typed = {}) {
+    fixture.prompts.modals.push_back([&seen, typed](QDialog& d) {
+        auto& in = static_cast<TfrmInput&>(d);
+        seen = {in.edtInput->text(), in.edtInput->selectedText()};
+        QTest::keyClicks(in.edtInput, typed);
+        return 1;
+    });
+}
+
 // Adds a blank animation through the "Blank Animation" command.
 inline void addAnimation(EditorFixture& fixture, const QString& typed) {
     answerName(fixture, typed);

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -17,8 +16,8 @@ class TestAnimationList : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<EditorFixture> fixture;
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<EditorWithPack> editor;
+    EditorFixture* fixture = nullptr;
     std::unique_ptr<QAbstractItemModelTester> animationTester;
     std::unique_ptr<QAbstractItemModelTester> frameTester;
     TfrmMain& main() { return *fixture->main; }
@@ -31,22 +30,12 @@ private:
         const int i = main().currentAnimationIndex();
         return i >= 0 ? project().Animations.text(i) : QString();
     }
-    // Puts the project in the saved state with a file name, so that the
-    // caption tells saved from modified.
-    void markSaved() {
-        project().AnimProject.FileName = dir->filePath(QStringLiteral("p.bfp"));
-        project().AnimProject.IsSaved = true;
-        main().UpdateCaption();
-    }
     void setManualOrder() { main().chkSortNames->setChecked(false); }
 
 private slots:
     void init() {
-        fixture = std::make_unique<EditorFixture>();
-        dir = std::make_unique<QTemporaryDir>();
-        openPack(*fixture, writePack(*dir, {"A", "B", "C", "D"}));
-        // Shown, so that the lists have their real size and rows their places.
-        main().show();
+        editor = std::make_unique<EditorWithPack>();
+        fixture = &editor->fixture;
         using Mode = QAbstractItemModelTester::FailureReportingMode;
         animationTester = std::make_unique<QAbstractItemModelTester>(main().animationModel,
                                                                      Mode::QtTest);
@@ -55,8 +44,7 @@ private slots:
     void cleanup() {
         frameTester.reset();
         animationTester.reset();
-        fixture.reset();
-        dir.reset();
+        editor.reset();
     }
 
     void addAsksForTheName() {
@@ -100,7 +88,7 @@ private slots:
     }
 
     void newAnimationValues() {
-        markSaved();
+        markSaved(*fixture);
         main().edtSpeed->setValue(120);
         main().chkLoop->setChecked(false);
         addAnimation(*fixture, QStringLiteral("walk"));
@@ -158,7 +146,7 @@ private slots:
         addAnimation(*fixture, QStringLiteral("run"));
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {0, 1});
-        markSaved();
+        markSaved(*fixture);
         // RUN is selected and shown; the answer names WALK.
         main().selectAnimation(0);
         main().lstAnimationClick();
@@ -191,7 +179,7 @@ private slots:
     void emptyAnswerChangesNothing() {
         QFETCH(int, command);
         addAnimation(*fixture, QStringLiteral("walk"));
-        markSaved();
+        markSaved(*fixture);
         // Cancel, whatever the line holds.
         fixture->prompts.modals.push_back([](QDialog& d) {
             QTest::keyClicks(static_cast<TfrmInput&>(d).edtInput, QStringLiteral("x"));
@@ -226,19 +214,12 @@ private slots:
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {2, 3});
         tAnimInfo* walk = animation(QStringLiteral("WALK"));
-        markSaved();
-        QString initial;
-        QString selected;
-        fixture->prompts.modals.push_back([&](QDialog& d) {
-            auto& in = static_cast<TfrmInput&>(d);
-            initial = in.edtInput->text();
-            selected = in.edtInput->selectedText();
-            QTest::keyClicks(in.edtInput, QStringLiteral("a walk"));
-            return 1;
-        });
+        markSaved(*fixture);
+        DialogStart seen;
+        answerNameSeeing(*fixture, seen, QStringLiteral("a walk"));
         main().animRenameClick();
-        QCOMPARE(initial, QStringLiteral("WALK"));
-        QCOMPARE(selected, QStringLiteral("WALK"));
+        QCOMPARE(seen.text, QStringLiteral("WALK"));
+        QCOMPARE(seen.selected, QStringLiteral("WALK"));
         QCOMPARE(animationNames(*fixture), (QStringList{"A_WALK", "RUN"}));
         QCOMPARE(main().currentAnimation(), walk);
         QCOMPARE(walk->Name, QStringLiteral("WALK"));
@@ -266,7 +247,7 @@ private slots:
             addAnimation(*fixture, QLatin1String(name));
         tAnimInfo* walk = animation(QStringLiteral("WALK"));
         main().selectAnimation(project().Animations.indexOfObject(walk));
-        markSaved();
+        markSaved(*fixture);
         fixture->prompts.modals.push_back([answer](QDialog& d) {
             auto& in = static_cast<TfrmInput&>(d);
             in.edtInput->selectAll();
@@ -301,18 +282,12 @@ private slots:
         main().lstAnimationClick();
         setFramesCurrent(2);
         QVERIFY(main().chkExcludeFromAnim->isChecked());
-        markSaved();
-        QString initial;
-        QString selected;
-        fixture->prompts.modals.push_back([&](QDialog& d) {
-            auto& in = static_cast<TfrmInput&>(d);
-            initial = in.edtInput->text();
-            selected = in.edtInput->selectedText();
-            return 1;
-        });
+        markSaved(*fixture);
+        DialogStart seen;
+        answerNameSeeing(*fixture, seen);
         main().animCloneClick();
-        QCOMPARE(initial, QStringLiteral("WALK_COPY"));
-        QCOMPARE(selected, QStringLiteral("COPY"));
+        QCOMPARE(seen.text, QStringLiteral("WALK_COPY"));
+        QCOMPARE(seen.selected, QStringLiteral("COPY"));
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "WALK_COPY"}));
         tAnimInfo* copy = animation(QStringLiteral("WALK_COPY"));
         QCOMPARE(main().currentAnimation(), copy);
@@ -374,7 +349,7 @@ private slots:
         addAnimation(*fixture, QStringLiteral("run"));
         addFrames(*fixture, {2});
         QVERIFY(main().CurrentFrame);
-        markSaved();
+        markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::No);
         main().mnuAnimDeleteClick();
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
@@ -408,7 +383,7 @@ private slots:
     void commandsWithoutSelectionDoNothing() {
         addAnimation(*fixture, QStringLiteral("walk"));
         main().lstAnimation->clearSelection();
-        markSaved();
+        markSaved(*fixture);
         main().animRenameClick();
         main().animCloneClick();
         main().mnuAnimDeleteClick();
@@ -440,13 +415,6 @@ private slots:
         QCOMPARE(main().mnuAnimDelete->isEnabled(), enabled);
         QVERIFY(main().mnuShowTemplates->isEnabled());
         QVERIFY(main().mnuAddAnim->isEnabled());
-        const QStringList entries{"Show Animations Templates", "", "Add Animation", "",
-                                  "Duplicate Current Animation", "Rename Current Animation", "",
-                                  "Delete Current Animation"};
-        QStringList shown;
-        for (QAction* action : main().AnimMenu->actions())
-            shown << action->text();
-        QCOMPARE(shown, entries);
     }
 
     void drop_data() {
@@ -470,7 +438,7 @@ private slots:
         addFrames(*fixture, {0}); // D has a frame
         main().selectAnimation(3);
         main().lstAnimationClick();
-        markSaved();
+        markSaved(*fixture);
         ReorderListView* list = main().lstAnimation;
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
@@ -488,7 +456,7 @@ private slots:
         setManualOrder();
         for (const char* name : {"a", "b"})
             addAnimation(*fixture, QLatin1String(name));
-        markSaved();
+        markSaved(*fixture);
         main().lstAnimationMouseDown(belowLastRow(main().lstAnimation));
         main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));

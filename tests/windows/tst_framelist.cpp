@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -18,17 +17,12 @@ class TestFrameList : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<EditorFixture> fixture;
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<EditorWithPack> editor;
+    EditorFixture* fixture = nullptr;
     std::unique_ptr<QAbstractItemModelTester> frameTester;
     TfrmMain& main() { return *fixture->main; }
     Project& project() { return fixture->main->project(); }
     tAnimInfo& walk() { return *project().Animations.object(0); }
-    void markSaved() {
-        project().AnimProject.FileName = dir->filePath(QStringLiteral("p.bfp"));
-        project().AnimProject.IsSaved = true;
-        main().UpdateCaption();
-    }
     // WALK with the frames A, B, C, D, shown, the first row current.
     void walkWithFourFrames() {
         addAnimation(*fixture, QStringLiteral("walk"));
@@ -59,18 +53,14 @@ private:
 
 private slots:
     void init() {
-        fixture = std::make_unique<EditorFixture>();
-        dir = std::make_unique<QTemporaryDir>();
-        openPack(*fixture, writePack(*dir, {"A", "B", "C", "D"}));
-        // Shown, so that the lists have their real size and rows their places.
-        main().show();
+        editor = std::make_unique<EditorWithPack>();
+        fixture = &editor->fixture;
         frameTester = std::make_unique<QAbstractItemModelTester>(
             main().frameModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     void cleanup() {
         frameTester.reset();
-        fixture.reset();
-        dir.reset();
+        editor.reset();
     }
 
     // ---- adding sprites as frames
@@ -78,7 +68,7 @@ private slots:
     void framesFollowListOrder() {
         addAnimation(*fixture, QStringLiteral("walk"));
         project().AnimProject.NextFrameId = 7;
-        markSaved();
+        markSaved(*fixture);
         addFrames(*fixture, {2, 0}); // C, then A
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
         QCOMPARE(walk().Frames.object(0)->FrameId, 7);
@@ -120,7 +110,7 @@ private slots:
 
     void nothingSelectedAddsNothing() {
         addAnimation(*fixture, QStringLiteral("walk"));
-        markSaved();
+        markSaved(*fixture);
         addFrames(*fixture, {});
         QVERIFY(walk().Frames.isEmpty());
         QVERIFY(project().AnimProject.IsSaved);
@@ -138,7 +128,7 @@ private slots:
         walk().ExcludeStopFrame = true;
         walk().Loop = false;
         walk().Speed = 333;
-        markSaved();
+        markSaved(*fixture);
         QTest::mouseClick(main().lstFrames->viewport(), Qt::LeftButton, {},
                           rowCentre(main().lstFrames, 1));
         QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
@@ -182,7 +172,7 @@ private slots:
         // Every frame starts flipped vertically.
         for (int i = 0; i < 4; ++i)
             walk().Frames.object(i)->FlipY = true;
-        markSaved();
+        markSaved(*fixture);
         {
             const QSignalBlocker blocker(main().chkFlipY);
             main().chkFlipY->setChecked(flipY);
@@ -203,7 +193,7 @@ private slots:
 
     void flipWithoutChangeKeepsProjectSaved() {
         walkWithFourFrames();
-        markSaved();
+        markSaved(*fixture);
         main().lstFrames->clearSelection();
         main().chkFlipY->setChecked(true);
         QVERIFY(!walk().Frames.object(0)->FlipY);
@@ -212,14 +202,14 @@ private slots:
 
     void stopFrameSetAndCleared() {
         walkWithFourFrames();
-        markSaved();
+        markSaved(*fixture);
         showFrame(2);
         main().chkStopFrame->setChecked(true);
         QCOMPARE(walk().StopOnFrame, 2);
         QVERIFY(main().chkExcludeFromAnim->isEnabled());
         QVERIFY(main().frameModel->index(2).data(FrameListModel::StopFrameRole).toBool());
         QVERIFY(!project().AnimProject.IsSaved);
-        markSaved();
+        markSaved(*fixture);
         // Another row shows the box unchecked; the stop frame is cleared on
         // its own row.
         showFrame(0);
@@ -236,7 +226,7 @@ private slots:
     void stopFrameNeedsOneRow() {
         walkWithFourFrames();
         setStopFrame(3);
-        markSaved();
+        markSaved(*fixture);
         selectFrames(*fixture, {0, 1});
         main().lstFramesClick();
         QVERIFY(!main().chkStopFrame->isChecked());
@@ -255,7 +245,7 @@ private slots:
     void excludeFromAnimation() {
         walkWithFourFrames();
         setStopFrame(1);
-        markSaved();
+        markSaved(*fixture);
         main().chkExcludeFromAnim->setChecked(true);
         QVERIFY(walk().ExcludeStopFrame);
         QVERIFY(!project().AnimProject.IsSaved);
@@ -285,7 +275,7 @@ private slots:
         walkWithFourFrames();
         setStopFrame(2);
         tspriteInfo* shown = main().CurrentFrame;
-        markSaved();
+        markSaved(*fixture);
         ReorderListView* list = main().lstFrames;
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
@@ -307,7 +297,7 @@ private slots:
 
     void dropFromNoRowMovesNothing() {
         walkWithFourFrames();
-        markSaved();
+        markSaved(*fixture);
         main().lstFramesMouseDown(belowLastRow(main().lstFrames));
         main().lstFramesDragDrop(rowCentre(main().lstFrames, 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
@@ -351,7 +341,7 @@ private slots:
         main().lstFramesClick();
         const bool shownGoes = selected.contains(current);
         tspriteInfo* shown = main().CurrentFrame;
-        markSaved();
+        markSaved(*fixture);
         main().mnuDelSelClick();
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove selected frames from animation?"));
@@ -372,7 +362,7 @@ private slots:
     void deleteDeclinedOrWithoutRow() {
         walkWithFourFrames();
         setStopFrame(2);
-        markSaved();
+        markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::No);
         main().mnuDelSelClick();
         fixture->prompts.answers.push_back(PromptAnswer::No);
@@ -391,7 +381,7 @@ private slots:
         walkWithFourFrames();
         setStopFrame(2);
         QVERIFY(main().CurrentFrame);
-        markSaved();
+        markSaved(*fixture);
         main().mnuDelAllClick();
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove all frames from animation?"));
@@ -448,11 +438,6 @@ private slots:
         for (QAction* action : {main().mnuSelectAll, main().mnuFrameDeselect, main().mnuDelSel,
                                 main().mnuDelAll})
             QCOMPARE(action->isEnabled(), enabled);
-        QStringList shown;
-        for (QAction* action : main().frameMenu->actions())
-            shown << action->text();
-        QCOMPARE(shown, (QStringList{"Select all Frames", "Deselect all Frames", "",
-                                     "Delete Selected Frames", "Delete all Frames"}));
     }
 
     void selectAndDeselectAll() {

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "output.h"
 
 #include "frameloerror.h"
 #include "projectfile.h"
@@ -56,12 +57,14 @@ int runCheck(const QStringList& args) {
         LoadReport report;
         if (!loadForCommand(args[0], project, &report))
             return 2;
-        QTextStream out(stdout);
-        for (const QString& line : report.droppedFrames)
-            out << line << '\n';
-        for (const QString& line : report.stopFramesReset)
-            out << line << '\n';
-        return report.droppedFrames.isEmpty() && report.stopFramesReset.isEmpty() ? 0 : 1;
+        QByteArray lines;
+        for (const QString& line : report.droppedFrames + report.stopFramesReset)
+            lines += line.toUtf8() + '\n';
+        writeOut(lines, stdout);
+        // A findings list that could not be written must not read as "nothing found".
+        if (const int status = finishOutput("findings"); status != 0)
+            return status;
+        return lines.isEmpty() ? 0 : 1;
     });
 }
 

@@ -23,6 +23,7 @@ class tst_CliProject : public QObject {
 private slots:
     void check_data();
     void check();
+    void checkFindingsThatCannotBeWritten();
     void resaveBackAndElsewhere();
     void resaveWritesWhatLoads();
     void publishToGivenPath();
@@ -56,6 +57,15 @@ void tst_CliProject::check() {
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+void tst_CliProject::checkFindingsThatCannotBeWritten() {
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    const FrameloRun run =
+        runFramelo({"check", projectData + "/changes.bfp"}, QString(), "/dev/full");
+    QCOMPARE(run.err, QByteArray("framelo: unable to write the findings\n"));
+    QCOMPARE(run.exitCode, 2);
 }
 
 void tst_CliProject::resaveBackAndElsewhere() {

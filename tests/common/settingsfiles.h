@@ -8,21 +8,12 @@
 #include <QString>
 #include <QTest>
 
+#include "support/filebytes.h"
+
 inline QString settingsFixture() {
     return QStringLiteral(FRAMELO_TEST_DATA "/settings/framelo.ini");
 }
 
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // The ways a settings path can fail to be written.
 inline void addUnwritableRows() {

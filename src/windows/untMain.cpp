@@ -340,6 +340,7 @@ void TfrmMain::connectControls() {
     lstFrames->onMouseDown = [this](QPoint p) { guarded([&] { lstFramesMouseDown(p); }); };
     lstFrames->onDrop = [this](QPoint p) { guarded([&] { lstFramesDragDrop(p); }); };
     lstFrames->onKeyDown = [this](int key) {
+        framesRowMovedByKey_ = false;
         bool handled = false;
         guarded([&] {
             handled = key == Qt::Key_Backspace || key == Qt::Key_Delete;
@@ -347,7 +348,15 @@ void TfrmMain::connectControls() {
         });
         return handled;
     };
-    lstFrames->onKeyUp = [this] { guarded([&] { lstFramesClick(); }); };
+    // A key that moved the current row shows the new frame; other keys (a
+    // lone modifier, Delete) show nothing and leave playback running.
+    connect(lstFrames->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { framesRowMovedByKey_ = true; });
+    lstFrames->onKeyUp = [this] {
+        if (!std::exchange(framesRowMovedByKey_, false))
+            return;
+        guarded([&] { lstFramesClick(); });
+    };
 
     connect(chkSortNames, &QCheckBox::toggled, this, [this] { guarded([&] { chkSortNamesChange(); }); });
     connect(chkFlipX, &QCheckBox::toggled, this, [this] { guarded([&] { chkFlipXClick(); }); });

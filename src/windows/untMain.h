@@ -258,5 +258,6 @@ private:
     TfrmTemplates* frmTemplates_ = nullptr;
     TfrmShowTemplates* frmShowTemplates_ = nullptr;
     TfrmInput* frmInput_ = nullptr;
-    bool layoutRestored_ = false;
+    // Set when the frame list's current row moves; read on the next key release.
+    bool framesRowMovedByKey_ = false;
 };

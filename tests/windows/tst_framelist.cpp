@@ -152,6 +152,15 @@ private slots:
         QVERIFY(!main().chkExcludeFromAnim->isEnabled());
         QVERIFY(main().chkExcludeFromAnim->isChecked());
         QVERIFY(project().AnimProject.IsSaved);
+        // A key that does not move the current row shows nothing: playback goes on.
+        main().btnPlayClick();
+        QVERIFY(main().isPlaying());
+        QTest::keyClick(main().lstFrames, Qt::Key_Control);
+        QTest::keyClick(main().lstFrames, Qt::Key_Shift);
+        QVERIFY(main().isPlaying());
+        QTest::keyClick(main().lstFrames, Qt::Key_Up);
+        QVERIFY(!main().isPlaying());
+        QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
     }
 
     // ---- flags

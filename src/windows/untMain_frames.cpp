@@ -28,17 +28,11 @@ void setSilently(QCheckBox* box, bool checked) {
 } // namespace
 
 int TfrmMain::framesCurrentRow() const {
-    const QModelIndex current = lstFrames->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return currentRow(*lstFrames);
 }
 
 void TfrmMain::setFramesCurrentRow(int row) {
-    if (row < 0 || row >= frameModel->rowCount()) {
-        lstFrames->setCurrentIndex(QModelIndex());
-        return;
-    }
-    lstFrames->selectionModel()->setCurrentIndex(frameModel->index(row),
-                                                 QItemSelectionModel::Select);
+    setCurrentRow(*lstFrames, row, QItemSelectionModel::Select);
 }
 
 void TfrmMain::lstFramesClick() {

@@ -94,17 +94,11 @@ void TfrmTexturePack::setPreviewPaneHeight(int height) {
 }
 
 int TfrmTexturePack::spriteListCurrentRow() const {
-    const QModelIndex current = spriteList->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return currentRow(*spriteList);
 }
 
 void TfrmTexturePack::setSpriteListCurrentRow(int row) {
-    if (row < 0 || row >= spriteModel->rowCount()) {
-        spriteList->setCurrentIndex(QModelIndex());
-        return;
-    }
-    spriteList->selectionModel()->setCurrentIndex(spriteModel->index(row),
-                                                  QItemSelectionModel::NoUpdate);
+    setCurrentRow(*spriteList, row, QItemSelectionModel::NoUpdate);
 }
 
 void TfrmTexturePack::showEvent(QShowEvent* event) {

@@ -191,3 +191,17 @@ void Anchors::apply() {
         item.widget->setGeometry(r);
     }
 }
+
+int currentRow(const QAbstractItemView& view) {
+    const QModelIndex current = view.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void setCurrentRow(QAbstractItemView& view, int row, QItemSelectionModel::SelectionFlags flags) {
+    const QAbstractItemModel* model = view.model();
+    if (!model || row < 0 || row >= model->rowCount()) {
+        view.setCurrentIndex(QModelIndex());
+        return;
+    }
+    view.selectionModel()->setCurrentIndex(model->index(row, 0), flags);
+}

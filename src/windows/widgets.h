@@ -16,6 +16,11 @@ class QMenu;
 // per row, too slow for scattered selections in long lists.
 std::vector<int> selectedRowsAscending(const QItemSelectionModel& selection);
 
+// A list's current position (its focused row), -1 for none.
+int currentRow(const QAbstractItemView& view);
+// Moves the current position; a row outside the list clears it.
+void setCurrentRow(QAbstractItemView& view, int row, QItemSelectionModel::SelectionFlags flags);
+
 // A list view whose rows are reordered by the window's own drop rule: a drag
 // starts from the row under the press point and a drop on the same view
 // reports the drop point; the model is never changed by the view itself.

@@ -1,6 +1,7 @@
 #include "untTexturePack.h"
 
 #include "artwork.h"
+#include "frameloerror.h"
 #include "preview.h"
 #include "texturepack.h"
 #include "untMain.h"
@@ -152,8 +153,12 @@ void TfrmTexturePack::FreeSpriteExplorer() {
 }
 
 void TfrmTexturePack::LoadSprites(const QString& FileName) {
-    // The parser reads the whole file before it empties the list, and keeps
-    // the entries before a bad line.
+    // A file that cannot be read changes nothing, the current sprite
+    // included; past that point the list is replaced (keeping the entries
+    // before a bad line), so the current sprite goes with it.
+    const QFileInfo file(FileName);
+    if (!file.isFile() || !file.isReadable())
+        throw unableToOpen(FileName);
     CurrentSprite = nullptr;
     readDefinitionFile(FileName, project_.Sprites);
     if (project_.Sprites.count() > 0) {

@@ -43,6 +43,7 @@ private slots:
     void spriteIsCentredInThePane_data();
     void spriteIsCentredInThePane();
     void freeSpriteExplorer();
+    void unreadableDefinitionChangesNothing();
 };
 
 void tst_TexturePackWindow::cleanup() {
@@ -261,6 +262,22 @@ void tst_TexturePackWindow::freeSpriteExplorer() {
     QVERIFY(!explorer.btnAddFrame->isEnabled());
     QCOMPARE(explorer.GetTextureWidth(), 0);
     QCOMPARE(explorer.GetTextureHeight(), 0);
+}
+
+void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
+    EditorFixture f;
+    f.main->NewProject();
+    f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+    f.main->btnOpenTexturePackClick();
+    TfrmTexturePack& explorer = *f.main->frmTexturePack();
+    tSpriteListITEM* current = explorer.CurrentSprite;
+    QVERIFY(current);
+    const QString missing = f.path("gone.txt");
+    runGuarded(f.prompts, [&] { explorer.LoadSprites(missing); });
+    QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + missing + "\""}));
+    QCOMPARE(explorer.CurrentSprite, current);
+    QCOMPARE(f.main->project().Sprites.count(), 12);
+    QVERIFY(f.main->project().AnimProject.TextureLoaded);
 }
 
 QTEST_MAIN(tst_TexturePackWindow)

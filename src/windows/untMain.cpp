@@ -384,11 +384,7 @@ void TfrmMain::FormCreate() {
     project_.AnimProject.IsSaved = true;
     const QString localPath = QFileInfo(settingsPath_).absolutePath() + QLatin1Char('/');
     HistoryFiles = std::make_unique<RecentFiles>(settingsPath_, localPath);
-    {
-        const QSignalBlocker blocker(chkSortNames);
-        chkSortNames->setChecked(true);
-    }
-    chkSortNamesChange();
+    setSortNames(true);
     UpdateParentMenu();
     mnuNewAnimation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -518,6 +514,22 @@ void TfrmMain::UpdateCaption() {
     if (!p.IsOpen)
         caption = MainTexts::captionClosed;
     setWindowTitle(caption);
+}
+
+void TfrmMain::setSortNames(bool sorted) {
+    // The change handler runs also when the box already shows the value.
+    {
+        const QSignalBlocker blocker(chkSortNames);
+        chkSortNames->setChecked(sorted);
+    }
+    chkSortNamesChange();
+}
+
+void TfrmMain::showTexturePackSize() {
+    lblTextureSize->setText(QStringLiteral("%1x%2")
+                                .arg(project_.AnimProject.Texture.width())
+                                .arg(project_.AnimProject.Texture.height()));
+    lblSprites->setText(QString::number(project_.Sprites.count()));
 }
 
 void TfrmMain::markModified() {

@@ -96,6 +96,10 @@ public:
     bool SaveBeforeClose();
     // IsSaved := false and the caption refreshed: every edit of the content.
     void markModified();
+    // Checks or unchecks "Sort Animations Names" and runs its change handler.
+    void setSortNames(bool sorted);
+    // lblTextureSize and lblSprites from the loaded texture pack.
+    void showTexturePackSize();
 
     // The animation list (left column).
     void lstAnimationClick();
@@ -155,6 +159,7 @@ public:
     void mnuSaveAsClick();
     void mnuCloseAnimationClick();
     bool saveBeforeDiscard(); // save question; false: Yes answered but nothing saved, so stop
+    bool askToSave();         // "Save Current project before close?": true on Yes
     void mnuQuitClick();
     void mnuPublishClick();
     void mnuTemplatesClick();

@@ -98,7 +98,6 @@ void TfrmMain::lstAnimationClick() {
         lstAnimation->viewport()->update();
         return;
     }
-    PopolateFrameList(animation);
     showFromFirstFrame(*this, animation);
     lstAnimation->viewport()->update();
 }

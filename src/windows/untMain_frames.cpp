@@ -1,6 +1,7 @@
 // The frame list: the middle column of the main window.
 #include "untMain.h"
 
+#include "remap.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -44,7 +45,6 @@ void TfrmMain::lstFramesClick() {
     if (!frame)
         return;
     stopPlayback();
-    btnPlay->setText(QStringLiteral("Play"));
     CurrentFrame = frame;
     setSilently(chkFlipX, frame->FlipX);
     setSilently(chkFlipY, frame->FlipY);
@@ -77,14 +77,7 @@ void TfrmMain::lstFramesDragDrop(QPoint dropPoint) {
     animation->Frames.move(from, to);
     lstFrames->selectionModel()->setCurrentIndex(frameModel->index(to),
                                                  QItemSelectionModel::NoUpdate);
-    // The stop frame stays on its frame.
-    int& stop = animation->StopOnFrame;
-    if (stop == from)
-        stop = to;
-    else if (from < stop && stop <= to)
-        --stop;
-    else if (to <= stop && stop < from)
-        ++stop;
+    animation->StopOnFrame = stopFrameAfterMove(animation->StopOnFrame, from, to);
     animation->Frames.notifyAllChanged();
     markModified();
 }
@@ -129,10 +122,7 @@ void TfrmMain::mnuDelSelClick() {
     // frame goes, and positions after it move up by one.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int row = *it;
-        if (animation->StopOnFrame == row)
-            animation->StopOnFrame = -1;
-        else if (animation->StopOnFrame > row)
-            --animation->StopOnFrame;
+        animation->StopOnFrame = stopFrameAfterRemoval(animation->StopOnFrame, row);
         if (CurrentFrame == frames.object(row))
             CurrentFrame = nullptr;
         frames.remove(row);

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -29,27 +28,18 @@ class EditorLoadHooks : public ProjectLoadHooks {
 public:
     explicit EditorLoadHooks(TfrmMain& main) : main_(main) {}
 
-    void setSortAnimations(bool sorted) override {
-        {
-            const QSignalBlocker blocker(main_.chkSortNames);
-            main_.chkSortNames->setChecked(sorted);
-        }
-        main_.chkSortNamesChange();
-    }
+    void setSortAnimations(bool sorted) override { main_.setSortNames(sorted); }
 
     void loadTexturePack(const QString& imagePath) override {
         TfrmTexturePack* explorer = main_.frmTexturePack();
         if (!explorer->LoadNewTexture(imagePath))
             throw FrameloError(missingPackText);
-        main_.lblTextureSize->setText(QStringLiteral("%1x%2")
-                                          .arg(explorer->GetTextureWidth())
-                                          .arg(explorer->GetTextureHeight()));
+        main_.showTexturePackSize();
         // The definition file's name as the project names it is set once the
         // load returns it; until then, the file the sprites were read from.
         main_.lblTXTFileName->setText(
             QFileInfo(replaceExtension(imagePath, QStringLiteral(".txt"))).fileName());
         main_.lblPNGFileName->setText(QFileInfo(imagePath).fileName());
-        main_.lblSprites->setText(QString::number(main_.project().Sprites.count()));
         explorer->activateWindow();
         explorer->raise();
     }
@@ -73,23 +63,23 @@ void showNoPack(PromptService& prompts) {
 
 } // namespace
 
+bool TfrmMain::askToSave() {
+    return prompts_.message(QStringLiteral("Save Current project before close?"),
+                            QStringLiteral("Save current project..."), PromptButtons::YesNo,
+                            PromptIcon::Question) == PromptAnswer::Yes;
+}
+
 bool TfrmMain::SaveBeforeClose() {
     if (project_.AnimProject.IsSaved)
         return true;
-    if (prompts_.message(QStringLiteral("Save Current project before close?"),
-                         QStringLiteral("Save current project..."), PromptButtons::YesNo,
-                         PromptIcon::Question) == PromptAnswer::Yes)
+    if (askToSave())
         mnuSaveClick();
     return project_.AnimProject.IsSaved;
 }
 
 bool TfrmMain::saveBeforeDiscard() {
     tProject& p = project_.AnimProject;
-    if (p.IsSaved)
-        return true;
-    if (prompts_.message(QStringLiteral("Save Current project before close?"),
-                         QStringLiteral("Save current project..."), PromptButtons::YesNo,
-                         PromptIcon::Question) != PromptAnswer::Yes)
+    if (p.IsSaved || !askToSave())
         return true;
     // A failed write is shown here, so that the caller only has to stop.
     guarded([&] { mnuSaveClick(); });
@@ -118,11 +108,7 @@ void TfrmMain::mnuNewAnimationClick() {
     NewProject();
     CheckMainForm();
     btnOpenTexturePackClick();
-    {
-        const QSignalBlocker blocker(chkSortNames);
-        chkSortNames->setChecked(true);
-    }
-    chkSortNamesChange();
+    setSortNames(true);
     UpdateCaption();
 }
 
@@ -194,8 +180,8 @@ void TfrmMain::HistoryFilesClickHistoryItem(const QString& path) {
     if (!saveBeforeDiscard())
         return;
     NewProject();
-    if (openProjectFile(*this, path))
-        lstAnimationClick();
+    // The load shows the first animation itself.
+    openProjectFile(*this, path);
 }
 
 void TfrmMain::mnuSaveClick() {

@@ -20,10 +20,7 @@ void TfrmMain::btnReloadTextureClick() {
     // A definition file that is missing or has a bad line throws from here:
     // the frames are then neither re-mapped nor removed.
     if (explorer->ReloadNewTexture(imagePath)) {
-        lblTextureSize->setText(QStringLiteral("%1x%2")
-                                    .arg(explorer->GetTextureWidth())
-                                    .arg(explorer->GetTextureHeight()));
-        lblSprites->setText(QString::number(project_.Sprites.count()));
+        showTexturePackSize();
         project_.AnimProject.TextureLoaded = true;
         explorer->spriteList->clearSelection();
         const int current = explorer->spriteListCurrentRow();

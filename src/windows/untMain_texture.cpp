@@ -28,12 +28,9 @@ void TfrmMain::btnOpenTexturePackClick() {
     }
     if (!frmTexturePack_->LoadNewTexture(imagePath))
         return;
-    lblTextureSize->setText(QStringLiteral("%1x%2")
-                                .arg(frmTexturePack_->GetTextureWidth())
-                                .arg(frmTexturePack_->GetTextureHeight()));
+    showTexturePackSize();
     lblTXTFileName->setText(QFileInfo(*chosen).fileName());
     lblPNGFileName->setText(QFileInfo(imagePath).fileName());
-    lblSprites->setText(QString::number(project_.Sprites.count()));
     p.TextureLoaded = true;
     frmTexturePack_->activateWindow();
     frmTexturePack_->raise();

@@ -527,8 +527,8 @@ void TfrmMain::setSortNames(bool sorted) {
 
 void TfrmMain::showTexturePackSize() {
     lblTextureSize->setText(QStringLiteral("%1x%2")
-                                .arg(project_.AnimProject.Texture.width())
-                                .arg(project_.AnimProject.Texture.height()));
+                                .arg(frmTexturePack_->GetTextureWidth())
+                                .arg(frmTexturePack_->GetTextureHeight()));
     lblSprites->setText(QString::number(project_.Sprites.count()));
 }
 

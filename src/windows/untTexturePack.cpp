@@ -119,10 +119,6 @@ void TfrmTexturePack::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmTexturePack::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-}
-
 void TfrmTexturePack::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())

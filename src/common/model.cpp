@@ -89,9 +89,19 @@ std::unique_ptr<tspriteInfo> makeFrame(const tSpriteListITEM& sprite, int32_t fr
     return frame;
 }
 
+QString cutName(QString name, qsizetype maxLength) {
+    if (name.size() <= maxLength)
+        return name;
+    qsizetype length = maxLength;
+    if (length > 0 && name.at(length - 1).isHighSurrogate() && name.at(length).isLowSurrogate())
+        --length;
+    name.truncate(length);
+    return name;
+}
+
 std::unique_ptr<tAnimInfo> makeAnimation(const QString& name, int32_t speed) {
     auto animation = std::make_unique<tAnimInfo>();
-    animation->Name = name.left(MaxAnimNameLength);
+    animation->Name = cutName(name, MaxAnimNameLength);
     animation->Speed = speed;
     return animation;
 }

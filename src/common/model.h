@@ -13,6 +13,11 @@
 inline constexpr int MaxAnimNameLength = 30;
 inline constexpr int MaxSpriteNameLength = 90;
 
+// `name` cut to at most `maxLength` UTF-16 units without splitting a
+// character that needs two of them: a lone half could never be written to a
+// file again.
+QString cutName(QString name, qsizetype maxLength);
+
 // One frame of an animation. The entry text of its FrameList is the frame
 // name (the sprite's name).
 struct tspriteInfo {

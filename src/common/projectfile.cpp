@@ -6,6 +6,7 @@
 #include "xmltext.h"
 #include "xmltree.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <limits>
@@ -146,7 +147,7 @@ void readFrames(const XmlTree& tree, int anim, tAnimInfo& animation, const QStri
         auto frame = makeFrame(*project.Sprites.object(sprite), project.AnimProject.NextFrameId++);
         frame->FlipX = flipX;
         frame->FlipY = flipY;
-        frame->SpriteName = name.left(MaxSpriteNameLength);
+        frame->SpriteName = cutName(name, MaxSpriteNameLength);
         animation.Frames.append(name, std::move(frame));
     }
 }
@@ -198,9 +199,7 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
         result.PackPath += u'/';
     result.DefFile = defFile;
     result.GfxFile = gfxFile;
-    if (!isPlainFileName(gfxFile) || !isPlainFileName(defFile) ||
-        !QFileInfo(result.PackPath + gfxFile).isFile() ||
-        !QFileInfo(result.PackPath + defFile).isFile()) {
+    if (!packIsInFolder(result.PackPath, gfxFile, defFile)) {
         result.ErrorCode = 1;
         return result;
     }
@@ -214,7 +213,7 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
         requireAttributes(tree, node, 5, fileName);
         auto animation = std::make_unique<tAnimInfo>();
         animation->Loop = parseDecimal(tree.attribute(node, 0)) != 0;
-        animation->Name = tree.attribute(node, 1).left(MaxAnimNameLength);
+        animation->Name = cutName(tree.attribute(node, 1), MaxAnimNameLength);
         animation->Speed = parseDecimal(tree.attribute(node, 2));
         animation->ExcludeStopFrame = parseDecimal(tree.attribute(node, 3)) != 0;
         animation->StopOnFrame = parseDecimal(tree.attribute(node, 4));
@@ -289,4 +288,10 @@ void SaveProject(const QString& fileName, Project& project, const QString& gfxFi
                         projectDocument(project.Animations, gfxFile, defFile, sortAnimations));
     project.AnimProject.FileName = fileName;
     project.AnimProject.IsSaved = true;
+}
+
+bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile) {
+    const QDir dir(folder);
+    return isPlainFileName(gfxFile) && isPlainFileName(defFile) &&
+           QFileInfo(dir.filePath(gfxFile)).isFile() && QFileInfo(dir.filePath(defFile)).isFile();
 }

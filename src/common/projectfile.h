@@ -51,6 +51,10 @@ private:
 tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
                          LoadReport* report = nullptr);
 
+// True when `folder` holds both pack files a project names, so that a project
+// file there opens: the rule LoadProject applies to its own folder.
+bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile);
+
 // Writes the project file: the pack's two file names, the sort flag and every
 // animation of project.Animations in list order. On success FileName is
 // `fileName` and IsSaved is true. On failure throws FrameloError

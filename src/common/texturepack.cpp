@@ -139,17 +139,6 @@ template <class OnLine> void forEachLine(const QByteArray& bytes, OnLine&& onLin
         onLine(QByteArrayView(data + start, size - start));
 }
 
-// The name is cut without splitting a character that needs two UTF-16 units.
-QString cutName(QString name) {
-    if (name.size() <= MaxSpriteNameLength)
-        return name;
-    qsizetype length = MaxSpriteNameLength;
-    if (name.at(length - 1).isHighSurrogate())
-        --length;
-    name.truncate(length);
-    return name;
-}
-
 // Field k of the line is what GetStringItem(line, ",", k, false) returns: a
 // comma byte never occurs inside a UTF-8 sequence, so the bytes can be split
 // before decoding. Only the name is decoded; a large pack is read without a
@@ -169,7 +158,7 @@ std::unique_ptr<tSpriteListITEM> parseDefinitionLine(QByteArrayView line, int32_
         start = comma + 1;
     }
     auto sprite = std::make_unique<tSpriteListITEM>();
-    sprite->SpriteName = cutName(utf8.decode(fields[0]));
+    sprite->SpriteName = cutName(utf8.decode(fields[0]), MaxSpriteNameLength);
     int32_t* const values[] = {&sprite->X,   &sprite->Y,   &sprite->Width, &sprite->Height,
                                &sprite->Dx1, &sprite->Dy1, &sprite->Dx2,   &sprite->Dy2};
     for (int k = 0; k < FieldCount - 1; ++k) {

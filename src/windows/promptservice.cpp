@@ -24,11 +24,18 @@ PromptAnswer QtPromptService::message(const QString& text, const QString& title,
     case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
     case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
     }
-    if (buttons == PromptButtons::YesNo) {
+    switch (buttons) {
+    case PromptButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case PromptButtons::YesNoCancel:
+        // Escape and the box's close button mean Cancel, never No.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     }
     const int result = box.exec();
     switch (result) {
@@ -54,6 +61,8 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.proposedName.isEmpty())
         dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -8,7 +8,7 @@
 class QDialog;
 class QWidget;
 
-enum class PromptButtons { Ok, YesNo };
+enum class PromptButtons { Ok, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Warning, Error };
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
@@ -17,6 +17,7 @@ struct FileDialogRequest {
     QString filter;        // "Description (*.ext)|*.ext"
     QString defaultSuffix; // ".ext"
     QString proposedName;  // file name shown at first, may be empty
+    QString folder;        // folder shown at first; empty: the platform's default
 };
 
 // Every modal question, message box, file dialog and modal window of the

@@ -93,6 +93,7 @@ public:
     void FreeFrameList();
     void CheckMainForm();
     void UpdateCaption();
+    // The save question; true when the project is saved afterwards.
     bool SaveBeforeClose();
     // IsSaved := false and the caption refreshed: every edit of the content.
     void markModified();
@@ -158,8 +159,14 @@ public:
     void mnuSaveClick();
     void mnuSaveAsClick();
     void mnuCloseAnimationClick();
-    bool saveBeforeDiscard(); // save question; false: Yes answered but nothing saved, so stop
-    bool askToSave();         // "Save Current project before close?": true on Yes
+    // The save question before a modified project is discarded. True when the
+    // command may go on: No, or Yes and the project was saved. Cancel and a
+    // save that did not happen stop the command with the project as it is.
+    bool saveBeforeDiscard();
+    PromptAnswer askToSave(); // "Save Current project before close?", Yes/No/Cancel
+    // No project: lists emptied, explorers hidden, commands disabled, caption
+    // refreshed (Close, and an Open or New whose load failed).
+    void leaveNoProject();
     void mnuQuitClick();
     void mnuPublishClick();
     void mnuTemplatesClick();

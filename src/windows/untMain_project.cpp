@@ -13,6 +13,7 @@
 #include "windowlayout.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -56,6 +57,26 @@ void writeProject(TfrmMain& main, const QString& path) {
     main.CheckMainForm();
 }
 
+// True when `target` lies beside the pack, or the user wants it saved there
+// although it will not open from that folder.
+bool saveOutsidePackFolderConfirmed(TfrmMain& main, const QString& target) {
+    const QString gfx = main.lblPNGFileName->text();
+    const QString def = main.lblTXTFileName->text();
+    const QString folder = QFileInfo(target).absolutePath();
+    if (packIsInFolder(folder, gfx, def))
+        return true;
+    const QString packFolder = QDir::toNativeSeparators(
+        QDir::cleanPath(main.project().ProjectInfo.PackPath));
+    const QString text =
+        QStringLiteral("The texture pack (%1, %2) is in the folder \"%3\".\n\n"
+                       "A project saved in \"%4\" will not open from that folder, because a "
+                       "project opens only from the folder that holds its texture pack.\n\n"
+                       "Save it there anyway?")
+            .arg(gfx, def, packFolder, QDir::toNativeSeparators(folder));
+    return main.prompts().message(text, QStringLiteral("Save animation project as"),
+                                  PromptButtons::YesNo, PromptIcon::Warning) == PromptAnswer::Yes;
+}
+
 void showNoPack(PromptService& prompts) {
     prompts.message(QStringLiteral("No texture pack loaded."),
                     QStringLiteral("Error saving project..."), PromptButtons::Ok, PromptIcon::Error);
@@ -63,29 +84,42 @@ void showNoPack(PromptService& prompts) {
 
 } // namespace
 
-bool TfrmMain::askToSave() {
+PromptAnswer TfrmMain::askToSave() {
     return prompts_.message(QStringLiteral("Save Current project before close?"),
-                            QStringLiteral("Save current project..."), PromptButtons::YesNo,
-                            PromptIcon::Question) == PromptAnswer::Yes;
+                            QStringLiteral("Save current project..."), PromptButtons::YesNoCancel,
+                            PromptIcon::Question);
 }
 
 bool TfrmMain::SaveBeforeClose() {
-    if (project_.AnimProject.IsSaved)
-        return true;
-    if (askToSave())
-        mnuSaveClick();
+    saveBeforeDiscard();
     return project_.AnimProject.IsSaved;
 }
 
 bool TfrmMain::saveBeforeDiscard() {
-    tProject& p = project_.AnimProject;
-    if (p.IsSaved || !askToSave())
+    const tProject& p = project_.AnimProject;
+    if (p.IsSaved)
         return true;
-    // A failed write is shown here, so that the caller only has to stop.
-    guarded([&] { mnuSaveClick(); });
-    // Without a texture pack nothing can ever be saved; refusing to go on
-    // would leave the user unable to leave the project at all.
-    return p.IsSaved || !p.TextureLoaded;
+    switch (askToSave()) {
+    case PromptAnswer::No: return true;
+    case PromptAnswer::Yes:
+        // A failed save is shown here; whatever made it fail (a cancelled
+        // dialog, a write error, no texture pack), the work is still only in
+        // memory, so the command that asked must not discard it.
+        guarded([&] { mnuSaveClick(); });
+        return p.IsSaved;
+    default: return false;
+    }
+}
+
+void TfrmMain::leaveNoProject() {
+    frmTexturePack_->close();
+    frmShowTemplates_->close();
+    CleanProject();
+    NewProject();
+    project_.AnimProject.IsOpen = false;
+    project_.AnimProject.TextureLoaded = false;
+    CheckMainForm();
+    UpdateCaption();
 }
 
 bool TfrmMain::FormClose() {
@@ -112,8 +146,9 @@ void TfrmMain::mnuNewAnimationClick() {
     UpdateCaption();
 }
 
-// Loads `path` into the emptied project and leaves it saved, or leaves no
-// project when its texture pack is missing. True when it loaded.
+// Loads `path` into the emptied project and leaves it saved. A load that
+// fails leaves no project: what was read before the failure could be edited
+// but never saved. True when it loaded.
 static bool openProjectFile(TfrmMain& main, const QString& path) {
     Project& project = main.project();
     tProject& p = project.AnimProject;
@@ -121,15 +156,11 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
     try {
         project.ProjectInfo = LoadProject(path, project, hooks);
     } catch (...) {
-        // The caption must not go on describing the project just discarded.
-        main.CheckMainForm();
-        main.UpdateCaption();
+        main.leaveNoProject();
         throw;
     }
     if (project.ProjectInfo.ErrorCode != 0) {
-        main.CleanProject();
-        main.CheckMainForm();
-        main.UpdateCaption();
+        main.leaveNoProject();
         main.prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok,
                                PromptIcon::Error);
         return false;
@@ -157,15 +188,12 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
 
 void TfrmMain::mnuOpenClick() {
     const std::optional<QString> chosen = prompts_.openFile(MainDialogs::dlgOpenProject);
-    if (!chosen)
+    // An empty name names no project: the current one is kept as on Cancel.
+    if (!chosen || chosen->isEmpty())
         return;
     if (!saveBeforeDiscard())
         return;
     NewProject();
-    if (chosen->isEmpty()) {
-        UpdateCaption();
-        return;
-    }
     if (!openProjectFile(*this, *chosen))
         return;
     // A settings file that cannot be written costs the recent entry, not the
@@ -200,12 +228,24 @@ void TfrmMain::mnuSaveAsClick() {
     if (!p.TextureLoaded) {
         showNoPack(prompts_);
     } else {
+        // A project opens only from the folder that holds its pack, so that
+        // is where the dialog starts.
         FileDialogRequest request = MainDialogs::dlgSaveProject;
+        request.folder = project_.ProjectInfo.PackPath;
         request.proposedName = p.FileName.isEmpty() ? QStringLiteral("newFrameloProject.bfp")
                                                     : QFileInfo(p.FileName).fileName();
-        const std::optional<QString> chosen = prompts_.saveFile(request);
-        if (chosen && !chosen->isEmpty())
-            writeProject(*this, *chosen);
+        // No to the folder question means "not there": the dialog comes back
+        // for another place, and only its Cancel stops the command.
+        for (;;) {
+            const std::optional<QString> chosen = prompts_.saveFile(request);
+            if (!chosen || chosen->isEmpty())
+                break;
+            if (saveOutsidePackFolderConfirmed(*this, *chosen)) {
+                writeProject(*this, *chosen);
+                break;
+            }
+            request.proposedName = QFileInfo(*chosen).fileName();
+        }
     }
     UpdateCaption();
 }
@@ -213,14 +253,7 @@ void TfrmMain::mnuSaveAsClick() {
 void TfrmMain::mnuCloseAnimationClick() {
     if (!saveBeforeDiscard())
         return;
-    frmTexturePack_->close();
-    frmShowTemplates_->close();
-    CleanProject();
-    NewProject();
-    project_.AnimProject.IsOpen = false;
-    project_.AnimProject.TextureLoaded = false;
-    CheckMainForm();
-    UpdateCaption();
+    leaveNoProject();
 }
 
 void TfrmMain::mnuPublishClick() {

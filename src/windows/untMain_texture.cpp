@@ -11,11 +11,7 @@ void TfrmMain::btnOpenTexturePackClick() {
     tProject& p = project_.AnimProject;
     const std::optional<QString> chosen = prompts_.openFile(MainDialogs::OpenTexture);
     if (!chosen) {
-        CleanProject();
-        NewProject();
-        p.IsOpen = false;
-        p.TextureLoaded = false;
-        CheckMainForm();
+        leaveNoProject();
         return;
     }
     const QString imagePath = replaceExtension(*chosen, QStringLiteral(".png"));
@@ -26,8 +22,14 @@ void TfrmMain::btnOpenTexturePackClick() {
         CheckMainForm();
         return;
     }
-    if (!frmTexturePack_->LoadNewTexture(imagePath))
-        return;
+    try {
+        if (!frmTexturePack_->LoadNewTexture(imagePath))
+            return;
+    } catch (...) {
+        // Without its pack the new project could be edited but never saved.
+        leaveNoProject();
+        throw;
+    }
     showTexturePackSize();
     lblTXTFileName->setText(QFileInfo(*chosen).fileName());
     lblPNGFileName->setText(QFileInfo(imagePath).fileName());

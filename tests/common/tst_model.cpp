@@ -8,6 +8,8 @@ private slots:
     void sortedInsertionIsCaseInsensitive();
     void renameMovesToSortedPlace();
     void nameIndexFirstAndLast();
+    void namesCutWithoutSplittingACharacter_data();
+    void namesCutWithoutSplittingACharacter();
 };
 
 void tst_Model::sortedInsertionIsCaseInsensitive() {
@@ -50,6 +52,33 @@ void tst_Model::nameIndexFirstAndLast() {
     QCOMPARE(SpriteNameIndex(sprites, SpriteNameIndex::Match::First).find("odd"), 1);
     QCOMPARE(SpriteNameIndex(sprites, SpriteNameIndex::Match::Last).find("odd"), 3);
     QCOMPARE(SpriteNameIndex(sprites, SpriteNameIndex::Match::Last).find("none"), -1);
+}
+
+void tst_Model::namesCutWithoutSplittingACharacter_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cut");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    const QString a29(29, u'A');
+    QTest::newRow("short") << QStringLiteral("WALK") << QStringLiteral("WALK");
+    QTest::newRow("exactly 30") << QString(30, u'A') << QString(30, u'A');
+    QTest::newRow("31 cut to 30") << QString(31, u'A') << QString(30, u'A');
+    QTest::newRow("pair ends at 30") << QString(28, u'A') + emoji << QString(28, u'A') + emoji;
+    QTest::newRow("pair across the cut") << a29 + emoji << a29;
+    QTest::newRow("pair across the cut, more after") << a29 + emoji + QStringLiteral("BC") << a29;
+    QTest::newRow("pair before the cut") << QString(28, u'A') + emoji + QStringLiteral("B")
+                                         << QString(28, u'A') + emoji;
+    QTest::newRow("all pairs") << emoji.repeated(20) << emoji.repeated(15);
+    QTest::newRow("accented letters count once") << QString::fromUtf8("\xC3\x89").repeated(31)
+                                                 << QString::fromUtf8("\xC3\x89").repeated(30);
+}
+
+// A half character left at the end could never be written to a file again.
+void tst_Model::namesCutWithoutSplittingACharacter() {
+    QFETCH(QString, name);
+    QFETCH(QString, cut);
+    QCOMPARE(cutName(name, MaxAnimNameLength), cut);
+    QCOMPARE(makeAnimation(name, 100)->Name, cut);
+    QVERIFY(!cut.isEmpty() && !cut.back().isHighSurrogate());
 }
 
 QTEST_GUILESS_MAIN(tst_Model)

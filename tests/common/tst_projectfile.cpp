@@ -95,6 +95,7 @@ private slots:
     void stopFrameCorrections_data();
     void stopFrameCorrections();
     void duplicateAnimationNamesBothLoad();
+    void namesCutOnLoad_data();
     void namesCutOnLoad();
     void frameIdsInReadingOrder();
     void missingPack_data();
@@ -379,13 +380,26 @@ void tst_ProjectFile::duplicateAnimationNamesBothLoad() {
     QCOMPARE(project.Animations.object(1)->Frames.count(), 2);
 }
 
+void tst_ProjectFile::namesCutOnLoad_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("35 letters") << QByteArray(35, 'A') << QString(30, u'A');
+    // The emoji's two UTF-16 units would be split by a cut at 30.
+    QTest::newRow("emoji across the cut") << QByteArray(29, 'A') + "\xF0\x9F\x98\x80"
+                                          << QString(29, u'A');
+}
+
+// A loaded project saves again, whatever its names were cut to.
 void tst_ProjectFile::namesCutOnLoad() {
-    const QByteArray longName(35, 'A');
-    Workspace ws(projectXml(anim(longName, "walk_1")));
+    QFETCH(QByteArray, name);
+    QFETCH(QString, loaded);
+    Workspace ws(projectXml(anim(name, "walk_1")));
     Project project;
     QCOMPARE(load(ws.project, project).ErrorCode, 0);
-    QCOMPARE(animationTexts(project), QStringList{QString(30, 'A')});
-    QCOMPARE(project.Animations.object(0)->Name, QString(30, 'A'));
+    QCOMPARE(animationTexts(project), QStringList{loaded});
+    QCOMPARE(project.Animations.object(0)->Name, loaded);
+    SaveProject(ws.dir.filePath("again.bfp"), project, "pack.png", "pack.txt", false);
+    QVERIFY(readBytes(ws.dir.filePath("again.bfp")).contains("name=\"" + loaded.toUtf8() + "\""));
 }
 
 void tst_ProjectFile::frameIdsInReadingOrder() {

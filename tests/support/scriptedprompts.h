@@ -27,7 +27,7 @@ struct ShownFileDialog {
 class ScriptedPrompts : public PromptService {
 public:
     // Answers for message(): taken in order; when none is left, Yes for a
-    // Yes/No question and Ok otherwise.
+    // Yes/No or Yes/No/Cancel question and Ok otherwise.
     std::deque<PromptAnswer> answers;
     // Answers for openFile()/saveFile(): a path, or std::nullopt for Cancel;
     // when none is left, Cancel.
@@ -48,7 +48,7 @@ public:
             answers.pop_front();
             return answer;
         }
-        return buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
     }
     std::optional<QString> openFile(const FileDialogRequest& request) override {
         fileDialogs.push_back({false, request});

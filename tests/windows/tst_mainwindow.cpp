@@ -379,7 +379,7 @@ void tst_MainWindow::saveBeforeCloseAnsweredNo() {
     const ShownMessage& shown = f.prompts.messages.front();
     QCOMPARE(shown.text, QString("Save Current project before close?"));
     QCOMPARE(shown.title, QString("Save current project..."));
-    QCOMPARE(shown.buttons, PromptButtons::YesNo);
+    QCOMPARE(shown.buttons, PromptButtons::YesNoCancel);
     QCOMPARE(shown.icon, PromptIcon::Question);
     QVERIFY(!p.IsSaved);
     QCOMPARE(p.FileName, QString("/tmp/x.bfp"));

@@ -8,6 +8,7 @@
 #include "recentfiles.h"
 #include "untMain.h"
 #include "untTexturePack.h"
+#include "widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -126,13 +127,17 @@ void addSaveRows() {
     QTest::newRow("Save As") << true;
 }
 
-enum class Command { New, Open, OpenRecent, Close, CloseWindow };
-enum class Answer { No, YesSaved, YesSaveAsCancelled, YesWriteFails };
+enum class Command { New, Open, OpenRecent, Close, CloseWindow, Quit };
+enum class Answer { No, Cancel, YesSaved, YesSaveAsCancelled, YesWriteFails, YesNoPack };
+enum class Pack { Good, Cancelled, BrokenImage, BrokenDefinition };
+enum class Broken { ProjectFile, PackImage, PackDefinition };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Pack)
+Q_DECLARE_METATYPE(Broken)
 
 class TestProjectCommands : public QObject {
     Q_OBJECT
@@ -142,6 +147,8 @@ private slots:
     void newCommand();
     void saveOnNewProjectRunsSaveAs();
     void saveAsProposesTheFileName();
+    void saveAsStartsInThePackFolder_data();
+    void saveAsStartsInThePackFolder();
     void saveWithoutPack_data();
     void saveWithoutPack();
     void failedSaveKeepsState_data();
@@ -152,42 +159,53 @@ private slots:
     void openCancelledKeepsModifiedProject();
     void openMissingPack_data();
     void openMissingPack();
-    void openBrokenFile();
+    void openFails_data();
+    void openFails();
     void openRecent();
     void recentListDropsGoneFiles();
     void saveQuestion_data();
     void saveQuestion();
     void noQuestionForSavedProject_data();
     void noQuestionForSavedProject();
-    void projectWithoutPackNeverBlocksClosing();
     void closeCommand();
     void exampleProjectIsWrittenInOurFormat();
     void wholeCycle();
 };
 
 void TestProjectCommands::newCommand_data() {
-    QTest::addColumn<bool>("choosePack");
-    QTest::newRow("pack chosen") << true;
-    QTest::newRow("texture dialog cancelled") << false;
+    QTest::addColumn<Pack>("pack");
+    QTest::newRow("pack chosen") << Pack::Good;
+    QTest::newRow("texture dialog cancelled") << Pack::Cancelled;
+    QTest::newRow("image unreadable") << Pack::BrokenImage;
 }
 
 void TestProjectCommands::newCommand() {
-    QFETCH(bool, choosePack);
+    QFETCH(Pack, pack);
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
     const QString txt = copyHeroPack(dir.path());
+    if (pack == Pack::BrokenImage)
+        writeFile(dir.filePath(QStringLiteral("hero.png")), "not a picture");
     // The sort box of the previous project is not carried over.
     main.chkSortNames->setChecked(false);
-    fixture.prompts.files.push_back(choosePack ? std::optional<QString>(txt) : std::nullopt);
-    main.mnuNewAnimationClick();
+    fixture.prompts.files.push_back(pack == Pack::Cancelled ? std::nullopt : std::optional<QString>(txt));
+    main.mnuNewAnimation->trigger();
 
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(1));
     QCOMPARE(fixture.prompts.fileDialogs[0].request.title, QStringLiteral("Open Texture Pack file..."));
+    if (pack == Pack::BrokenImage) {
+        // The error is shown, and nothing is left open that could not be saved.
+        QCOMPARE(fixture.prompts.messages.size(), size_t(1));
+        QVERIFY(fixture.prompts.messages.front().text.startsWith(QStringLiteral("Unable to load texture")));
+        verifyNoProject(main);
+        QVERIFY(!main.mnuAddAnimations->isEnabled());
+        return;
+    }
     QVERIFY(fixture.prompts.messages.empty());
     QVERIFY(main.chkSortNames->isChecked());
     QVERIFY(main.project().Animations.isSorted());
-    if (!choosePack) {
+    if (pack == Pack::Cancelled) {
         verifyNoProject(main);
         return;
     }
@@ -271,6 +289,107 @@ void TestProjectCommands::saveAsProposesTheFileName() {
     QCOMPARE(main.historyFiles().entries(), QStringList{project});
 }
 
+void TestProjectCommands::saveAsStartsInThePackFolder_data() {
+    QTest::addColumn<bool>("viaClose");
+    QTest::addColumn<QStringList>("choices"); // each Save As dialog's answer; "" cancels
+    QTest::addColumn<QList<PromptAnswer>>("folderAnswers");
+    QTest::addColumn<QString>("written");
+    const QList<PromptAnswer> none;
+    for (const bool viaClose : {false, true}) {
+        const char* via = viaClose ? "Close, Yes" : "Save As";
+        QTest::addRow("%s: pack folder", via)
+            << viaClose << QStringList{QStringLiteral("pack/a.bfp")} << none << QStringLiteral("pack/a.bfp");
+        QTest::addRow("%s: folder holding a copy of the pack", via)
+            << viaClose << QStringList{QStringLiteral("copy/a.bfp")} << none << QStringLiteral("copy/a.bfp");
+        QTest::addRow("%s: other folder, Yes", via)
+            << viaClose << QStringList{QStringLiteral("other/a.bfp")} << QList{PromptAnswer::Yes}
+            << QStringLiteral("other/a.bfp");
+        QTest::addRow("%s: other folder, No, then the pack folder", via)
+            << viaClose << QStringList{QStringLiteral("other/a.bfp"), QStringLiteral("pack/b.bfp")}
+            << QList{PromptAnswer::No} << QStringLiteral("pack/b.bfp");
+        QTest::addRow("%s: other folder, No, then Cancel", via)
+            << viaClose << QStringList{QStringLiteral("other/a.bfp"), QString()}
+            << QList{PromptAnswer::No} << QString();
+    }
+}
+
+// A project opens only from its pack's folder: Save As starts there, and
+// asks before it writes anywhere else. No brings the dialog back, so that the
+// user can pick another place; only the dialog's Cancel gives up the save,
+// and then the command that asked for it stops too.
+void TestProjectCommands::saveAsStartsInThePackFolder() {
+    QFETCH(bool, viaClose);
+    QFETCH(QStringList, choices);
+    QFETCH(QList<PromptAnswer>, folderAnswers);
+    QFETCH(QString, written);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    const QString packFolder = dir.filePath(QStringLiteral("pack"));
+    buildHeroProject(fixture, copyHeroPack(packFolder));
+    copyHeroPack(dir.filePath(QStringLiteral("copy")));
+    QDir().mkpath(dir.filePath(QStringLiteral("other")));
+    fixture.prompts.messages.clear();
+    fixture.prompts.fileDialogs.clear();
+
+    for (const QString& choice : choices)
+        fixture.prompts.files.push_back(choice.isEmpty() ? std::nullopt
+                                                         : std::optional<QString>(dir.filePath(choice)));
+    if (viaClose)
+        fixture.prompts.answers.push_back(PromptAnswer::Yes);
+    for (PromptAnswer answer : folderAnswers)
+        fixture.prompts.answers.push_back(answer);
+    if (viaClose)
+        main.mnuCloseAnimation->trigger();
+    else
+        main.mnuSaveAs->trigger();
+
+    QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(choices.size()));
+    for (qsizetype k = 0; k < choices.size(); ++k) {
+        const FileDialogRequest& request = fixture.prompts.fileDialogs[size_t(k)].request;
+        QCOMPARE(request.folder, packFolder + u'/');
+        QCOMPARE(request.proposedName, k == 0 ? QStringLiteral("newFrameloProject.bfp")
+                                              : QFileInfo(choices[k - 1]).fileName());
+    }
+    const size_t questions = viaClose ? 1 : 0;
+    QCOMPARE(fixture.prompts.messages.size(), questions + size_t(folderAnswers.size()));
+    for (size_t k = questions; k < fixture.prompts.messages.size(); ++k) {
+        const ShownMessage& m = fixture.prompts.messages[k];
+        QCOMPARE(m.buttons, PromptButtons::YesNo);
+        QCOMPARE(m.icon, PromptIcon::Warning);
+        QCOMPARE(m.title, QStringLiteral("Save animation project as"));
+        QVERIFY2(m.text.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(packFolder))),
+                 qPrintable(m.text));
+        QVERIFY(m.text.contains(QStringLiteral("\"%1\" will not open")
+                                    .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("other"))))));
+    }
+    for (const QString& choice : choices)
+        if (!choice.isEmpty())
+            QCOMPARE(QFileInfo::exists(dir.filePath(choice)), choice == written);
+
+    const tProject& p = main.project().AnimProject;
+    if (written.isEmpty()) {
+        QVERIFY(p.IsOpen);
+        QVERIFY(!p.IsSaved);
+        QVERIFY(p.FileName.isEmpty());
+        QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+        return;
+    }
+    if (viaClose) {
+        verifyNoProject(main);
+    } else {
+        QCOMPARE(p.FileName, dir.filePath(written));
+        QVERIFY(p.IsSaved);
+    }
+    // What was written opens again where it lies beside a pack.
+    if (!written.startsWith(QStringLiteral("other"))) {
+        fixture.prompts.files.push_back(dir.filePath(written));
+        main.mnuOpenClick();
+        QCOMPARE(main.project().AnimProject.FileName, dir.filePath(written));
+        QCOMPARE(main.project().Animations.count(), 2);
+    }
+}
+
 void TestProjectCommands::saveWithoutPack_data() {
     addSaveRows();
 }
@@ -316,8 +435,10 @@ void TestProjectCommands::failedSaveKeepsState() {
     } else {
         main.mnuSave->trigger();
     }
-    QCOMPARE(fixture.prompts.messageTexts(),
-             QStringList{QStringLiteral("Unable to create file \"%1\"").arg(blocked)});
+    // Save As first asks about the folder, which does not hold the pack.
+    QCOMPARE(fixture.prompts.messages.size(), size_t(saveAs ? 2 : 1));
+    QCOMPARE(fixture.prompts.messageTexts().back(),
+             QStringLiteral("Unable to create file \"%1\"").arg(blocked));
     QVERIFY(!QFileInfo::exists(blocked));
     QCOMPARE(p.FileName, previousName);
     QVERIFY(!p.IsSaved);
@@ -407,12 +528,16 @@ void TestProjectCommands::openCancelledKeepsModifiedProject() {
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
     buildHeroProject(fixture, copyHeroPack(dir.path()));
-    fixture.prompts.files.push_back(std::nullopt);
-    main.mnuOpenClick();
-    QVERIFY(fixture.prompts.messages.empty());
-    QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
-    QVERIFY(!main.project().AnimProject.IsSaved);
-    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+    // A dialog that names no file is a cancel too.
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(QString())}) {
+        fixture.prompts.files.push_back(answer);
+        main.mnuOpenClick();
+        QVERIFY(fixture.prompts.messages.empty());
+        QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+        QVERIFY(!main.project().AnimProject.IsSaved);
+        QVERIFY(main.project().AnimProject.TextureLoaded);
+        QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+    }
 }
 
 void TestProjectCommands::openMissingPack_data() {
@@ -454,25 +579,74 @@ void TestProjectCommands::openMissingPack() {
     QVERIFY(main.historyFiles().entries().isEmpty());
 }
 
-// A file that cannot be read: its error is shown, the project read so far has
-// no file name, the caption says so and the recent list is unchanged.
-void TestProjectCommands::openBrokenFile() {
+void TestProjectCommands::openFails_data() {
+    QTest::addColumn<Broken>("broken");
+    QTest::addColumn<bool>("recent");
+    QTest::addColumn<QString>("error");
+    const std::tuple<Broken, const char*, QString> cases[] = {
+        {Broken::ProjectFile, "malformed project file", QStringLiteral("abc")},
+        {Broken::PackImage, "pack image unreadable", QStringLiteral("Unable to load texture")},
+        {Broken::PackDefinition, "pack definition malformed", QStringLiteral("zz")}};
+    for (const auto& [broken, name, error] : cases) {
+        QTest::addRow("Open, %s", name) << broken << false << error;
+        QTest::addRow("Open Recent, %s", name) << broken << true << error;
+    }
+}
+
+// A load that stops part way shows its error and leaves no project: the
+// animations read so far could be edited but never saved. The previous
+// project's question was answered before the load began.
+void TestProjectCommands::openFails() {
+    QFETCH(Broken, broken);
+    QFETCH(bool, recent);
+    QFETCH(QString, error);
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
+    main.show();
     QTemporaryDir dir;
-    copyHeroPack(dir.path());
-    const QString project = dir.filePath(QStringLiteral("broken.bfp"));
-    writeFile(project, projectXml("hero.png", "hero.txt", QByteArray(),
-                                  "  <ANIM loop=\"-1\" name=\"WALK\" speed=\"abc\" exclude=\"0\" "
-                                  "stoponframe=\"-1\"/>\n"));
-    fixture.prompts.files.push_back(project);
-    main.mnuOpen->trigger();
-    QCOMPARE(fixture.prompts.messages.size(), size_t(1));
-    QCOMPARE(fixture.prompts.messages.front().icon, PromptIcon::Error);
-    QVERIFY(fixture.prompts.messages.front().text.contains(QStringLiteral("abc")));
-    QVERIFY(main.project().AnimProject.FileName.isEmpty());
-    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
+    buildHeroProject(fixture, copyHeroPack(dir.path()));
+    fixture.prompts.messages.clear();
+
+    const QString folder = dir.filePath(QStringLiteral("broken"));
+    const QString project = writeHeroProject(folder, QStringLiteral("broken.bfp"));
+    switch (broken) {
+    case Broken::ProjectFile:
+        // WALK is read before IDLE stops the load.
+        writeFile(project, projectXml("hero.png", "hero.txt", QByteArray(),
+                                      threeAnims.first(threeAnims.indexOf("  <ANIM loop=\"0\""))
+                                          + "  <ANIM loop=\"-1\" name=\"IDLE\" speed=\"abc\" "
+                                            "exclude=\"0\" stoponframe=\"-1\"/>\n"));
+        break;
+    case Broken::PackImage:
+        writeFile(QDir(folder).filePath(QStringLiteral("hero.png")), "not a picture");
+        break;
+    case Broken::PackDefinition:
+        writeFile(QDir(folder).filePath(QStringLiteral("hero.txt")), "hero_walk_01,zz,0,32,32,0,0,0,0\n");
+        break;
+    }
+    fixture.prompts.answers.push_back(PromptAnswer::No);
+    if (recent) {
+        main.HistoryFilesClickHistoryItem(project);
+    } else {
+        fixture.prompts.files.push_back(project);
+        main.mnuOpen->trigger();
+    }
+
+    QCOMPARE(fixture.prompts.messages.size(), size_t(2));
+    QCOMPARE(fixture.prompts.messages[0].text, QStringLiteral("Save Current project before close?"));
+    QCOMPARE(fixture.prompts.messages[1].icon, PromptIcon::Error);
+    QVERIFY2(fixture.prompts.messages[1].text.contains(error), qPrintable(fixture.prompts.messages[1].text));
+    verifyNoProject(main);
+    for (const QAction* action : {main.mnuAddAnim, main.mnuShowTemplates})
+        QVERIFY(!action->isEnabled());
+    QVERIFY(!main.mnuAddAnimations->isEnabled());
+    QVERIFY(!main.frmTexturePack()->isVisible());
+    QVERIFY(main.project().Sprites.isEmpty());
     QVERIFY(main.historyFiles().entries().isEmpty());
+    // Nothing left to lose: closing asks nothing.
+    fixture.prompts.messages.clear();
+    QVERIFY(main.close());
+    QVERIFY(fixture.prompts.messages.empty());
 }
 
 void TestProjectCommands::openRecent() {
@@ -530,19 +704,20 @@ void TestProjectCommands::saveQuestion_data() {
     QTest::addColumn<Answer>("answer");
     const std::pair<Command, const char*> commands[] = {
         {Command::New, "New"}, {Command::Open, "Open"}, {Command::OpenRecent, "Open Recent"},
-        {Command::Close, "Close"}, {Command::CloseWindow, "closing the window"}};
+        {Command::Close, "Close"}, {Command::CloseWindow, "closing the window"},
+        {Command::Quit, "Quit"}};
     const std::pair<Answer, const char*> answers[] = {
-        {Answer::No, "No"}, {Answer::YesSaved, "Yes, saved"},
+        {Answer::No, "No"}, {Answer::Cancel, "Cancel"}, {Answer::YesSaved, "Yes, saved"},
         {Answer::YesSaveAsCancelled, "Yes, Save As cancelled"},
-        {Answer::YesWriteFails, "Yes, write fails"}};
+        {Answer::YesWriteFails, "Yes, write fails"}, {Answer::YesNoPack, "Yes, no texture pack"}};
     for (const auto& [command, commandName] : commands)
         for (const auto& [answer, answerName] : answers)
             QTest::addRow("%s, %s", commandName, answerName) << command << answer;
 }
 
 // The question before a modified project is discarded: No discards it, a Yes
-// that saves goes on, and a Yes whose save does not happen stops the command
-// with the project as it was.
+// that saves goes on; Cancel, and a Yes whose save does not happen for
+// whatever reason, stop the command with the project as it was.
 void TestProjectCommands::saveQuestion() {
     QFETCH(Command, command);
     QFETCH(Answer, answer);
@@ -558,17 +733,26 @@ void TestProjectCommands::saveQuestion() {
     fixture.prompts.messages.clear();
     fixture.prompts.fileDialogs.clear();
 
+    tProject& p = main.project().AnimProject;
+    // No command leaves a modified project without its pack any more; the
+    // state is forced to show that a save failing for that reason stops too.
+    if (answer == Answer::YesNoPack)
+        p.TextureLoaded = false;
+
     const QString savedPath = dir.filePath(QStringLiteral("saved.bfp"));
     const QString blockedPath = QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("x.bfp"));
     if (command == Command::Open)
         fixture.prompts.files.push_back(other);
-    fixture.prompts.answers.push_back(answer == Answer::No ? PromptAnswer::No : PromptAnswer::Yes);
     switch (answer) {
-    case Answer::No: break;
+    case Answer::No: fixture.prompts.answers.push_back(PromptAnswer::No); break;
+    case Answer::Cancel: fixture.prompts.answers.push_back(PromptAnswer::Cancel); break;
     case Answer::YesSaved: fixture.prompts.files.push_back(savedPath); break;
     case Answer::YesSaveAsCancelled: fixture.prompts.files.push_back(std::nullopt); break;
     case Answer::YesWriteFails: fixture.prompts.files.push_back(blockedPath); break;
+    case Answer::YesNoPack: break;
     }
+    if (answer != Answer::No && answer != Answer::Cancel)
+        fixture.prompts.answers.push_back(PromptAnswer::Yes);
     if (command == Command::New)
         fixture.prompts.files.push_back(txt);
 
@@ -579,32 +763,44 @@ void TestProjectCommands::saveQuestion() {
     case Command::OpenRecent: main.HistoryFilesClickHistoryItem(other); break;
     case Command::Close: main.mnuCloseAnimation->trigger(); break;
     case Command::CloseWindow: closed = main.close(); break;
+    case Command::Quit:
+        main.mnuQuit->trigger();
+        closed = !main.isVisible();
+        break;
     }
 
     QVERIFY(!fixture.prompts.messages.empty());
     const ShownMessage& question = fixture.prompts.messages.front();
     QCOMPARE(question.text, QStringLiteral("Save Current project before close?"));
     QCOMPARE(question.title, QStringLiteral("Save current project..."));
-    QCOMPARE(question.buttons, PromptButtons::YesNo);
+    QCOMPARE(question.buttons, PromptButtons::YesNoCancel);
     QCOMPARE(question.icon, PromptIcon::Question);
-    if (answer != Answer::No) {
+    const bool saveAsShown = answer == Answer::YesSaved || answer == Answer::YesSaveAsCancelled
+                             || answer == Answer::YesWriteFails;
+    if (saveAsShown) {
         const ShownFileDialog& saveDialog = fixture.prompts.fileDialogs.at(command == Command::Open ? 1 : 0);
         QVERIFY(saveDialog.save);
         QCOMPARE(saveDialog.request.proposedName, QStringLiteral("newFrameloProject.bfp"));
+        QCOMPARE(saveDialog.request.folder, QFileInfo(txt).absolutePath() + u'/');
+    } else {
+        // Nothing asked for a file beyond the command's own dialog.
+        QCOMPARE(fixture.prompts.fileDialogs.size(),
+                 size_t(command == Command::Open || (command == Command::New && answer == Answer::No)));
     }
     if (answer == Answer::YesSaved)
         QCOMPARE(readBytes(savedPath), modified);
     if (answer == Answer::YesWriteFails)
         QCOMPARE(fixture.prompts.messages.back().text,
                  QStringLiteral("Unable to create file \"%1\"").arg(blockedPath));
+    else if (answer == Answer::YesNoPack)
+        QCOMPARE(fixture.prompts.messages.back().text, QStringLiteral("No texture pack loaded."));
     else
         QCOMPARE(fixture.prompts.messages.size(), size_t(1));
 
-    const tProject& p = main.project().AnimProject;
     const bool goesOn = answer == Answer::No || answer == Answer::YesSaved;
     if (!goesOn) {
         QVERIFY(p.IsOpen);
-        QVERIFY(p.TextureLoaded);
+        QCOMPARE(p.TextureLoaded, answer != Answer::YesNoPack);
         QVERIFY(!p.IsSaved);
         QVERIFY(p.FileName.isEmpty());
         QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -630,6 +826,7 @@ void TestProjectCommands::saveQuestion() {
         break;
     case Command::Close: verifyNoProject(main); break;
     case Command::CloseWindow:
+    case Command::Quit:
         QVERIFY(closed);
         QVERIFY(!main.isVisible());
         break;
@@ -662,32 +859,6 @@ void TestProjectCommands::noQuestionForSavedProject() {
     default: QVERIFY(main.close()); break;
     }
     QVERIFY(fixture.prompts.messages.empty());
-}
-
-// A project left open without a pack (an empty name from the open dialog),
-// then edited, cannot be saved, so a Yes must not keep the user in it.
-void TestProjectCommands::projectWithoutPackNeverBlocksClosing() {
-    EditorFixture fixture;
-    TfrmMain& main = *fixture.main;
-    main.show();
-    QTemporaryDir dir;
-    buildHeroProject(fixture, copyHeroPack(dir.path()));
-    fixture.prompts.files.push_back(QString());
-    fixture.prompts.answers.push_back(PromptAnswer::No);
-    main.mnuOpenClick();
-    const tProject& p = main.project().AnimProject;
-    QVERIFY(p.IsOpen);
-    QVERIFY(!p.TextureLoaded);
-    main.project().Animations.add(QStringLiteral("IDLE"), makeAnimation(QStringLiteral("IDLE"), 100));
-    main.markModified();
-    QCOMPARE(main.windowTitle(), MainTexts::captionNew);
-
-    fixture.prompts.messages.clear();
-    fixture.prompts.answers.push_back(PromptAnswer::Yes);
-    QVERIFY(main.close());
-    QCOMPARE(fixture.prompts.messageTexts(),
-             (QStringList{QStringLiteral("Save Current project before close?"),
-                          QStringLiteral("No texture pack loaded.")}));
 }
 
 void TestProjectCommands::closeCommand() {

@@ -626,7 +626,8 @@ void TestProjectCommands::openFails() {
     }
     fixture.prompts.answers.push_back(PromptAnswer::No);
     if (recent) {
-        main.HistoryFilesClickHistoryItem(project);
+        // As the submenu entry runs it: inside the command guard.
+        runGuarded(fixture.prompts, [&] { main.HistoryFilesClickHistoryItem(project); });
     } else {
         fixture.prompts.files.push_back(project);
         main.mnuOpen->trigger();

@@ -149,7 +149,6 @@ void tst_TexturePackWindow::brokenInput_data() {
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<QByteArray>("txt");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("spritesKept");
     QImage image(4, 4, QImage::Format_RGBA8888);
     image.fill(Qt::blue);
     QByteArray good;
@@ -159,20 +158,19 @@ void tst_TexturePackWindow::brokenInput_data() {
         image.save(&buffer, "PNG");
     }
     QTest::newRow("truncated png") << good.left(good.size() / 2) << QByteArray("a,0,0,1,1,0,0,0,0")
-                                   << "Unable to load texture" << 0;
+                                   << "Unable to load texture";
     QTest::newRow("eight fields") << good << QByteArray("a,0,0,1,1,0,0,0,0\nb,0,0,1,1,0,0,0\n")
-                                  << "\"\" is an invalid integer" << 1;
+                                  << "\"\" is an invalid integer";
     QTest::newRow("beyond 32 bits") << good << QByteArray("a,4294967296,0,1,1,0,0,0,0\n")
-                                    << "\"4294967296\" is an invalid integer" << 0;
+                                    << "\"4294967296\" is an invalid integer";
     QTest::newRow("binary garbage") << good << QByteArray("\x89\x01\x02,\xff\xfe\n\x00\x00", 11)
-                                    << "is an invalid integer" << 0;
+                                    << "is an invalid integer";
 }
 
 void tst_TexturePackWindow::brokenInput() {
     QFETCH(QByteArray, png);
     QFETCH(QByteArray, txt);
     QFETCH(QString, message);
-    QFETCH(int, spritesKept);
     QTemporaryDir dir;
     for (const auto& [name, bytes] : {std::pair{QString("p.png"), png}, {QString("p.txt"), txt}}) {
         QFile file(dir.filePath(name));
@@ -189,9 +187,13 @@ void tst_TexturePackWindow::brokenInput() {
     QVERIFY2(f.prompts.messages.front().text.contains(message),
              qPrintable(f.prompts.messages.front().text));
     QCOMPARE(f.prompts.messages.front().icon, PromptIcon::Error);
-    QCOMPARE(m.project().Sprites.count(), spritesKept);
+    // A pack that did not load leaves no project, since nothing added to it
+    // could be saved; the sprites read before a bad line go with it.
+    QVERIFY(m.project().Sprites.isEmpty());
     QVERIFY(!m.project().AnimProject.TextureLoaded);
-    QVERIFY(m.project().AnimProject.IsOpen);
+    QVERIFY(!m.project().AnimProject.IsOpen);
+    QVERIFY(!m.mnuAddAnimations->isEnabled());
+    QVERIFY(!m.frmTexturePack()->isVisible());
     QCOMPARE(m.lblSprites->text(), QString("..."));
     QVERIFY(m.project().AnimProject.IsSaved);
 }

@@ -78,6 +78,8 @@ void BusyIndicator::showDialog() {
     dialog_->setMinimumDuration(0);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
+    // Wide enough for the title bar to show the program's name whole.
+    dialog_->setMinimumWidth(360);
     dialog_->show();
     // Until the window system has shown the dialog, nothing of it is on the
     // screen; the input waits until the work is done.

@@ -27,6 +27,7 @@ public:
 
     QStringList labels;
     QList<Qt::CursorShape> cursors;
+    QList<bool> modal;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -34,7 +35,7 @@ protected:
             if (auto* dialog = qobject_cast<QProgressDialog*>(watched)) {
                 labels << dialog->labelText();
                 cursors << overrideShape();
-                QVERIFY(dialog->isModal());
+                modal << dialog->isModal();
             }
         }
         return false;
@@ -165,6 +166,7 @@ void tst_Busy::everyFileCommandShowsItsFile() {
                                         "Publishing \"walk.bfa\"...", "Reloading \"hero.png\"...",
                                         "Opening \"walk.bfp\"..."}));
     QCOMPARE(watch.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
+    QCOMPARE(watch.modal, QList<bool>(5, true));
     QCOMPARE(m.project().Animations.count(), 1);
 }
 

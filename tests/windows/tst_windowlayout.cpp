@@ -143,12 +143,16 @@ void tst_WindowLayout::viewMenuBringsBackTheSpriteExplorer() {
     QVERIFY(m.frmTexturePack()->isVisible());
     QCOMPARE(m.project().Sprites.count(), 1);
 
+    // Closed without saving: no pack, nothing to bring back.
+    f.prompts.answers.push_back(PromptAnswer::No);
     m.mnuCloseAnimation->trigger();
     QVERIFY(!m.frmTexturePack()->isVisible());
     emit m.mnuView->aboutToShow();
     QVERIFY(!m.mnuShowExplorer->isEnabled());
     QVERIFY(!m.mnuShowTemplatesExplorer->isEnabled());
-    QVERIFY(f.prompts.messages.empty());
+    m.mnuShowExplorer->trigger();
+    QVERIFY(!m.frmTexturePack()->isVisible());
+    QCOMPARE(f.prompts.messageTexts(), QStringList{"Save Current project before close?"});
 }
 
 void tst_WindowLayout::viewMenuBringsBackTheTemplatesExplorer() {

@@ -19,6 +19,20 @@ QString fileKey(int number) {
     return QStringLiteral("File%1").arg(number);
 }
 
+// Cuts a list (oldest first) to the maximum. Entries whose file is gone go
+// first, so that they never cost a live entry its place; then the oldest. The
+// newest entry always stays: it is the file just opened.
+void cutToMaximum(QStringList& list) {
+    for (qsizetype i = 0; list.size() > RecentFiles::MaxEntries && i < list.size() - 1;) {
+        if (QFileInfo::exists(list.at(i)))
+            ++i;
+        else
+            list.removeAt(i);
+    }
+    while (list.size() > RecentFiles::MaxEntries)
+        list.removeFirst();
+}
+
 } // namespace
 
 RecentFiles::RecentFiles(const QString& iniPath, const QString& localPath) {
@@ -52,8 +66,7 @@ void RecentFiles::load(const QString& iniPath) {
         byAge_.removeAll(path);
         byAge_ << path;
     }
-    while (byAge_.size() > MaxEntries)
-        byAge_.removeFirst();
+    cutToMaximum(byAge_);
 }
 
 void RecentFiles::UpdateList(const QString& path) {
@@ -64,14 +77,7 @@ void RecentFiles::UpdateList(const QString& path) {
     QStringList list = byAge_;
     list.removeAll(added);
     list << added;
-    for (qsizetype i = 0; list.size() > MaxEntries && i < list.size() - 1;) {
-        if (QFileInfo::exists(list.at(i)))
-            ++i;
-        else
-            list.removeAt(i);
-    }
-    while (list.size() > MaxEntries)
-        list.removeFirst();
+    cutToMaximum(list);
 
     IniFile ini = IniFile::readForUpdate(iniPath_);
     ini.clearSection(Section);

@@ -5,9 +5,10 @@
 
 // The recent-files list, kept in the section "History Files" of the settings
 // file as File0=, File1=, ... holding full paths, oldest first. The list is
-// shown sorted by full path; when an eleventh file is added, entries whose file
-// is gone make room first, then the entry added longest ago, so that a file
-// just opened is never the one dropped.
+// shown sorted by full path. Whenever the list holds more than ten (an eleventh
+// file added, or a longer list read from the file), entries whose file is gone
+// make room first, then the entry added longest ago, so that a file just
+// opened is never the one dropped.
 class RecentFiles {
 public:
     static constexpr int MaxEntries = 10;

@@ -1,6 +1,7 @@
 #include "untMain.h"
 
 #include "artwork.h"
+#include "busy.h"
 #include "playbacktimer.h"
 #include "recentfiles.h"
 #include "untInput.h"
@@ -61,6 +62,7 @@ TfrmMain::TfrmMain(const QString& settingsPath, PromptService& prompts)
     setObjectName(QStringLiteral("frmMain"));
     buildControls();
     buildMenus();
+    buildViewMenu();
     animTimer = new PlaybackTimer(this);
     animTimer->setObjectName(QStringLiteral("animTimer"));
     connectControls();
@@ -408,6 +410,12 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A close from the window manager can arrive while a load paints its
+    // progress dialog; the load finishes first.
+    if (BusyIndicator::active()) {
+        event->ignore();
+        return;
+    }
     bool mayClose = true;
     guarded([&] { mayClose = FormClose(); });
     if (mayClose)
@@ -495,6 +503,7 @@ void TfrmMain::CheckMainForm() {
         a->setEnabled(open);
     if (!open)
         chkExcludeFromAnim->setEnabled(false);
+    updateViewMenu();
     if (p.TextureLoaded) {
         mnuPublish->setEnabled(project_.Animations.count() > 0);
         mnuSave->setEnabled(true);

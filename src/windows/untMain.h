@@ -172,6 +172,9 @@ public:
     void mnuTemplatesClick();
     void mnuAboutClick();
     void btnReloadTextureClick();
+    // The View menu: windows closed by the user come back from here.
+    void mnuShowExplorerClick();
+    void updateViewMenu();
     // Rebuilds "Open Recent Project..." from the recent-files list.
     void UpdateParentMenu();
 
@@ -216,6 +219,9 @@ public:
     QAction* mnuTemplates = nullptr;
     QAction* mnuPublish = nullptr;
     QAction* mnuQuit = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuShowExplorer = nullptr;
+    QAction* mnuShowTemplatesExplorer = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -253,6 +259,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildViewMenu();
     void connectControls();
     void FormCreate();
     void FormShow();

@@ -1,6 +1,7 @@
 // The File commands of the main window: projects and publishing.
 #include "untMain.h"
 
+#include "busy.h"
 #include "frameloerror.h"
 #include "projectfile.h"
 #include "publish.h"
@@ -52,6 +53,8 @@ private:
 // Writes the project where `path` says; the pack's names come from the
 // texture-pack box, as the user sees them.
 void writeProject(TfrmMain& main, const QString& path) {
+    const BusyIndicator busy(&main, QStringLiteral("Saving"), path);
+    BusyIndicator::step();
     SaveProject(path, main.project(), main.lblPNGFileName->text(), main.lblTXTFileName->text(),
                 main.chkSortNames->isChecked());
     main.CheckMainForm();
@@ -154,6 +157,8 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
     tProject& p = project.AnimProject;
     EditorLoadHooks hooks(main);
     try {
+        const BusyIndicator busy(&main, QStringLiteral("Opening"), path);
+        BusyIndicator::step();
         project.ProjectInfo = LoadProject(path, project, hooks);
     } catch (...) {
         main.leaveNoProject();
@@ -264,5 +269,8 @@ void TfrmMain::mnuPublishClick() {
     const std::optional<QString> chosen = prompts_.saveFile(request);
     if (!chosen || chosen->isEmpty())
         return;
-    Export(publishTargetPath(*chosen), project_.Animations);
+    const QString target = publishTargetPath(*chosen);
+    const BusyIndicator busy(this, QStringLiteral("Publishing"), target);
+    BusyIndicator::step();
+    Export(target, project_.Animations);
 }

@@ -1,6 +1,7 @@
 // Reloading the texture pack after it changed on disk.
 #include "untMain.h"
 
+#include "busy.h"
 #include "remap.h"
 #include "untTexturePack.h"
 #include "widgets.h"
@@ -14,6 +15,7 @@ void TfrmMain::btnReloadTextureClick() {
     const QString imagePath = project_.ProjectInfo.PackPath + project_.ProjectInfo.GfxFile;
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
         return;
+    const BusyIndicator busy(this, QStringLiteral("Reloading"), imagePath);
     TfrmTexturePack* explorer = frmTexturePack_;
     const int saved = explorer->spriteListCurrentRow();
 

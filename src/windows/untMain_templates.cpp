@@ -3,18 +3,7 @@
 
 #include "untShowTemplates.h"
 #include "untTemplates.h"
-
-namespace {
-
-// An open window only comes to the front: showing it again would reload it.
-void bringToFront(QWidget* window) {
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
+#include "widgets.h"
 
 void TfrmMain::mnuTemplatesClick() {
     if (frmTemplates_->isVisible())

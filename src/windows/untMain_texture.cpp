@@ -1,6 +1,7 @@
 // Opening a texture pack: the second half of the New command.
 #include "untMain.h"
 
+#include "busy.h"
 #include "texturepack.h"
 #include "untTexturePack.h"
 
@@ -23,6 +24,7 @@ void TfrmMain::btnOpenTexturePackClick() {
         return;
     }
     try {
+        const BusyIndicator busy(this, QStringLiteral("Opening"), imagePath);
         if (!frmTexturePack_->LoadNewTexture(imagePath))
             return;
     } catch (...) {

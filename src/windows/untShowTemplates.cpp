@@ -2,7 +2,9 @@
 
 #include "templates.h"
 #include "untMain.h"
+#include "untTemplates.h"
 #include "widgets.h"
+#include "windowgeometry.h"
 #include "windowlayout.h"
 
 #include <QCloseEvent>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -157,6 +160,7 @@ void TfrmShowTemplates::closeEvent(QCloseEvent* event) {
 
 void TfrmShowTemplates::FormShow() {
     LoadFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES_EXPLORER"), this);
+    standBesideEditor();
     bool exists = false;
     const QStringList parsed = ParseTemplate(templatesScriptPath(), &exists);
     if (!exists)
@@ -174,6 +178,20 @@ void TfrmShowTemplates::FormShow() {
     tree->clear();
     tree->addTopLevelItems(nodes);
     tree->setUpdatesEnabled(true);
+}
+
+void TfrmShowTemplates::standBesideEditor() {
+    // Both windows stay on top; over the editor, the explorer would hide the
+    // script the user is writing.
+    const TfrmTemplates* editor = main_.frmTemplates();
+    if (!editor || !editor->isVisible() || isMaximized())
+        return;
+    const QRect anchor = editor->frameGeometry();
+    if (!frameGeometry().intersects(anchor))
+        return;
+    const QScreen* screen = editor->screen();
+    const QRect available = screen ? screen->availableGeometry() : anchor.united(frameGeometry());
+    placeFrame(this, besideOf(anchor, frameGeometry().size(), available, 8));
 }
 
 void TfrmShowTemplates::treeDblClick() {

@@ -28,5 +28,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Moves the explorer off the templates editor when it stands over it.
+    void standBesideEditor();
+
     TfrmMain& main_;
 };

@@ -1,6 +1,7 @@
 #include "untTexturePack.h"
 
 #include "artwork.h"
+#include "busy.h"
 #include "frameloerror.h"
 #include "preview.h"
 #include "texturepack.h"
@@ -170,6 +171,7 @@ void TfrmTexturePack::LoadSprites(const QString& FileName) {
 bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
     main_.CleanProject();
     main_.NewProject();
+    BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
     project_.AnimProject.Texture = loadTextureImage(ImagePath);
     project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
     if (isVisible())
@@ -181,6 +183,7 @@ bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
 }
 
 bool TfrmTexturePack::ReloadNewTexture(const QString& ImagePath) {
+    BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
     project_.AnimProject.Texture = loadTextureImage(ImagePath);
     LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
     return true;

@@ -13,6 +13,13 @@
 
 #include <algorithm>
 
+void bringToFront(QWidget* window) {
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
 std::vector<int> selectedRowsAscending(const QItemSelectionModel& selection) {
     std::vector<int> rows;
     for (const QItemSelectionRange& range : selection.selection())

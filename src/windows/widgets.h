@@ -16,6 +16,10 @@ class QMenu;
 // per row, too slow for scattered selections in long lists.
 std::vector<int> selectedRowsAscending(const QItemSelectionModel& selection);
 
+// Brings an open window to the front, out of the minimised state. Showing it
+// again would rebuild it.
+void bringToFront(QWidget* window);
+
 // A list's current position (its focused row), -1 for none.
 int currentRow(const QAbstractItemView& view);
 // Moves the current position; a row outside the list clears it.

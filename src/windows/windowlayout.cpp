@@ -3,10 +3,12 @@
 #include "formlayout.h"
 #include "untMain.h"
 #include "untTexturePack.h"
+#include "windowgeometry.h"
 
 #include <QGroupBox>
 #include <QLayout>
 #include <QSplitter>
+#include <QWindow>
 
 namespace {
 
@@ -18,6 +20,13 @@ LayoutKind kindOf(QWidget* form) {
     return LayoutKind::Plain;
 }
 
+QMargins frameMargins(const QWidget* Form) {
+    const QRect frame = Form->frameGeometry();
+    const QRect client = Form->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 void applyBounds(QWidget* Form, const FormLayout& values);
 void applyPanes(QWidget* Form, const FormLayout& values);
 
@@ -27,11 +36,7 @@ void SaveFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
     if (!Form || !Form->isVisible())
         return;
     FormLayout values;
-    const QRect frame = Form->frameGeometry();
-    values.Width = Form->width();
-    values.Height = Form->height();
-    values.Top = frame.top();
-    values.Left = frame.left();
+    storePlacement(values, placementOf(Form->geometry(), frameMargins(Form)));
     const LayoutKind kind = kindOf(Form);
     if (auto* main = qobject_cast<TfrmMain*>(Form)) {
         values.AnimList = main->grpAnimations->width();
@@ -44,9 +49,9 @@ void SaveFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
     SaveFormInfo(iniPath, Section, kind, values);
 }
 
-void LoadFormInfo(const QString& iniPath, const QString& Section, QWidget* Form) {
+bool LoadFormInfo(const QString& iniPath, const QString& Section, QWidget* Form) {
     if (!Form || !Form->isVisible())
-        return;
+        return false;
     const LayoutKind kind = kindOf(Form);
     const FormLayout values = LoadFormInfo(iniPath, Section, kind);
     // The panes are applied after the bounds: the stored widths belong to the
@@ -56,23 +61,28 @@ void LoadFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
     else if (values.state)
         applyBounds(Form, values);
     applyPanes(Form, values);
+    return values.state.has_value();
+}
+
+void placeFrame(QWidget* window, QPoint frameTopLeft) {
+    // The widget's own idea of its place comes first: showing a window puts
+    // it where the widget says, so the two must agree.
+    window->move(frameTopLeft);
+    // Before the window manager has framed a window that is being shown, the
+    // frame's size is not known yet and the widget takes the point as the
+    // client area's. The platform window places the frame itself (on X11
+    // through the window's gravity), so the frame lands on the point exactly.
+    if (QWindow* handle = window->windowHandle())
+        handle->setFramePosition(frameTopLeft);
 }
 
 namespace {
 
 void applyBounds(QWidget* Form, const FormLayout& values) {
-    QSize size = Form->size();
-    if (values.Width)
-        size.setWidth(*values.Width);
-    if (values.Height)
-        size.setHeight(*values.Height);
-    Form->resize(size);
-    QPoint position = Form->frameGeometry().topLeft();
-    if (values.Top)
-        position.setY(*values.Top);
-    if (values.Left)
-        position.setX(*values.Left);
-    Form->move(position);
+    const WindowPlacement placement =
+        placementFor(values, placementOf(Form->geometry(), frameMargins(Form)));
+    Form->resize(placement.clientSize);
+    placeFrame(Form, placement.frameTopLeft);
 }
 
 void applyPanes(QWidget* Form, const FormLayout& values) {

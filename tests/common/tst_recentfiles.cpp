@@ -13,6 +13,7 @@ private slots:
     void keptSortedAndWithoutDuplicates();
     void atMostTenOldestDropped();
     void goneFilesHiddenAndDroppedFirst();
+    void longListReadLosesGoneEntriesFirst();
     void displayName_data();
     void displayName();
     void persistsAcrossInstances();
@@ -87,6 +88,34 @@ void tst_RecentFiles::goneFilesHiddenAndDroppedFirst() {
     QCOMPARE(recent.entries().size(), 10);
     QVERIFY(!recent.entries().contains(added.at(5)));
     QVERIFY(recent.entries().contains(added.at(0)));
+}
+
+void tst_RecentFiles::longListReadLosesGoneEntriesFirst() {
+    // Twelve entries, two of them gone: cutting by age alone would drop two
+    // live projects and keep the gone ones, so the menu would show eight.
+    QByteArray section = "[History Files]\n";
+    QStringList live;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString("p%1.bfp").arg(i, 2, 10, QChar('0'));
+        const QString path = (i == 4 || i == 9) ? dir_->filePath(name) : touch(name);
+        if (i != 4 && i != 9)
+            live << path;
+        section += QString("File%1=%2\n").arg(i).arg(path).toUtf8();
+    }
+    QVERIFY(writeBytes(ini_, section));
+    RecentFiles recent(ini_, QString());
+    QCOMPARE(recent.entries(), live);
+    QCOMPARE(recent.visibleEntries(), live);
+
+    // With more gone entries than needed, the oldest gone ones go first and
+    // the cut stops at ten.
+    QVERIFY(QFile::remove(live.at(0)));
+    QVERIFY(QFile::remove(live.at(1)));
+    recent.UpdateList(touch("new.bfp"));
+    QCOMPARE(recent.entries().size(), 10);
+    QVERIFY(!recent.entries().contains(live.at(0)));
+    QVERIFY(recent.entries().contains(live.at(1)));
+    QCOMPARE(recent.visibleEntries().size(), 9);
 }
 
 void tst_RecentFiles::displayName_data() {

@@ -56,6 +56,7 @@ private slots:
     void minimumSizeKeepsColumns();
     void widerWindowWidensPackBoxAndPreview();
     void recentEntriesHideDeletedFiles();
+    void recentMenuKeepsTenLiveEntries();
     void layoutRestore_data();
     void layoutRestore();
     void closingSavesVisibleWindowsOnly();
@@ -174,7 +175,7 @@ void tst_MainWindow::contextMenus() {
                           "Save Animation Project", "Save Animation Project As...", "-",
                           "Animations \"Naming\" Templates", "Publish Brevo Animation", "-",
                           "Quit Brevo Framelo Studio"}));
-    QCOMPARE(m.menuBar()->actions().at(1)->text(), QString("?"));
+    QCOMPARE(m.menuBar()->actions().last()->text(), QString("?"));
     QCOMPARE(menuTexts(m.AnimMenu),
              QStringList({"Show Animations Templates", "-", "Add Animation", "-",
                           "Duplicate Current Animation", "Rename Current Animation", "-",
@@ -443,6 +444,36 @@ void tst_MainWindow::recentEntriesHideDeletedFiles() {
         shown << action->text();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().endsWith("kept.bfp"));
+}
+
+void tst_MainWindow::recentMenuKeepsTenLiveEntries() {
+    // A list of twelve (written by another version, or by hand) with two
+    // projects gone since: the ten live ones are listed.
+    QTemporaryDir dir;
+    EditorFixture f;
+    QStringList live;
+    QByteArray section = "[History Files]\n";
+    for (int i = 0; i < 12; ++i) {
+        const QString path = dir.filePath(QString("p%1.bfp").arg(i, 2, 10, QChar('0')));
+        section += QString("File%1=%2\n").arg(i).arg(path).toUtf8();
+        if (i == 3 || i == 6)
+            continue;
+        live << path;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile file(f.settingsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(section);
+    }
+    f.main.reset();
+    f.main = createWindows(f.settingsPath, f.prompts);
+    emit f.main->mnuRecent->aboutToShow();
+    QStringList shown;
+    for (QAction* action : f.main->mnuRecent->actions())
+        shown << action->text();
+    QCOMPARE(shown, live);
 }
 
 void tst_MainWindow::layoutRestore_data() {

@@ -12,5 +12,11 @@ class TfrmMain;
 // window owns the others.
 std::unique_ptr<TfrmMain> createWindows(const QString& settingsPath, PromptService& prompts);
 
-// framelo.ini beside the executable.
+// framelo.ini beside the executable when `executableFolder` can be written
+// (a copy run from its build folder, or carried on a stick), otherwise in
+// `configFolder`, which is made when missing (an installed copy).
+QString settingsPathFor(const QString& executableFolder, const QString& configFolder);
+
+// settingsPathFor the running executable and the user's configuration folder
+// for this application.
 QString defaultSettingsPath();

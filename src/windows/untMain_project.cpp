@@ -102,12 +102,19 @@ bool TfrmMain::FormClose() {
 }
 
 void TfrmMain::mnuNewAnimationClick() {
+    newProjectFromPack(QString());
+}
+
+void TfrmMain::newProjectFromPack(const QString& txtPath) {
     if (project_.AnimProject.IsOpen && !saveBeforeDiscard())
         return;
     CleanProject();
     NewProject();
     CheckMainForm();
-    btnOpenTexturePackClick();
+    if (txtPath.isEmpty())
+        btnOpenTexturePackClick();
+    else
+        openTexturePack(txtPath);
     setSortNames(true);
     UpdateCaption();
 }
@@ -157,20 +164,23 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
 
 void TfrmMain::mnuOpenClick() {
     const std::optional<QString> chosen = prompts_.openFile(MainDialogs::dlgOpenProject);
-    if (!chosen)
-        return;
+    if (chosen)
+        openProjectPath(*chosen);
+}
+
+void TfrmMain::openProjectPath(const QString& path) {
     if (!saveBeforeDiscard())
         return;
     NewProject();
-    if (chosen->isEmpty()) {
+    if (path.isEmpty()) {
         UpdateCaption();
         return;
     }
-    if (!openProjectFile(*this, *chosen))
+    if (!openProjectFile(*this, path))
         return;
     // A settings file that cannot be written costs the recent entry, not the
     // project just opened.
-    guarded([&] { HistoryFiles->UpdateList(*chosen); });
+    guarded([&] { HistoryFiles->UpdateList(path); });
     UpdateParentMenu();
 }
 

@@ -134,7 +134,9 @@ void tst_Install::fileTypes() {
     QCOMPARE(lint.out + lint.err, QByteArray());
     QCOMPARE(lint.exitCode, 0);
 
-    // The desktop's own database builder reads it without a complaint...
+    // The desktop's own database builder reads it without a complaint (the
+    // prefix is where it looks, as it is for an installed copy)...
+    qputenv("XDG_DATA_DIRS", installed("share").toLocal8Bit());
     const ToolRun update = runTool(QStringLiteral("update-mime-database"), {mime});
     QCOMPARE(update.out + update.err, QByteArray());
     QCOMPARE(update.exitCode, 0);

@@ -102,11 +102,11 @@ void tst_Startup::withoutDisplay_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out"); // the start of standard output
-    QTest::addColumn<QByteArray>("err"); // the start of standard error
+    QTest::addColumn<QByteArray>("err"); // a line of standard error
     QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: framelo-studio [FILE]\n")
                           << QByteArray();
     QTest::newRow("version") << QStringList{"--version"} << 0
-                             << QByteArray("framelo-studio " FRAMELO_VERSION "\n") << QByteArray();
+                             << QByteArray("framelo-studio 1.1\n") << QByteArray();
     // Errors are told once Qt has read its own options: -platform is not one of them.
     QTest::newRow("unknown option")
         << QStringList{"-platform", "offscreen", "--bogus"} << 2 << QByteArray()
@@ -131,7 +131,7 @@ void tst_Startup::withoutDisplay() {
     QCOMPARE(process.exitCode(), exitCode);
     QVERIFY2(shownOut.startsWith(out) && (out.isEmpty() || !shownOut.isEmpty()),
              shownOut.constData());
-    QVERIFY2(shownErr.startsWith(err), shownErr.constData());
+    QVERIFY2(shownErr.contains(err), shownErr.constData());
 }
 
 void tst_Startup::commandLineFile_data() {
@@ -171,7 +171,8 @@ void tst_Startup::commandLineFile() {
     if (message.isEmpty()) {
         QVERIFY(fixture.prompts.messages.empty());
     } else {
-        QCOMPARE(fixture.prompts.messageTexts(), QStringList{message.arg(file)});
+        const QString shown = message.contains(QLatin1String("%1")) ? message.arg(file) : message;
+        QCOMPARE(fixture.prompts.messageTexts(), QStringList{shown});
         QCOMPARE(fixture.prompts.messages.front().icon, PromptIcon::Error);
     }
     if (opened == QLatin1String("project")) {

@@ -25,7 +25,9 @@ std::unique_ptr<TfrmMain> createWindows(const QString& settingsPath, PromptServi
 
 QString settingsPathFor(const QString& executableFolder, const QString& configFolder) {
     const QString name = QStringLiteral("framelo.ini");
-    if (QFileInfo(executableFolder).isWritable())
+    const bool installed = QFileInfo::exists(
+        executableFolder + QStringLiteral("/../share/applications/framelo-studio.desktop"));
+    if (!installed && QFileInfo(executableFolder).isWritable())
         return QDir(executableFolder).filePath(name);
     // A folder that cannot be made shows up as "Unable to create file" at the
     // first save, like any other settings file that cannot be written.

@@ -204,7 +204,16 @@ void tst_Startup::settingsPath() {
     QCOMPARE(settingsPathFor(dir.path(), config), dir.filePath(QStringLiteral("framelo.ini")));
     QVERIFY(!QFileInfo::exists(config));
 
-    // An installed copy: the user's configuration folder, made on the way.
+    // Installed under a prefix the user may write (cmake --install --prefix ~/.local).
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("prefix/bin")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("prefix/share/applications")));
+    QFile entry(dir.filePath(QStringLiteral("prefix/share/applications/framelo-studio.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    QCOMPARE(settingsPathFor(dir.filePath(QStringLiteral("prefix/bin")), config),
+             QDir(config).filePath(QStringLiteral("framelo.ini")));
+
+    // A copy in a folder the user cannot write: the configuration folder, made on the way.
+    QVERIFY(QDir(config).removeRecursively());
     const QString installed = unwritableFolder(dir.path());
     const QString path = settingsPathFor(installed, config);
     QCOMPARE(path, QDir(config).filePath(QStringLiteral("framelo.ini")));

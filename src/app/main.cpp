@@ -1,9 +1,11 @@
+#include "artwork.h"
 #include "commandline.h"
 #include "promptservice.h"
 #include "studio.h"
 #include "untMain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QTextStream>
 #include <QTimer>
@@ -14,6 +16,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevo Framelo Studio"));
     QApplication::setApplicationDisplayName(QString());
+    // The desktop matches the windows to the menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("framelo-studio"));
+    QApplication::setWindowIcon(QIcon(logoPixmap(64)));
     // Qt has taken its own options off the line by now.
     const StudioArguments arguments = parseStudioArguments(QApplication::arguments().mid(1));
     if (arguments.action == StudioArguments::Action::Error) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -153,6 +154,22 @@ void tst_Install::fileTypes() {
              rootLines.constData());
     QVERIFY2(rootLines.contains(" BREVOFRAMELO application/x-brevo-framelo-animation\n"),
              rootLines.constData());
+
+    // A file without its extension is still known by its content.
+    QTemporaryDir files;
+    const QList<std::pair<QByteArray, QString>> contents{
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n",
+         "application/x-brevo-framelo-project"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BREVOFRAMELO v=\"100\">\n",
+         "application/x-brevo-framelo-animation"}};
+    for (const auto& [bytes, type] : contents) {
+        QFile file(files.filePath(type.section('-', -1)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(QMimeDatabase().mimeTypeForFile(file.fileName(), QMimeDatabase::MatchContent).name(),
+                 type);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

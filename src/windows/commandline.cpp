@@ -19,10 +19,12 @@ StudioArguments parseStudioArguments(const QStringList& args) {
         if (!optionsEnded && arg == QLatin1String("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
-            result = {StudioArguments::Action::Error, {},
+            result = {StudioArguments::Action::Error,
+                      {},
                       QStringLiteral("unknown option \"%1\"").arg(arg)};
         } else if (!result.file.isEmpty()) {
-            result = {StudioArguments::Action::Error, {},
+            result = {StudioArguments::Action::Error,
+                      {},
                       QStringLiteral("only one file can be opened at a time")};
         } else {
             result.file = arg;

@@ -42,7 +42,8 @@ QMap<QString, QString> desktopKeys(const QString& path) {
     for (const QByteArray& line : file.readAll().split('\n')) {
         const int equals = line.indexOf('=');
         if (equals > 0)
-            keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+            keys.insert(QString::fromUtf8(line.left(equals)),
+                        QString::fromUtf8(line.mid(equals + 1)));
     }
     return keys;
 }
@@ -61,7 +62,9 @@ private slots:
     void fileTypes();
 
 private:
-    QString installed(const QString& relative) const { return QDir(prefix_.path()).filePath(relative); }
+    QString installed(const QString& relative) const {
+        return QDir(prefix_.path()).filePath(relative);
+    }
     QTemporaryDir prefix_;
 };
 
@@ -110,8 +113,8 @@ void tst_Install::icons_data() {
 
 void tst_Install::icons() {
     QFETCH(int, size);
-    const QImage icon(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/framelo-studio.png")
-                                    .arg(size)));
+    const QImage icon(
+        installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/framelo-studio.png").arg(size)));
     QCOMPARE(icon.size(), QSize(size, size));
     // The logo fills its square: the blue sky at the top corner, the film in the middle.
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 255);
@@ -130,8 +133,8 @@ void tst_Install::scalableIcon() {
 
 void tst_Install::fileTypes() {
     const QString mime = installed("share/mime");
-    const ToolRun lint = runTool(QStringLiteral("xmllint"),
-                                 {"--noout", mime + "/packages/framelo-studio.xml"});
+    const ToolRun lint =
+        runTool(QStringLiteral("xmllint"), {"--noout", mime + "/packages/framelo-studio.xml"});
     QCOMPARE(lint.out + lint.err, QByteArray());
     QCOMPARE(lint.exitCode, 0);
 
@@ -145,8 +148,10 @@ void tst_Install::fileTypes() {
     QFile globs(mime + "/globs2");
     QVERIFY(globs.open(QIODevice::ReadOnly));
     const QByteArray globLines = globs.readAll();
-    QVERIFY2(globLines.contains(":application/x-brevo-framelo-project:*.bfp"), globLines.constData());
-    QVERIFY2(globLines.contains(":application/x-brevo-framelo-animation:*.bfa"), globLines.constData());
+    QVERIFY2(globLines.contains(":application/x-brevo-framelo-project:*.bfp"),
+             globLines.constData());
+    QVERIFY2(globLines.contains(":application/x-brevo-framelo-animation:*.bfa"),
+             globLines.constData());
     QFile roots(mime + "/XMLnamespaces");
     QVERIFY(roots.open(QIODevice::ReadOnly));
     const QByteArray rootLines = roots.readAll();
@@ -167,8 +172,9 @@ void tst_Install::fileTypes() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        QCOMPARE(QMimeDatabase().mimeTypeForFile(file.fileName(), QMimeDatabase::MatchContent).name(),
-                 type);
+        QCOMPARE(
+            QMimeDatabase().mimeTypeForFile(file.fileName(), QMimeDatabase::MatchContent).name(),
+            type);
     }
 }
 

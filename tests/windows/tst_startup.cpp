@@ -69,20 +69,19 @@ void tst_Startup::parse_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("nothing") << QStringList() << Action::Run << QString() << QString();
     QTest::newRow("a file") << QStringList{"a.bfp"} << Action::Run << "a.bfp" << QString();
-    QTest::newRow("a file after --") << QStringList{"--", "-odd.bfp"} << Action::Run << "-odd.bfp"
-                                     << QString();
+    QTest::newRow("a file after --")
+        << QStringList{"--", "-odd.bfp"} << Action::Run << "-odd.bfp" << QString();
     QTest::newRow("help") << QStringList{"--help"} << Action::Help << QString() << QString();
     QTest::newRow("-h") << QStringList{"-h"} << Action::Help << QString() << QString();
     QTest::newRow("version") << QStringList{"--version"} << Action::Version << QString()
                              << QString();
-    QTest::newRow("-v after a file") << QStringList{"a.bfp", "-v"} << Action::Version
-                                     << QString() << QString();
+    QTest::newRow("-v after a file")
+        << QStringList{"a.bfp", "-v"} << Action::Version << QString() << QString();
     // Before Qt has taken its options off the line, they must not hide --help.
-    QTest::newRow("help beside Qt's options")
-        << QStringList{"-platform", "offscreen", "--help"} << Action::Help << QString()
-        << QString();
-    QTest::newRow("unknown option") << QStringList{"--bogus", "a.bfp"} << Action::Error
-                                    << QString() << "unknown option \"--bogus\"";
+    QTest::newRow("help beside Qt's options") << QStringList{"-platform", "offscreen", "--help"}
+                                              << Action::Help << QString() << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus", "a.bfp"} << Action::Error << QString()
+                                    << "unknown option \"--bogus\"";
     QTest::newRow("two files") << QStringList{"a.bfp", "b.bfp"} << Action::Error << QString()
                                << "only one file can be opened at a time";
 }
@@ -103,10 +102,10 @@ void tst_Startup::withoutDisplay_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out"); // the start of standard output
     QTest::addColumn<QByteArray>("err"); // a line of standard error
-    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: framelo-studio [FILE]\n")
-                          << QByteArray();
-    QTest::newRow("version") << QStringList{"--version"} << 0
-                             << QByteArray("framelo-studio 1.1\n") << QByteArray();
+    QTest::newRow("help") << QStringList{"--help"} << 0
+                          << QByteArray("Usage: framelo-studio [FILE]\n") << QByteArray();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("framelo-studio 1.1\n")
+                             << QByteArray();
     // Errors are told once Qt has read its own options: -platform is not one of them.
     QTest::newRow("unknown option")
         << QStringList{"-platform", "offscreen", "--bogus"} << 2 << QByteArray()
@@ -135,20 +134,22 @@ void tst_Startup::withoutDisplay() {
 }
 
 void tst_Startup::commandLineFile_data() {
-    QTest::addColumn<QString>("file"); // relative to files_
-    QTest::addColumn<QString>("opened"); // "project", "pack", or empty for the empty editor
+    QTest::addColumn<QString>("file");    // relative to files_
+    QTest::addColumn<QString>("opened");  // "project", "pack", or empty for the empty editor
     QTest::addColumn<QString>("message"); // %1: the file as given
     const QString wrongKind = QStringLiteral(
         "\"%1\" is neither a Brevo Framelo project (.bfp) nor a texture pack's definition "
         "file (.txt).");
-    QTest::newRow("project") << "level.bfp" << "project" << QString();
-    QTest::newRow("project, upper-case extension") << "LEVEL.BFP" << "project" << QString();
-    QTest::newRow("pack") << "hero.txt" << "pack" << QString();
+    QTest::newRow("project") << "level.bfp"
+                             << "project" << QString();
+    QTest::newRow("project, upper-case extension") << "LEVEL.BFP"
+                                                   << "project" << QString();
+    QTest::newRow("pack") << "hero.txt"
+                          << "pack" << QString();
     // As Open says it.
     QTest::newRow("project without its pack")
         << "nopack/level.bfp" << QString() << "Unable to find texture pack.";
-    QTest::newRow("missing file") << "gone.bfp" << QString()
-                                  << "The file \"%1\" does not exist.";
+    QTest::newRow("missing file") << "gone.bfp" << QString() << "The file \"%1\" does not exist.";
     QTest::newRow("image") << "hero.png" << QString() << wrongKind;
     QTest::newRow("published file") << "level.bfa" << QString() << wrongKind;
     QTest::newRow("folder") << "nopack" << QString() << wrongKind;

@@ -12,11 +12,28 @@ while read -r pkg; do
 done < "$root/scripts/debian-packages.txt"
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      {
+        echo "setup.sh: these Debian packages are missing:"
+        printf '  %s\n' "${missing[@]}"
+        echo "You are not root and sudo is not installed, so they cannot be installed from here."
+        echo "Run this as root, then start again:"
+        echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+      } >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
+  echo "setup.sh: installing ${#missing[@]} missing Debian packages: ${missing[*]}"
+  echo "setup.sh: on a fresh machine this takes several minutes."
+  echo "setup.sh: updating the package lists (apt-get update)..."
+  "${as_root[@]}" apt-get update -q
+  echo "setup.sh: downloading and installing the packages (apt-get install)..."
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+  echo "setup.sh: packages installed."
 fi
 
 build="$root/build"
@@ -24,6 +41,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   launcher=()
   # ccache keeps rebuilds after a branch switch or in a second checkout short.
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  echo "setup.sh: configuring the Release build in $build..."
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 fi
+echo "setup.sh: building (a first build takes several minutes)..."
 cmake --build "$build" --parallel "$(nproc)"

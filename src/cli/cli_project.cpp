@@ -5,6 +5,8 @@
 #include "projectfile.h"
 #include "publish.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <exception>
@@ -47,24 +49,43 @@ template <class Body> int guarded(Body body) {
     }
 }
 
+// One line a finding, or one JSON document {"findings": [{"kind", "message"}, ...]}
+// with kind "droppedFrame" or "stopFrameReset", in the same order.
+QByteArray formatFindings(const LoadReport& report, OutputFormat format) {
+    QByteArray out;
+    if (format == OutputFormat::Text) {
+        for (const QString& line : report.droppedFrames + report.stopFramesReset)
+            out += line.toUtf8() + '\n';
+        return out;
+    }
+    QJsonArray findings;
+    for (const QString& line : report.droppedFrames)
+        findings.append(QJsonObject{{"kind", "droppedFrame"}, {"message", line}});
+    for (const QString& line : report.stopFramesReset)
+        findings.append(QJsonObject{{"kind", "stopFrameReset"}, {"message", line}});
+    return jsonDocument(QJsonObject{{"findings", findings}});
+}
+
 } // namespace
 
-int runCheck(const QStringList& args) {
-    if (args.size() != 1)
-        return usageError("check", "PROJECT.bfp");
+int runCheck(QStringList args) {
+    OutputFormat format = OutputFormat::Text;
+    if (asksForHelp(args)) {
+        QTextStream(stdout) << "Usage: framelo check [--format text|json] PROJECT.bfp\n";
+        return 0;
+    }
+    if (!takeFormat(args, format) || args.size() != 1)
+        return usageError("check", "[--format text|json] PROJECT.bfp");
     return guarded([&] {
         Project project;
         LoadReport report;
         if (!loadForCommand(args[0], project, &report))
             return 2;
-        QByteArray lines;
-        for (const QString& line : report.droppedFrames + report.stopFramesReset)
-            lines += line.toUtf8() + '\n';
-        writeOut(lines, stdout);
+        writeOut(formatFindings(report, format), stdout);
         // A findings list that could not be written must not read as "nothing found".
         if (const int status = finishOutput("findings"); status != 0)
             return status;
-        return lines.isEmpty() ? 0 : 1;
+        return report.droppedFrames.isEmpty() && report.stopFramesReset.isEmpty() ? 0 : 1;
     });
 }
 

@@ -5,16 +5,20 @@
 #include "texturepack.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cstdio>
 
 namespace {
 
 const char* const spritesUsage =
-    "Usage: framelo sprites PACK.txt\n"
+    "Usage: framelo sprites [--format text|json] PACK.txt\n"
     "\n"
     "Lists the sprites of a texture-pack definition file, one a line: index, name,\n"
-    "X, Y, Width, Height, Dx1, Dy1, Dx2, Dy2, separated by tabs.\n";
+    "X, Y, Width, Height, Dx1, Dy1, Dx2, Dy2, separated by tabs.\n"
+    "With --format json: one document {\"sprites\": [{\"index\", \"name\", \"x\", \"y\",\n"
+    "\"width\", \"height\", \"dx1\", \"dy1\", \"dx2\", \"dy2\"}, ...]}.\n";
 
 // One buffer for the whole list: a pack of many thousand sprites is printed
 // without a stream call per field.
@@ -36,9 +40,33 @@ QByteArray formatSprites(const SpriteList& sprites) {
     return out;
 }
 
+QByteArray formatSpritesJson(const SpriteList& sprites) {
+    QJsonArray rows;
+    for (int i = 0; i < sprites.count(); ++i) {
+        const tSpriteListITEM& sprite = *sprites.object(i);
+        rows.append(QJsonObject{{"index", sprite.SpriteIndex},
+                                {"name", sprite.SpriteName},
+                                {"x", sprite.X},
+                                {"y", sprite.Y},
+                                {"width", sprite.Width},
+                                {"height", sprite.Height},
+                                {"dx1", sprite.Dx1},
+                                {"dy1", sprite.Dy1},
+                                {"dx2", sprite.Dx2},
+                                {"dy2", sprite.Dy2}});
+    }
+    return jsonDocument(QJsonObject{{"sprites", rows}});
+}
+
 } // namespace
 
-int runSprites(const QStringList& args) {
+int runSprites(QStringList args) {
+    OutputFormat format = OutputFormat::Text;
+    if (!takeFormat(args, format)) {
+        std::fputs(spritesUsage, stderr);
+        return 2;
+    }
+    const auto formatted = format == OutputFormat::Json ? formatSpritesJson : formatSprites;
     if (asksForHelp(args)) {
         std::fputs(spritesUsage, stdout);
         return 0;
@@ -52,11 +80,11 @@ int runSprites(const QStringList& args) {
         readDefinitionFile(args.at(0), sprites);
     } catch (const FrameloError& error) {
         // What was read before the bad line is still worth seeing.
-        writeOut(formatSprites(sprites), stdout);
+        writeOut(formatted(sprites), stdout);
         std::fflush(stdout);
         writeOut(error.text().toUtf8() + '\n', stderr);
         return 2;
     }
-    writeOut(formatSprites(sprites), stdout);
+    writeOut(formatted(sprites), stdout);
     return finishOutput("sprite list");
 }

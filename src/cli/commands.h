@@ -5,8 +5,8 @@
 // Each subcommand of the headless tool takes its own arguments (without the
 // subcommand's name) and returns the exit status: 0 success, 1 findings
 // (check), 2 error. Errors are printed on standard error.
-int runSprites(const QStringList& args);
-int runCheck(const QStringList& args);
+int runSprites(QStringList args);
+int runCheck(QStringList args);
 int runResave(const QStringList& args);
 int runPublish(const QStringList& args);
 int runTemplates(const QStringList& args);

@@ -16,6 +16,7 @@ const char* const usage =
     "Commands:\n"
     "  sprites PACK.txt               list the sprites of a texture-pack definition file\n"
     "  check PROJECT.bfp              list what loading the project would change silently\n"
+    "  (sprites and check take --format json for one JSON document instead of lines)\n"
     "  resave PROJECT.bfp [OUT.bfp]   load a project and save it again\n"
     "  publish PROJECT.bfp [OUT.bfa]  write the published animation file of a project\n"
     "  templates [SCRIPT]             print the significant lines of a templates script\n"

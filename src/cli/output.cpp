@@ -1,7 +1,46 @@
 #include "output.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
 bool asksForHelp(const QStringList& args) {
     return args.size() == 1 && (args.at(0) == "--help" || args.at(0) == "-h");
+}
+
+bool takeFormat(QStringList& args, OutputFormat& format) {
+    const QString option = QStringLiteral("--format");
+    for (int i = 0; i < args.size(); ++i) {
+        QString value;
+        if (args.at(i) == option) {
+            if (i + 1 >= args.size()) {
+                QTextStream(stderr) << "framelo: --format needs a value: text or json\n";
+                return false;
+            }
+            value = args.at(i + 1);
+            args.remove(i, 2);
+        } else if (args.at(i).startsWith(option + QLatin1Char('='))) {
+            value = args.at(i).mid(option.size() + 1);
+            args.removeAt(i);
+        } else {
+            continue;
+        }
+        if (value == QLatin1String("text")) {
+            format = OutputFormat::Text;
+        } else if (value == QLatin1String("json")) {
+            format = OutputFormat::Json;
+        } else {
+            QTextStream(stderr) << "framelo: unknown format \"" << value
+                                << "\": use text or json\n";
+            return false;
+        }
+        --i;
+    }
+    return true;
+}
+
+QByteArray jsonDocument(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 void writeOut(const QByteArray& bytes, std::FILE* stream) {

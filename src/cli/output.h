@@ -5,8 +5,22 @@
 
 #include <cstdio>
 
+class QJsonObject;
+
 // True when a subcommand's only argument asks for its usage text.
 bool asksForHelp(const QStringList& args);
+
+// How a listing subcommand prints what it found: today's tab-separated lines,
+// or one JSON document for pipelines.
+enum class OutputFormat { Text, Json };
+
+// Takes "--format text|json" (or "--format=json") out of `args`, wherever it
+// stands. Returns false, after saying why on standard error, when the value is
+// missing or unknown.
+bool takeFormat(QStringList& args, OutputFormat& format);
+
+// One JSON document, compact, ending with a newline.
+QByteArray jsonDocument(const QJsonObject& object);
 
 // Writes `bytes` to `stream` as they are, without a stream call per piece.
 void writeOut(const QByteArray& bytes, std::FILE* stream);

@@ -81,8 +81,15 @@ QIcon addFrameIcon() {
 }
 
 QPixmap logoPixmap(int size) {
-    QPixmap pixmap = canvas(size);
-    QPainter p(&pixmap);
+    return QPixmap::fromImage(logoImage(size));
+}
+
+// resources/desktop/framelo-studio.svg is this drawing at 256 pixels: a change
+// here belongs there too.
+QImage logoImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size);
     sky.setColorAt(0, QColor(0, 64, 128));
@@ -92,5 +99,6 @@ QPixmap logoPixmap(int size) {
     p.drawRect(QRectF(0, 0, size, size));
     drawFilmStrip(p, QRectF(size * 0.22, size * 0.12, size * 0.56, size * 0.76),
                   QColor(30, 30, 40));
-    return pixmap;
+    p.end();
+    return image;
 }

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 std::unique_ptr<TfrmMain> createWindows(const QString& settingsPath, PromptService& prompts) {
     auto main = std::make_unique<TfrmMain>(settingsPath, prompts);
@@ -21,6 +23,19 @@ std::unique_ptr<TfrmMain> createWindows(const QString& settingsPath, PromptServi
     return main;
 }
 
+QString settingsPathFor(const QString& executableFolder, const QString& configFolder) {
+    const QString name = QStringLiteral("framelo.ini");
+    const bool installed = QFileInfo::exists(
+        executableFolder + QStringLiteral("/../share/applications/framelo-studio.desktop"));
+    if (!installed && QFileInfo(executableFolder).isWritable())
+        return QDir(executableFolder).filePath(name);
+    // A folder that cannot be made shows up as "Unable to create file" at the
+    // first save, like any other settings file that cannot be written.
+    QDir().mkpath(configFolder);
+    return QDir(configFolder).filePath(name);
+}
+
 QString defaultSettingsPath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("framelo.ini"));
+    return settingsPathFor(QCoreApplication::applicationDirPath(),
+                           QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }

@@ -153,8 +153,16 @@ public:
 
     // File commands.
     void mnuNewAnimationClick();
+    // New with its texture-pack dialog already answered with `txtPath` (asked
+    // for when empty).
+    void newProjectFromPack(const QString& txtPath);
     void btnOpenTexturePackClick();
+    // The open-texture-pack command after its dialog: `chosen` is the
+    // definition file, or nothing when the dialog was cancelled.
+    void openTexturePack(const std::optional<QString>& chosen);
     void mnuOpenClick();
+    // Open after its dialog returned `path`.
+    void openProjectPath(const QString& path);
     void HistoryFilesClickHistoryItem(const QString& path);
     void mnuSaveClick();
     void mnuSaveAsClick();

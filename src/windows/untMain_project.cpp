@@ -139,12 +139,19 @@ bool TfrmMain::FormClose() {
 }
 
 void TfrmMain::mnuNewAnimationClick() {
+    newProjectFromPack(QString());
+}
+
+void TfrmMain::newProjectFromPack(const QString& txtPath) {
     if (project_.AnimProject.IsOpen && !saveBeforeDiscard())
         return;
     CleanProject();
     NewProject();
     CheckMainForm();
-    btnOpenTexturePackClick();
+    if (txtPath.isEmpty())
+        btnOpenTexturePackClick();
+    else
+        openTexturePack(txtPath);
     setSortNames(true);
     UpdateCaption();
 }
@@ -194,16 +201,19 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
 void TfrmMain::mnuOpenClick() {
     const std::optional<QString> chosen = prompts_.openFile(MainDialogs::dlgOpenProject);
     // An empty name names no project: the current one is kept as on Cancel.
-    if (!chosen || chosen->isEmpty())
-        return;
+    if (chosen && !chosen->isEmpty())
+        openProjectPath(*chosen);
+}
+
+void TfrmMain::openProjectPath(const QString& path) {
     if (!saveBeforeDiscard())
         return;
     NewProject();
-    if (!openProjectFile(*this, *chosen))
+    if (!openProjectFile(*this, path))
         return;
     // A settings file that cannot be written costs the recent entry, not the
     // project just opened.
-    guarded([&] { HistoryFiles->UpdateList(*chosen); });
+    guarded([&] { HistoryFiles->UpdateList(path); });
     UpdateParentMenu();
 }
 

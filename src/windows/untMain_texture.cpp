@@ -9,8 +9,11 @@
 #include <QLabel>
 
 void TfrmMain::btnOpenTexturePackClick() {
+    openTexturePack(prompts_.openFile(MainDialogs::OpenTexture));
+}
+
+void TfrmMain::openTexturePack(const std::optional<QString>& chosen) {
     tProject& p = project_.AnimProject;
-    const std::optional<QString> chosen = prompts_.openFile(MainDialogs::OpenTexture);
     if (!chosen) {
         leaveNoProject();
         return;

@@ -1,6 +1,9 @@
 #include "support/clirunner.h"
 #include "support/filebytes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -23,6 +26,8 @@ class tst_CliProject : public QObject {
 private slots:
     void check_data();
     void check();
+    void checkJson_data();
+    void checkJson();
     void checkFindingsThatCannotBeWritten();
     void resaveBackAndElsewhere();
     void resaveWritesWhatLoads();
@@ -57,6 +62,40 @@ void tst_CliProject::check() {
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+void tst_CliProject::checkJson_data() {
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QByteArray>("textForm"); // the same findings as `check` prints them
+    QTest::newRow("nothing changes") << "clean.bfp" << 0 << QStringList() << QByteArray();
+    QTest::newRow("dropped frames and a reset stop frame")
+        << "changes.bfp" << 1 << QStringList{"droppedFrame", "droppedFrame", "stopFrameReset"}
+        << runFramelo({"check", projectData + "/changes.bfp"}).out;
+}
+
+void tst_CliProject::checkJson() {
+    QFETCH(QString, project);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, kinds);
+    QFETCH(QByteArray, textForm);
+    const FrameloRun run = runFramelo({"check", "--format", "json", projectData + "/" + project});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &parseError);
+    QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
+    QCOMPARE(document.object().keys(), QStringList{"findings"});
+    QStringList shownKinds;
+    QByteArray messages;
+    for (const QJsonValue& finding : document.object().value("findings").toArray()) {
+        shownKinds << finding.toObject().value("kind").toString();
+        messages += finding.toObject().value("message").toString().toUtf8() + '\n';
+    }
+    QCOMPARE(shownKinds, kinds);
+    QCOMPARE(messages, textForm);
 }
 
 void tst_CliProject::checkFindingsThatCannotBeWritten() {
@@ -143,6 +182,12 @@ void tst_CliProject::errors_data() {
     QTest::newRow("check without project") << QStringList{"check"} << "Usage: framelo check";
     QTest::newRow("check with two projects")
         << QStringList{"check", "a.bfp", "b.bfp"} << "Usage: framelo check";
+    QTest::newRow("check unknown format")
+        << QStringList{"check", "--format", "yaml", projectData + "/clean.bfp"}
+        << "unknown format \"yaml\"";
+    // Errors stay on standard error: no half document for a pipeline to read.
+    QTest::newRow("check json pack missing")
+        << QStringList{"check", "--format", "json", nopack} << "Unable to find texture pack.";
     QTest::newRow("resave without project") << QStringList{"resave"} << "Usage: framelo resave";
     QTest::newRow("publish with three paths")
         << QStringList{"publish", "a", "b", "c"} << "Usage: framelo publish";

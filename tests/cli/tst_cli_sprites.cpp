@@ -1,6 +1,9 @@
 #include "support/clirunner.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -22,6 +25,8 @@ private slots:
     void usage_data();
     void usage();
     void examplePack();
+    void json_data();
+    void json();
     void fullDisk();
 };
 
@@ -64,6 +69,10 @@ void tst_CliSprites::usage_data() {
     QTest::newRow("sprites help") << QStringList{"sprites", "--help"} << 0 << true;
     QTest::newRow("no command") << QStringList() << 2 << false;
     QTest::newRow("sprites without a file") << QStringList{"sprites"} << 2 << false;
+    QTest::newRow("unknown format") << QStringList{"sprites", "--format", "xml", "a.txt"} << 2
+                                    << false;
+    QTest::newRow("format without a value") << QStringList{"sprites", "a.txt", "--format"} << 2
+                                            << false;
     QTest::newRow("sprites with two files")
         << QStringList{"sprites", "a.txt", "b.txt"} << 2 << false;
 }
@@ -88,6 +97,57 @@ void tst_CliSprites::examplePack() {
     QCOMPARE(lines.at(0), QByteArray("0\thero_walk_01\t0\t0\t32\t48\t0\t0\t0\t0"));
     QVERIFY(lines.at(11).startsWith("11\thero_jump_06\t"));
     QVERIFY(lines.at(12).isEmpty());
+}
+
+void tst_CliSprites::json_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("rows"); // the text form's rows that the document must hold
+    QTest::addColumn<QByteArray>("err");
+
+    const QString valid = packs + "/valid.txt";
+    QTest::newRow("valid pack") << QStringList{"sprites", "--format", "json", valid} << 0
+                                << fileBytes(packs + "/valid.expected") << QByteArray();
+    QTest::newRow("option after the file, with =")
+        << QStringList{"sprites", valid, "--format=json"} << 0
+        << fileBytes(packs + "/valid.expected") << QByteArray();
+    // What was read before the bad line is still in the document.
+    QTest::newRow("bad line") << QStringList{"sprites", "--format", "json", packs + "/bad_line.txt"}
+                              << 2
+                              << QByteArray("0\ta\t1\t2\t3\t4\t5\t6\t7\t8\n"
+                                            "1\tb\t1\t2\t3\t4\t5\t6\t7\t8\n")
+                              << QByteArray("\"\" is an invalid integer\n");
+}
+
+void tst_CliSprites::json() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, err);
+    const FrameloRun result = runFramelo(args);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, exitCode);
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &parseError);
+    QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
+    QCOMPARE(document.object().keys(), QStringList{"sprites"});
+    const QJsonArray sprites = document.object().value("sprites").toArray();
+    const QList<QByteArray> lines = rows.trimmed().split('\n');
+    QCOMPARE(sprites.size(), lines.size());
+    const QStringList fields{"index", "name", "x",   "y",   "width",
+                             "height", "dx1", "dy1", "dx2", "dy2"};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject sprite = sprites.at(i).toObject();
+        const QList<QByteArray> expected = lines.at(i).split('\t');
+        QCOMPARE(sprite.size(), fields.size());
+        for (int f = 0; f < fields.size(); ++f) {
+            const QJsonValue value = sprite.value(fields.at(f));
+            const QString shown = value.isString() ? value.toString()
+                                                   : QString::number(value.toInteger());
+            QCOMPARE(shown, QString::fromUtf8(expected.at(f)));
+        }
+    }
 }
 
 void tst_CliSprites::fullDisk() {

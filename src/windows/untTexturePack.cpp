@@ -1,6 +1,8 @@
 #include "untTexturePack.h"
 
 #include "artwork.h"
+#include "edit/framecommands.h"
+#include "edit/reloadcommand.h"
 #include "frameloerror.h"
 #include "preview.h"
 #include "texturepack.h"
@@ -181,8 +183,27 @@ bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
 }
 
 bool TfrmTexturePack::ReloadNewTexture(const QString& ImagePath) {
-    project_.AnimProject.Texture = loadTextureImage(ImagePath);
-    LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
+    // Both files are read before anything changes: an image or a definition
+    // file that cannot be read leaves the project as it was.
+    QImage texture = loadTextureImage(ImagePath);
+    const QString definition = replaceExtension(ImagePath, QStringLiteral(".txt"));
+    const QFileInfo file(definition);
+    if (!file.isFile() || !file.isReadable())
+        throw unableToOpen(definition);
+    SpriteList sprites;
+    readDefinitionFile(definition, sprites);
+    CurrentSprite = nullptr;
+    // One undo step: the pack, and every frame brought up to date with it.
+    main_.edit(new ReloadTexturePackCommand(main_.history(), std::move(texture),
+                                            sprites.swapEntries({})));
+    if (project_.Sprites.count() > 0) {
+        spriteList->setFocus();
+        spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
+                                                      QItemSelectionModel::ClearAndSelect);
+        spriteListClick();
+        project_.AnimProject.TextureLoaded = true;
+    }
+    main_.CheckMainForm();
     return true;
 }
 
@@ -223,22 +244,13 @@ void TfrmTexturePack::btnAddFrameClick() {
             main_.ClearFramesList();
             main_.frameModel->setAnimation(animation);
         }
-        const int first = animation->Frames.count();
-        int added = 0;
         // List order, not the order in which the sprites were selected.
-        for (int i : selectedRowsAscending(*spriteList->selectionModel())) {
-            if (project_.Sprites.text(i).isEmpty())
-                continue;
-            animation->Frames.append(project_.Sprites.text(i),
-                                     makeFrame(*project_.Sprites.object(i),
-                                               project_.AnimProject.NextFrameId++));
-            ++added;
-        }
-        if (added > 0) {
+        auto* command = new AddFramesCommand(main_.history(), animation,
+                                             selectedRowsAscending(*spriteList->selectionModel()));
+        if (main_.edit(command)) {
             main_.lstFrames->clearSelection();
-            main_.setFramesCurrentRow(first);
+            main_.setFramesCurrentRow(command->first());
             main_.lstFramesClick();
-            main_.markModified();
         }
     }
     main_.CheckMainForm();

@@ -29,6 +29,9 @@ bool TfrmMain::edit(QUndoCommand* command) {
     const bool nested = std::exchange(applyingEdit_, true);
     history_.push(command);
     applyingEdit_ = nested;
+    // The view may have moved its selection with the rows.
+    if (!applyingEdit_)
+        followAnimationSelection();
     return true;
 }
 

@@ -194,8 +194,15 @@ bool TfrmTexturePack::ReloadNewTexture(const QString& ImagePath) {
     readDefinitionFile(definition, sprites);
     CurrentSprite = nullptr;
     // One undo step: the pack, and every frame brought up to date with it.
-    main_.edit(new ReloadTexturePackCommand(main_.history(), std::move(texture),
-                                            sprites.swapEntries({})));
+    QUndoStack& stack = main_.history().stack();
+    const bool wasSaved = stack.isClean();
+    auto* reload = new ReloadTexturePackCommand(main_.history(), std::move(texture),
+                                                sprites.swapEntries({}));
+    main_.edit(reload);
+    // Rectangles and identifiers are not saved: a reload that removed no
+    // frame leaves a saved project saved.
+    if (wasSaved && reload->removedFrames().empty())
+        stack.setClean();
     if (project_.Sprites.count() > 0) {
         spriteList->setFocus();
         spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),

@@ -11,7 +11,10 @@ void EditHistory::push(QUndoCommand* command) {
 
 void EditHistory::reset(bool saved) {
     stack_.clear();
-    if (!saved)
+    // An empty stack is left as it is by clear(), its clean state included.
+    if (saved)
+        stack_.setClean();
+    else
         stack_.resetClean();
     focus_ = {};
 }

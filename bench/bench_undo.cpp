@@ -55,8 +55,8 @@ struct EditTimes {
 EditTimes timeEdit(EditHistory& history, const std::function<QUndoCommand*()>& make) {
     EditTimes best;
     for (int i = 0; i < 5; ++i) {
-        QUndoCommand* command = make();
-        best.edit = std::min(best.edit, milliseconds([&] { history.push(command); }));
+        // Building the command is part of the edit (a duplicate copies there).
+        best.edit = std::min(best.edit, milliseconds([&] { history.push(make()); }));
         best.undo = std::min(best.undo, milliseconds([&] { history.stack().undo(); }));
     }
     return best;
@@ -128,7 +128,7 @@ int main(int argc, char* argv[]) {
                      return new AddAnimationCommand(history, "NEW_ANIMATION", 100);
                  }));
     ok &= report("rename (sorted)", timeEdit(history, [&] {
-                     return new RenameAnimationCommand(history, middle, "AAA_FIRST");
+                     return new RenameAnimationCommand(history, middle, "ZZZ_LAST");
                  }));
     ok &= report("duplicate", timeEdit(history, [&] {
                      return new DuplicateAnimationCommand(history, *middle, "COPY");

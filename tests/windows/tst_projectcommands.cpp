@@ -236,7 +236,7 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
 
     // A saved project saves back to its file without asking.
     main.project().Animations.rename(0, QStringLiteral("HOP"));
-    main.history().reset(false); // built by hand: never saved
+    main.history().reset(false); // changed by hand, outside the history
     QCOMPARE(main.windowTitle(), MainTexts::captionModified);
     main.mnuSave->trigger();
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
@@ -679,7 +679,7 @@ void TestProjectCommands::projectWithoutPackNeverBlocksClosing() {
     QVERIFY(p.IsOpen);
     QVERIFY(!p.TextureLoaded);
     main.project().Animations.add(QStringLiteral("IDLE"), makeAnimation(QStringLiteral("IDLE"), 100));
-    main.history().reset(false); // built by hand: never saved
+    main.history().reset(false); // changed by hand, outside the history
     QCOMPARE(main.windowTitle(), MainTexts::captionNew);
 
     fixture.prompts.messages.clear();
@@ -748,7 +748,7 @@ void TestProjectCommands::wholeCycle() {
     jump->Loop = false;
     jump->StopOnFrame = 3;
     jump->ExcludeStopFrame = true;
-    main.history().reset(false); // built by hand: never saved
+    main.history().reset(false); // changed by hand, outside the history
     QCOMPARE(main.windowTitle(), MainTexts::captionNew);
     main.grab().save(QStringLiteral("/tmp/file-new.png"));
 

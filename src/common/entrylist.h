@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 // Told about every change of an EntryList, before and after it, so that an
-// item model can forward the change to its views (begin/end row calls).
+// item model can forward the change to its views (begin/end row calls), and
+// the preview or a second view of the same entries can follow it.
 class ListObserver {
 public:
     virtual ~ListObserver() = default;
@@ -27,7 +29,8 @@ public:
 
 // An ordered list of entries, each a text and an owned object: the shape of
 // the program's three collections (animations, frames, sprites). Every change
-// is one reversible operation and is reported to the observer.
+// is one reversible operation and is reported to every observer, in the order
+// they were added.
 template <class T>
 class EntryList {
 public:
@@ -40,12 +43,23 @@ public:
     EntryList(const EntryList&) = delete;
     EntryList& operator=(const EntryList&) = delete;
     virtual ~EntryList() {
-        if (observer_)
-            observer_->listDestroyed();
+        // An observer may let go of the list from inside the call.
+        const std::vector<ListObserver*> observers = observers_;
+        for (ListObserver* observer : observers)
+            observer->listDestroyed();
     }
 
-    void setObserver(ListObserver* observer) { observer_ = observer; }
-    ListObserver* observer() const { return observer_; }
+    void addObserver(ListObserver* observer) {
+        if (observer && !hasObserver(observer))
+            observers_.push_back(observer);
+    }
+    void removeObserver(ListObserver* observer) {
+        observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                         observers_.end());
+    }
+    bool hasObserver(const ListObserver* observer) const {
+        return std::find(observers_.begin(), observers_.end(), observer) != observers_.end();
+    }
 
     int count() const { return static_cast<int>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }
@@ -69,11 +83,9 @@ public:
     }
 
     int insert(int position, QString text, std::unique_ptr<T> object) {
-        if (observer_)
-            observer_->beginInsert(position, position);
+        tell([&](ListObserver& o) { o.beginInsert(position, position); });
         entries_.insert(entries_.begin() + position, Entry{std::move(text), std::move(object)});
-        if (observer_)
-            observer_->endInsert();
+        tell([](ListObserver& o) { o.endInsert(); });
         return position;
     }
     int append(QString text, std::unique_ptr<T> object) {
@@ -82,26 +94,27 @@ public:
 
     // Removes entry i and hands its object back to the caller.
     std::unique_ptr<T> take(int i) {
-        if (observer_)
-            observer_->beginRemove(i, i);
+        tell([&](ListObserver& o) { o.beginRemove(i, i); });
         std::unique_ptr<T> object = std::move(entries_[static_cast<size_t>(i)].object);
         entries_.erase(entries_.begin() + i);
-        if (observer_)
-            observer_->endRemove();
+        tell([](ListObserver& o) { o.endRemove(); });
         return object;
     }
     void remove(int i) { take(i); }
+    // Removes entry i and hands its text and object back to the caller.
+    Entry takeEntry(int i) {
+        QString text = entries_[static_cast<size_t>(i)].text;
+        return Entry{std::move(text), take(i)};
+    }
 
     void move(int from, int to) {
         if (from == to)
             return;
-        if (observer_)
-            observer_->beginMove(from, to);
+        tell([&](ListObserver& o) { o.beginMove(from, to); });
         Entry entry = std::move(entries_[static_cast<size_t>(from)]);
         entries_.erase(entries_.begin() + from);
         entries_.insert(entries_.begin() + to, std::move(entry));
-        if (observer_)
-            observer_->endMove();
+        tell([](ListObserver& o) { o.endMove(); });
     }
 
     void setText(int i, QString text) {
@@ -111,37 +124,42 @@ public:
 
     // Reports a change of the object at i (a flag, a rectangle) to the views.
     void notifyChanged(int i) const {
-        if (observer_)
-            observer_->changed(i, i);
+        tell([&](ListObserver& o) { o.changed(i, i); });
     }
     void notifyAllChanged() const {
-        if (observer_ && !entries_.empty())
-            observer_->changed(0, count() - 1);
+        if (!entries_.empty())
+            tell([&](ListObserver& o) { o.changed(0, count() - 1); });
     }
 
     void clear() {
         if (entries_.empty())
             return;
-        if (observer_)
-            observer_->beginReset();
+        tell([](ListObserver& o) { o.beginReset(); });
         entries_.clear();
-        if (observer_)
-            observer_->endReset();
+        tell([](ListObserver& o) { o.endReset(); });
     }
 
     // Replaces the whole content in one step (one reset for the views).
-    void replaceAll(std::vector<Entry> entries) {
-        if (observer_)
-            observer_->beginReset();
-        entries_ = std::move(entries);
-        if (observer_)
-            observer_->endReset();
+    void replaceAll(std::vector<Entry> entries) { swapEntries(std::move(entries)); }
+    // The same, handing the previous content back (one reset for the views).
+    std::vector<Entry> swapEntries(std::vector<Entry> entries) {
+        tell([](ListObserver& o) { o.beginReset(); });
+        std::swap(entries_, entries);
+        tell([](ListObserver& o) { o.endReset(); });
+        return entries;
     }
 
 protected:
     std::vector<Entry>& mutableEntries() { return entries_; }
 
 private:
+    template <class F>
+    void tell(F&& call) const {
+        // By index: an observer may add or remove observers from inside a call.
+        for (size_t i = 0; i < observers_.size(); ++i)
+            call(*observers_[i]);
+    }
+
     std::vector<Entry> entries_;
-    ListObserver* observer_ = nullptr;
+    std::vector<ListObserver*> observers_;
 };

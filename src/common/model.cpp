@@ -62,6 +62,20 @@ int AnimationList::rename(int i, QString text) {
     return target;
 }
 
+void AnimationList::setOrder(bool sorted, const std::vector<const tAnimInfo*>& order) {
+    sorted_ = sorted;
+    QHash<const tAnimInfo*, int> rows;
+    rows.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        rows.insert(object(i), i);
+    std::vector<Entry>& current = mutableEntries();
+    std::vector<Entry> entries;
+    entries.reserve(current.size());
+    for (const tAnimInfo* animation : order)
+        entries.push_back(std::move(current[size_t(rows.value(animation))]));
+    replaceAll(std::move(entries));
+}
+
 SpriteNameIndex::SpriteNameIndex(const SpriteList& sprites, Match match) {
     positions_.reserve(sprites.count());
     for (int i = 0; i < sprites.count(); ++i) {

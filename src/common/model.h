@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Longest animation name kept in tAnimInfo::Name and longest sprite name.
 inline constexpr int MaxAnimNameLength = 30;
@@ -95,6 +96,9 @@ public:
     int rename(int i, QString text);
     // The position at which `text` would be inserted in sorted mode.
     int sortedPosition(const QString& text) const;
+    // Sets the mode without re-sorting and puts the entries in `order` (the
+    // same objects, in another order): brings back an order undo restores.
+    void setOrder(bool sorted, const std::vector<const tAnimInfo*>& order);
 
 private:
     bool sorted_ = true;

@@ -21,7 +21,7 @@ public:
         detach();
         list_ = list;
         if (list_)
-            list_->setObserver(this);
+            list_->addObserver(this);
         endResetModel();
     }
 
@@ -65,8 +65,8 @@ public:
 
 private:
     void detach() {
-        if (list_ && list_->observer() == this)
-            list_->setObserver(nullptr);
+        if (list_)
+            list_->removeObserver(this);
         list_ = nullptr;
     }
 

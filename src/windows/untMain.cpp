@@ -252,6 +252,11 @@ void TfrmMain::buildMenus() {
     mnuFile->addSeparator();
     mnuQuit = makeAction(mnuFile, "mnuQuit", QStringLiteral("Quit Brevo Framelo Studio"));
     mnuQuit->setMenuRole(QAction::NoRole);
+    mnuEdit = named(bar->addMenu(QStringLiteral("Edit")), "mnuEdit");
+    mnuUndo = makeAction(mnuEdit, "mnuUndo", QStringLiteral("Undo"));
+    mnuRedo = makeAction(mnuEdit, "mnuRedo", QStringLiteral("Redo"));
+    mnuUndo->setEnabled(false);
+    mnuRedo->setEnabled(false);
     mnuHelp = named(bar->addMenu(QStringLiteral("?")), "mnuHelp");
     mnuAbout = makeAction(mnuHelp, "mnuAbout", QStringLiteral("About Brevo Framelo"));
     mnuAbout->setMenuRole(QAction::NoRole);
@@ -306,6 +311,12 @@ void TfrmMain::connectControls() {
     on(mnuPublish, &TfrmMain::mnuPublishClick);
     on(mnuQuit, &TfrmMain::mnuQuitClick);
     on(mnuAbout, &TfrmMain::mnuAboutClick);
+    on(mnuUndo, &TfrmMain::mnuUndoClick);
+    on(mnuRedo, &TfrmMain::mnuRedoClick);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this,
+            [this] { guarded([&] { historyChanged(); }); });
+    connect(&history_.stack(), &QUndoStack::cleanChanged, this,
+            [this] { guarded([&] { historyChanged(); }); });
     on(mnuShowTemplates, &TfrmMain::mnuShowTemplatesClick);
     on(mnuNewFromTemplates, &TfrmMain::mnuShowTemplatesClick);
     on(mnuAddAnim, &TfrmMain::AddAnimation);
@@ -335,6 +346,10 @@ void TfrmMain::connectControls() {
     lstAnimation->onDrop = [this](QPoint p) { guarded([&] { lstAnimationDragDrop(p); }); };
     lstAnimation->onDoubleClick = [this] { guarded([&] { animRenameClick(); }); };
     lstAnimation->onKeyUp = [this] { guarded([&] { lstAnimationKeyUp(); }); };
+    connect(lstAnimation->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!applyingEdit_)
+            guarded([&] { followAnimationSelection(); });
+    });
 
     // Every selection change the user makes in the frame list shows the frame.
     connect(lstFrames, &QAbstractItemView::pressed, this,
@@ -362,7 +377,8 @@ void TfrmMain::connectControls() {
 
     connect(chkSortNames, &QCheckBox::toggled, this, [this] { guarded([&] { chkSortNamesChange(); }); });
     connect(chkFlipX, &QCheckBox::toggled, this, [this] { guarded([&] { chkFlipXClick(); }); });
-    connect(chkFlipY, &QCheckBox::toggled, this, [this] { guarded([&] { chkFlipXClick(); }); });
+    connect(chkFlipY, &QCheckBox::toggled, this,
+            [this] { guarded([&] { chkFlipXClick(QStringLiteral("Flip Y")); }); });
     connect(chkStopFrame, &QCheckBox::toggled, this, [this] { guarded([&] { chkStopFrameClick(); }); });
     connect(chkExcludeFromAnim, &QCheckBox::toggled, this,
             [this] { guarded([&] { chkExcludeFromAnimClick(); }); });
@@ -395,6 +411,9 @@ void TfrmMain::FormCreate() {
     mnuSaveAs->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
     mnuPublish->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                           QKeySequence(Qt::CTRL | Qt::Key_Y)});
     setWindowTitle(MainTexts::banner);
     CheckMainForm();
 }
@@ -454,6 +473,7 @@ void TfrmMain::CleanProject() {
     p.TextureLoaded = false;
     p.FileName.clear();
     p.IsSaved = true;
+    history_.reset(true);
 }
 
 void TfrmMain::NewProject() {
@@ -462,6 +482,8 @@ void TfrmMain::NewProject() {
     CurrentFrame = nullptr;
     if (project_.AnimProject.IsOpen)
         CleanProject();
+    // The history's commands point at the animations about to go.
+    history_.reset(project_.AnimProject.IsSaved);
     FreeFrameList();
     FreeAnimationList();
     if (frmTexturePack_)
@@ -494,10 +516,11 @@ void TfrmMain::FreeFrameList() {
 void TfrmMain::CheckMainForm() {
     const tProject& p = project_.AnimProject;
     const bool open = p.IsOpen;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             mnuAddAnimations, chkSortNames, chkFlipX, chkFlipY, chkStopFrame, btnPlay, chkLoop,
-             edtSpeed, Label1, btnReloadTexture})
+    for (QWidget* w : std::initializer_list<QWidget*>{mnuAddAnimations, chkSortNames, btnPlay,
+                                                      chkLoop, edtSpeed, Label1, btnReloadTexture})
         w->setEnabled(open);
+    // The frame check boxes belong to the animation shown.
+    syncFrameControls();
     for (QAction* a : {mnuShowTemplates, mnuAddAnim, mnuPublish, mnuSave, mnuSaveAs,
                        mnuCloseAnimation})
         a->setEnabled(open);
@@ -526,12 +549,16 @@ void TfrmMain::UpdateCaption() {
 }
 
 void TfrmMain::setSortNames(bool sorted) {
-    // The change handler runs also when the box already shows the value.
     {
         const QSignalBlocker blocker(chkSortNames);
         chkSortNames->setChecked(sorted);
     }
-    chkSortNamesChange();
+    // Start-up, New and loading set the order directly: no undo step.
+    tAnimInfo* selected = currentAnimation();
+    project_.Animations.setSorted(sorted);
+    lstAnimation->setDraggable(!sorted);
+    if (selected)
+        selectAnimation(project_.Animations.indexOfObject(selected));
 }
 
 void TfrmMain::showTexturePackSize() {
@@ -539,9 +566,4 @@ void TfrmMain::showTexturePackSize() {
                                 .arg(frmTexturePack_->GetTextureWidth())
                                 .arg(frmTexturePack_->GetTextureHeight()));
     lblSprites->setText(QString::number(project_.Sprites.count()));
-}
-
-void TfrmMain::markModified() {
-    project_.AnimProject.IsSaved = false;
-    UpdateCaption();
 }

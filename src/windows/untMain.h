@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/edithistory.h"
 #include "listmodels.h"
 #include "model.h"
 #include "promptservice.h"
@@ -77,6 +78,7 @@ public:
                        TfrmShowTemplates* showTemplates, TfrmInput* input);
 
     Project& project() { return project_; }
+    EditHistory& history() { return history_; }
     PromptService& prompts() { return prompts_; }
     const QString& settingsPath() const { return settingsPath_; }
     TfrmTexturePack* frmTexturePack() const { return frmTexturePack_; }
@@ -95,8 +97,13 @@ public:
     void UpdateCaption();
     // The save question; true when the project is saved afterwards.
     bool SaveBeforeClose();
-    // IsSaved := false and the caption refreshed: every edit of the content.
-    void markModified();
+    // Runs an edit of the project as one undo step (dropped when it would
+    // change nothing); true when it ran. The caption, the command states and
+    // the frame controls follow through historyChanged.
+    bool edit(QUndoCommand* command);
+    // Edit menu.
+    void mnuUndoClick();
+    void mnuRedoClick();
     // Checks or unchecks "Sort Animations Names" and runs its change handler.
     void setSortNames(bool sorted);
     // lblTextureSize and lblSprites from the loaded texture pack.
@@ -114,6 +121,10 @@ public:
     void lstAnimationMouseDown(QPoint point);
     void lstAnimationDragDrop(QPoint dropPoint);
     void lstAnimationKeyUp();
+    // The selection moved by other means than a click (a click on the blank
+    // area, a press moved onto another entry, a command): the frame list
+    // follows it.
+    void followAnimationSelection();
     void ClearFramesList();
     void PopolateFrameList(tAnimInfo* animation);
     // The current animation: the selected entry's, or nullptr.
@@ -134,9 +145,13 @@ public:
     void mnuFrameDeselectClick();
     void mnuDelSelClick();
     void mnuDelAllClick();
-    void chkFlipXClick();
+    // `text` names the box clicked, for the undo step.
+    void chkFlipXClick(const QString& text = QStringLiteral("Flip X"));
     void chkStopFrameClick();
     void chkExcludeFromAnimClick();
+    // The four frame check boxes from the stored values of the shown
+    // animation and frame, silently; disabled while no animation is shown.
+    void syncFrameControls();
     int framesCurrentRow() const;
     void setFramesCurrentRow(int row);
 
@@ -227,6 +242,9 @@ public:
     QAction* mnuTemplates = nullptr;
     QAction* mnuPublish = nullptr;
     QAction* mnuQuit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuShowExplorer = nullptr;
     QAction* mnuShowTemplatesExplorer = nullptr;
@@ -275,10 +293,17 @@ private:
     bool FormClose();
     // Runs a handler inside the command guard.
     void guarded(const std::function<void()>& command);
+    // After every change of the history: saved state, caption, command
+    // states, and nothing shown that the change took out of the project.
+    void historyChanged();
+    void updateEditActions();
+    // Selects and shows what the last undo or redo changed.
+    void showEditFocus();
 
     QString settingsPath_;
     PromptService& prompts_;
     Project project_;
+    EditHistory history_{project_};
     std::unique_ptr<RecentFiles> HistoryFiles;
     TfrmTexturePack* frmTexturePack_ = nullptr;
     TfrmAbout* frmAbout_ = nullptr;
@@ -287,4 +312,7 @@ private:
     TfrmInput* frmInput_ = nullptr;
     // Set when the frame list's current row moves; read on the next key release.
     bool framesRowMovedByKey_ = false;
+    // True while a command runs: the views' selection moves with the rows,
+    // and the frame list is brought in line afterwards.
+    bool applyingEdit_ = false;
 };

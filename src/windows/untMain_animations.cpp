@@ -1,6 +1,7 @@
 // The animation list: the left column of the main window.
 #include "untMain.h"
 
+#include "edit/animationcommands.h"
 #include "untInput.h"
 #include "widgets.h"
 
@@ -79,10 +80,10 @@ void TfrmMain::PopolateFrameList(tAnimInfo* animation) {
 }
 
 void TfrmMain::chkSortNamesChange() {
-    const bool sorted = chkSortNames->isChecked();
+    // Switching order replaces the manual order the project file keeps, so
+    // the user's switch is an undo step; loading and New set it directly.
     tAnimInfo* selected = currentAnimation();
-    project_.Animations.setSorted(sorted);
-    lstAnimation->setDraggable(!sorted);
+    edit(new SortAnimationsCommand(history_, chkSortNames->isChecked()));
     if (selected)
         selectAnimation(project_.Animations.indexOfObject(selected));
 }
@@ -115,21 +116,17 @@ void TfrmMain::AddAnimation() {
         return;
     }
     insertBlankAnimation(name);
-    markModified();
 }
 
 void TfrmMain::insertBlankAnimation(const QString& name) {
-    std::unique_ptr<tAnimInfo> animation = makeAnimation(name, edtSpeed->value());
-    tAnimInfo* added = animation.get();
-    ClearFramesList();
-    selectAnimation(project_.Animations.add(name, std::move(animation)));
-    // The new animation has no frames: the list stays empty, but frames the
-    // sprite explorer adds now land in the rows shown.
-    frameModel->setAnimation(added);
-    // As a user's clicks would: the handlers run, and find no frame to change.
-    for (QCheckBox* box : {chkFlipX, chkFlipY, chkStopFrame, chkExcludeFromAnim})
-        box->setChecked(false);
-    chkExcludeFromAnim->setEnabled(false);
+    auto* command = new AddAnimationCommand(history_, name, edtSpeed->value());
+    const tAnimInfo* added = command->animation();
+    edit(command);
+    // Selecting shows it: the frame list is empty, but frames the sprite
+    // explorer adds now land in the rows shown; the frame boxes show that
+    // there is no frame.
+    selectAnimation(project_.Animations.indexOfObject(added));
+    syncFrameControls();
 }
 
 void TfrmMain::animRenameClick() {
@@ -141,10 +138,10 @@ void TfrmMain::animRenameClick() {
                                            project_.Animations.text(index), 0);
     if (answer.isEmpty())
         return;
-    project_.AnimProject.IsSaved = false;
+    tAnimInfo* animation = project_.Animations.object(index);
+    edit(new RenameAnimationCommand(history_, animation, animationName(answer)));
     // The renamed animation stays selected wherever sorting puts it.
-    selectAnimation(project_.Animations.rename(index, animationName(answer)));
-    UpdateCaption();
+    selectAnimation(project_.Animations.indexOfObject(animation));
     lstAnimationClick();
 }
 
@@ -165,24 +162,11 @@ void TfrmMain::animCloneClick() {
         selectAndShow(*this, existing);
         return;
     }
-    const tAnimInfo& source = *project_.Animations.object(index);
-    ClearFramesList();
-    std::unique_ptr<tAnimInfo> copy = makeAnimation(name, source.Speed);
-    copy->ExcludeStopFrame = source.ExcludeStopFrame;
-    copy->Loop = source.Loop;
-    copy->StopOnFrame = source.StopOnFrame;
-    // Silently: the source is still the selected animation, and it keeps its
-    // settings.
-    for (QCheckBox* box : {chkFlipX, chkFlipY, chkStopFrame, chkExcludeFromAnim}) {
-        const QSignalBlocker blocker(box);
-        box->setChecked(false);
-    }
-    chkExcludeFromAnim->setEnabled(false);
-    CloneFrames(source.Frames, copy->Frames);
-    tAnimInfo* added = copy.get();
-    selectAnimation(project_.Animations.add(name, std::move(copy)));
-    showFromFirstFrame(*this, added);
-    markModified();
+    auto* command = new DuplicateAnimationCommand(history_, *project_.Animations.object(index), name);
+    const tAnimInfo* added = command->animation();
+    edit(command);
+    selectAnimation(project_.Animations.indexOfObject(added));
+    showFromFirstFrame(*this, currentAnimation());
 }
 
 void TfrmMain::mnuAnimDeleteClick() {
@@ -194,15 +178,10 @@ void TfrmMain::mnuAnimDeleteClick() {
     if (prompts().message(text, QStringLiteral("Delete animation..."), PromptButtons::YesNo,
                           PromptIcon::Question) != PromptAnswer::Yes)
         return;
-    project_.AnimProject.IsSaved = false;
-    // The preview lets go of its frame before the frames are freed.
-    ClearFramesList();
-    imagePreview->update();
-    UpdateCaption();
-    project_.Animations.remove(index);
+    edit(new DeleteAnimationCommand(history_, project_.Animations.object(index)));
     lstAnimation->setFocus();
-    // The first animation is marked, not shown: the frame list stays empty
-    // until the user picks one.
+    // The first animation becomes the selected one, and the frame list
+    // follows it, so that frame edits never go to the deleted one's rows.
     if (!project_.Animations.isEmpty())
         selectAnimation(0);
 }
@@ -224,12 +203,13 @@ void TfrmMain::lstAnimationDragDrop(QPoint dropPoint) {
         return;
     const int from = lstAnimation->indexAt(AnimDragStart).row();
     int to = lstAnimation->indexAt(dropPoint).row();
-    markModified();
     if (to < 0)
         to = project_.Animations.count() - 1;
     if (from < 0 || project_.Animations.isEmpty())
         return;
-    project_.Animations.move(from, to);
+    // A drop that moves nothing is no step of the history, so it leaves the
+    // project as saved.
+    edit(new MoveAnimationCommand(history_, project_.Animations.object(from), to));
     selectAndShow(*this, to);
 }
 

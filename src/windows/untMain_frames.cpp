@@ -1,7 +1,8 @@
 // The frame list: the middle column of the main window.
 #include "untMain.h"
 
-#include "remap.h"
+#include "edit/animationcommands.h"
+#include "edit/framecommands.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -74,12 +76,9 @@ void TfrmMain::lstFramesDragDrop(QPoint dropPoint) {
         to = animation->Frames.count() - 1;
     if (from < 0)
         return;
-    animation->Frames.move(from, to);
+    edit(new MoveFrameCommand(history_, animation, from, to));
     lstFrames->selectionModel()->setCurrentIndex(frameModel->index(to),
                                                  QItemSelectionModel::NoUpdate);
-    animation->StopOnFrame = stopFrameAfterMove(animation->StopOnFrame, from, to);
-    animation->Frames.notifyAllChanged();
-    markModified();
 }
 
 void TfrmMain::lstFramesKeyDown(int key) {
@@ -113,25 +112,14 @@ void TfrmMain::mnuDelSelClick() {
                           QStringLiteral("Delete frames from animation..."), PromptButtons::YesNo,
                           PromptIcon::Question) != PromptAnswer::Yes)
         return;
-    markModified();
-    FrameList& frames = animation->Frames;
-    const std::vector<int> rows = selectedRowsAscending(*lstFrames->selectionModel());
-    // One update for the view instead of one per removed row.
-    frameModel->setAnimation(nullptr);
-    // The rows are the Frames entries themselves: each selected row's own
-    // frame goes, and positions after it move up by one.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int row = *it;
-        animation->StopOnFrame = stopFrameAfterRemoval(animation->StopOnFrame, row);
-        if (CurrentFrame == frames.object(row))
-            CurrentFrame = nullptr;
-        frames.remove(row);
-    }
-    frameModel->setAnimation(animation);
+    edit(new DeleteFramesCommand(history_, animation,
+                                 selectedRowsAscending(*lstFrames->selectionModel()),
+                                 QStringLiteral("Delete Frames")));
     imagePreview->update();
-    if (frames.count() > 0) {
+    const int remaining = animation->Frames.count();
+    if (remaining > 0) {
         lstFrames->setFocus();
-        setFramesCurrentRow(std::min(current, frames.count() - 1));
+        setFramesCurrentRow(std::min(current, remaining - 1));
     }
 }
 
@@ -143,34 +131,22 @@ void TfrmMain::mnuDelAllClick() {
                           QStringLiteral("Delete all frames from animation..."),
                           PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes)
         return;
-    markModified();
-    // Every frame goes, so the preview's frame is one of them.
-    CurrentFrame = nullptr;
-    animation->StopOnFrame = -1;
-    animation->Frames.clear();
+    std::vector<int> rows(size_t(animation->Frames.count()));
+    std::iota(rows.begin(), rows.end(), 0);
+    edit(new DeleteFramesCommand(history_, animation, std::move(rows),
+                                 QStringLiteral("Delete all Frames")));
     imagePreview->update();
 }
 
-void TfrmMain::chkFlipXClick() {
+void TfrmMain::chkFlipXClick(const QString& text) {
     tAnimInfo* animation = shownAnimation(*this);
-    if (animation) {
-        const bool flipX = chkFlipX->isChecked();
-        const bool flipY = chkFlipY->isChecked();
-        bool changed = false;
-        for (int row : selectedRowsAscending(*lstFrames->selectionModel())) {
-            if (animation->Frames.text(row).isEmpty())
-                continue;
-            tspriteInfo* frame = animation->Frames.object(row);
-            if (frame->FlipX == flipX && frame->FlipY == flipY)
-                continue;
-            frame->FlipX = flipX;
-            frame->FlipY = flipY;
-            animation->Frames.notifyChanged(row);
-            changed = true;
-        }
-        if (changed)
-            markModified();
-    }
+    if (animation)
+        edit(new FlipFramesCommand(history_, animation,
+                                   selectedRowsAscending(*lstFrames->selectionModel()),
+                                   chkFlipX->isChecked(), chkFlipY->isChecked(), text));
+    // Without an animation shown there is nothing to flip; the boxes show
+    // what is stored.
+    syncFrameControls();
     imagePreview->update();
 }
 
@@ -185,27 +161,15 @@ void TfrmMain::chkStopFrameClick() {
         setSilently(chkStopFrame, false);
         return;
     }
-    const bool checked = chkStopFrame->isChecked();
-    chkExcludeFromAnim->setEnabled(checked);
     const int row = framesCurrentRow();
-    if (animation != shownAnimation(*this) || row < 0)
-        return;
-    const int stop = checked ? row : -1;
-    if (stop == animation->StopOnFrame)
-        return;
-    const int previous = animation->StopOnFrame;
-    animation->StopOnFrame = stop;
-    // Repaint the rows that gain or lose the stop colour.
-    for (int changed : {previous, stop})
-        if (animation->Frames.isValid(changed))
-            animation->Frames.notifyChanged(changed);
-    markModified();
+    if (animation == shownAnimation(*this) && row >= 0)
+        edit(new SetStopFrameCommand(history_, animation, chkStopFrame->isChecked() ? row : -1));
+    // The box shows what is stored, also when there was no frame to mark.
+    syncFrameControls();
 }
 
 void TfrmMain::chkExcludeFromAnimClick() {
     tAnimInfo* animation = currentAnimation();
-    if (!animation || animation->ExcludeStopFrame == chkExcludeFromAnim->isChecked())
-        return;
-    animation->ExcludeStopFrame = chkExcludeFromAnim->isChecked();
-    markModified();
+    if (animation)
+        edit(new SetExcludeStopFrameCommand(history_, animation, chkExcludeFromAnim->isChecked()));
 }

@@ -1,6 +1,8 @@
 // The preview and playback: the right column of the main window.
 #include "untMain.h"
 
+#include "edit/animationcommands.h"
+
 #include "playback.h"
 #include "playbacktimer.h"
 #include "preview.h"
@@ -96,13 +98,7 @@ void TfrmMain::chkLoopClick() {
     tAnimInfo* animation = currentAnimation();
     if (!animation)
         return;
-    const bool loop = chkLoop->isChecked();
-    // The loop setting is saved with the project: a real change must not be
-    // lost by closing without the save question.
-    if (animation->Loop != loop) {
-        animation->Loop = loop;
-        markModified();
-    }
+    edit(new SetLoopCommand(history_, animation, chkLoop->isChecked()));
 }
 
 void TfrmMain::edtSpeedChange() {
@@ -112,9 +108,7 @@ void TfrmMain::edtSpeedChange() {
     if (!animation)
         return;
     // Showing a frame puts its animation's own speed into the box, which
-    // arrives here as no change at all.
-    if (animation->Speed != speed) {
-        animation->Speed = speed;
-        markModified();
-    }
+    // arrives here as no change at all; the values the box passes through
+    // while the user turns it merge into one step.
+    edit(new SetSpeedCommand(history_, animation, speed));
 }

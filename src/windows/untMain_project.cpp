@@ -56,7 +56,10 @@ void writeProject(TfrmMain& main, const QString& path) {
     const BusyIndicator busy(&main, QStringLiteral("Saving"), path);
     BusyIndicator::step();
     SaveProject(path, main.project(), main.lblPNGFileName->text(), main.lblTXTFileName->text(),
-                main.chkSortNames->isChecked());
+                main.project().Animations.isSorted());
+    // The saved state is this point of the history: undoing past it, or
+    // redoing past it, shows the project modified again.
+    main.history().stack().setClean();
     main.CheckMainForm();
 }
 
@@ -192,6 +195,7 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
 
     p.FileName = path;
     p.TextureLoaded = true;
+    main.history().reset(true);
     p.IsSaved = true;
     main.CheckMainForm();
     main.UpdateCaption();

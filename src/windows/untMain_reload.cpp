@@ -2,7 +2,6 @@
 #include "untMain.h"
 
 #include "busy.h"
-#include "remap.h"
 #include "untTexturePack.h"
 #include "widgets.h"
 
@@ -36,24 +35,10 @@ void TfrmMain::btnReloadTextureClick() {
         explorer->setSpriteListCurrentRow(saved);
     btnReloadTexture->setFocus();
 
-    ClearFramesList();
-    // Every animation is brought up to date, not only the selected one:
+    // The reload itself brought every frame of every animation up to date:
     // frames left with stale rectangles, or whose sprites are gone, would be
-    // shown and published wrongly. Only removed frames change what Save
-    // writes: rectangles and identifiers are not stored.
-    if (!project_.Animations.isEmpty()) {
-        const auto frameCount = [this] {
-            qsizetype frames = 0;
-            for (const auto& entry : project_.Animations.entries())
-                frames += entry.object ? entry.object->Frames.count() : 0;
-            return frames;
-        };
-        const qsizetype before = frameCount();
-        remapFrames(project_.Animations, project_.Sprites);
-        if (frameCount() != before)
-            markModified();
-    }
-
+    // shown and published wrongly.
+    ClearFramesList();
     activateWindow();
     lstAnimationClick();
 }

@@ -45,5 +45,7 @@ void TfrmMain::openTexturePack(const std::optional<QString>& chosen) {
     project_.ProjectInfo.DefFile = QFileInfo(*chosen).fileName();
     project_.ProjectInfo.ErrorCode = 0;
     project_.ProjectInfo.PackPath = QFileInfo(imagePath).absolutePath() + QLatin1Char('/');
+    // A new project has never been saved: modified until its first save.
+    history_.reset(false);
     p.IsSaved = false;
 }

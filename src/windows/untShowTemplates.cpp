@@ -199,18 +199,24 @@ void TfrmShowTemplates::treeDblClick() {
     QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.constFirst();
     if (node && node->childCount() == 0 && node->parent()) {
         if (AddAnim(node->text(0))) {
-            main_.markModified();
             main_.prompts().message(QStringLiteral("Added animation \"%1\" from \"%2\" template.")
                                         .arg(node->text(0), node->parent()->text(0)),
                                     QStringLiteral("Info..."), PromptButtons::Ok,
                                     PromptIcon::Information);
         }
     } else if (node && node->childCount() > 0) {
+        // One undo step for the whole double click, opened only once an
+        // animation is really created, so that no empty step is left.
+        QUndoStack& stack = main_.history().stack();
         bool added = false;
-        for (int i = 0; i < node->childCount(); ++i)
+        for (int i = 0; i < node->childCount(); ++i) {
+            const QString key = node->child(i)->text(0).toUpper();
+            if (!added && CheckIfPresent(main_.project().Animations, key) < 0)
+                stack.beginMacro(QStringLiteral("Add Animations from Template"));
             added = AddAnim(node->child(i)->text(0)) || added;
+        }
         if (added) {
-            main_.markModified();
+            stack.endMacro();
             main_.prompts().message(
                 QStringLiteral("Added animations from \"%1\" template.").arg(node->text(0)),
                 QStringLiteral("Info..."), PromptButtons::Ok, PromptIcon::Information);

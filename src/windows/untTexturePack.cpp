@@ -2,6 +2,8 @@
 
 #include "artwork.h"
 #include "busy.h"
+#include "edit/framecommands.h"
+#include "edit/reloadcommand.h"
 #include "frameloerror.h"
 #include "preview.h"
 #include "texturepack.h"
@@ -184,8 +186,34 @@ bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
 
 bool TfrmTexturePack::ReloadNewTexture(const QString& ImagePath) {
     BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
-    project_.AnimProject.Texture = loadTextureImage(ImagePath);
-    LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
+    // Both files are read before anything changes: an image or a definition
+    // file that cannot be read leaves the project as it was.
+    QImage texture = loadTextureImage(ImagePath);
+    const QString definition = replaceExtension(ImagePath, QStringLiteral(".txt"));
+    const QFileInfo file(definition);
+    if (!file.isFile() || !file.isReadable())
+        throw unableToOpen(definition);
+    SpriteList sprites;
+    readDefinitionFile(definition, sprites);
+    CurrentSprite = nullptr;
+    // One undo step: the pack, and every frame brought up to date with it.
+    QUndoStack& stack = main_.history().stack();
+    const bool wasSaved = stack.isClean();
+    auto* reload = new ReloadTexturePackCommand(main_.history(), std::move(texture),
+                                                sprites.swapEntries({}));
+    main_.edit(reload);
+    // Rectangles and identifiers are not saved: a reload that removed no
+    // frame leaves a saved project saved.
+    if (wasSaved && reload->removedFrames().empty())
+        stack.setClean();
+    if (project_.Sprites.count() > 0) {
+        spriteList->setFocus();
+        spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
+                                                      QItemSelectionModel::ClearAndSelect);
+        spriteListClick();
+        project_.AnimProject.TextureLoaded = true;
+    }
+    main_.CheckMainForm();
     return true;
 }
 
@@ -226,22 +254,13 @@ void TfrmTexturePack::btnAddFrameClick() {
             main_.ClearFramesList();
             main_.frameModel->setAnimation(animation);
         }
-        const int first = animation->Frames.count();
-        int added = 0;
         // List order, not the order in which the sprites were selected.
-        for (int i : selectedRowsAscending(*spriteList->selectionModel())) {
-            if (project_.Sprites.text(i).isEmpty())
-                continue;
-            animation->Frames.append(project_.Sprites.text(i),
-                                     makeFrame(*project_.Sprites.object(i),
-                                               project_.AnimProject.NextFrameId++));
-            ++added;
-        }
-        if (added > 0) {
+        auto* command = new AddFramesCommand(main_.history(), animation,
+                                             selectedRowsAscending(*spriteList->selectionModel()));
+        if (main_.edit(command)) {
             main_.lstFrames->clearSelection();
-            main_.setFramesCurrentRow(first);
+            main_.setFramesCurrentRow(command->first());
             main_.lstFramesClick();
-            main_.markModified();
         }
     }
     main_.CheckMainForm();

@@ -205,7 +205,7 @@ void tst_Remap::remap() {
     for (int a = 0; a < animations.count(); ++a) {
         FrameList& list = animations.object(a)->Frames;
         trackers.push_back(std::make_unique<RowTracker>(list.count()));
-        list.setObserver(trackers.back().get());
+        list.addObserver(trackers.back().get());
     }
 
     const bool anyFrames = std::any_of(frames.begin(), frames.end(),
@@ -261,7 +261,7 @@ void tst_Remap::changedOnlyWhenSomethingDiffers() {
     QVERIFY(!remapFrames(animations, sprites));
 
     FrameList& frames = animations.object(0)->Frames;
-    frames.setObserver(&tracker);
+    frames.addObserver(&tracker);
     sprites.object(1)->Height = 17;
     QVERIFY(remapFrames(animations, sprites));
     QCOMPARE(tracker.changes(), 1);
@@ -321,7 +321,7 @@ void tst_Remap::manyRemovalsMatchPlainScan() {
         }
         plain.push_back(std::move(copy));
         trackers.push_back(std::make_unique<RowTracker>(animation->Frames.count()));
-        animation->Frames.setObserver(trackers.back().get());
+        animation->Frames.addObserver(trackers.back().get());
     }
 
     remapFrames(animations, sprites);

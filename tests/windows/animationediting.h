@@ -78,6 +78,7 @@ inline void markSaved(EditorFixture& fixture) {
     tProject& state = fixture.main->project().AnimProject;
     state.FileName = fixture.path(QStringLiteral("p.bfp"));
     state.IsSaved = true;
+    fixture.main->history().stack().setClean();
     fixture.main->UpdateCaption();
 }
 

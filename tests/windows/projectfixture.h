@@ -61,7 +61,7 @@ inline void buildHeroProject(EditorFixture& fixture, const QString& txtPath) {
     newProjectOn(fixture, txtPath);
     addAnimation(*fixture.main, QStringLiteral("WALK"), spriteNames(QStringLiteral("hero_walk"), 6));
     addAnimation(*fixture.main, QStringLiteral("JUMP"), spriteNames(QStringLiteral("hero_jump"), 6), 80);
-    fixture.main->markModified();
+    fixture.main->history().reset(false); // changed by hand, outside the history
 }
 
 // A folder below `parent` in which no file can be created: read-only, or,

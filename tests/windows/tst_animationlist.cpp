@@ -364,10 +364,11 @@ private slots:
         main().mnuAnimDeleteClick();
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
-        // WALK is marked, not shown.
+        // WALK becomes the selected animation and is shown, so that frame
+        // edits never go to rows of the deleted one.
         QCOMPARE(selectedName(), QStringLiteral("WALK"));
-        QCOMPARE(main().frameModel->rowCount(), 0);
-        QVERIFY(!main().CurrentFrame);
+        QCOMPARE(frameNames(*fixture), (QStringList{"A", "B"}));
+        QCOMPARE(main().CurrentFrame, animation(QStringLiteral("WALK"))->Frames.object(0));
         // Frames added now join WALK's own and all of them are shown.
         addFrames(*fixture, {3});
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "D"}));
@@ -445,9 +446,10 @@ private slots:
         main().lstAnimationDragDrop(to < 0 ? belowLastRow(list) : rowCentre(list, to));
         QCOMPARE(animationNames(*fixture), expected);
         QCOMPARE(main().currentAnimationIndex(), selected);
-        // Every drop marks the project modified, also one that moves nothing.
-        QVERIFY(!project().AnimProject.IsSaved);
-        QCOMPARE(main().windowTitle(), MainTexts::captionModified);
+        // A drop that moves nothing is no step of the history.
+        QCOMPARE(project().AnimProject.IsSaved, from == to);
+        QCOMPARE(main().windowTitle(),
+                 from == to ? MainTexts::captionSaved : MainTexts::captionModified);
         // The frame list shows the selected animation.
         QCOMPARE(main().frameModel->animation(), main().currentAnimation());
     }
@@ -460,7 +462,7 @@ private slots:
         main().lstAnimationMouseDown(belowLastRow(main().lstAnimation));
         main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(project().AnimProject.IsSaved);
     }
 
     void sortedListHasNoDrag() {

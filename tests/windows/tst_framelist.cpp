@@ -298,8 +298,10 @@ private slots:
                      row == stop);
         const int target = to < 0 ? 3 : to;
         QCOMPARE(main().framesCurrentRow(), target);
-        QVERIFY(!project().AnimProject.IsSaved);
-        QCOMPARE(main().windowTitle(), MainTexts::captionModified);
+        // A drop that moves nothing is no step of the history.
+        QCOMPARE(project().AnimProject.IsSaved, from == target);
+        QCOMPARE(main().windowTitle(),
+                 from == target ? MainTexts::captionSaved : MainTexts::captionModified);
         // The display routine does not run.
         QCOMPARE(main().CurrentFrame, shown);
     }

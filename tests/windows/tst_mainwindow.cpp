@@ -175,6 +175,8 @@ void tst_MainWindow::contextMenus() {
                           "Save Animation Project", "Save Animation Project As...", "-",
                           "Animations \"Naming\" Templates", "Publish Brevo Animation", "-",
                           "Quit Brevo Framelo Studio"}));
+    QCOMPARE(m.menuBar()->actions().at(1)->text(), QString("Edit"));
+    QCOMPARE(menuTexts(m.mnuEdit), QStringList({"Undo", "Redo"}));
     QCOMPARE(m.menuBar()->actions().last()->text(), QString("?"));
     QCOMPARE(menuTexts(m.AnimMenu),
              QStringList({"Show Animations Templates", "-", "Add Animation", "-",
@@ -296,14 +298,22 @@ void tst_MainWindow::checkMainForm() {
         m.project().Animations.add(QString("A%1").arg(i), makeAnimation("A", 100));
     m.chkExcludeFromAnim->setEnabled(true);
     m.CheckMainForm();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m.mnuAddAnimations, m.chkSortNames, m.chkFlipX, m.chkFlipY, m.chkStopFrame,
-             m.btnPlay, m.chkLoop, m.edtSpeed, m.Label1, m.btnReloadTexture})
+    for (QWidget* w : std::initializer_list<QWidget*>{m.mnuAddAnimations, m.chkSortNames,
+                                                      m.btnPlay, m.chkLoop, m.edtSpeed, m.Label1,
+                                                      m.btnReloadTexture})
         QCOMPARE(w->isEnabled(), open);
     for (QAction* a : {m.mnuShowTemplates, m.mnuAddAnim, m.mnuCloseAnimation})
         QCOMPARE(a->isEnabled(), open);
-    // Exclude is left alone while a project is open.
-    QCOMPARE(m.chkExcludeFromAnim->isEnabled(), open);
+    // The frame boxes belong to the animation shown: none is shown here.
+    for (QWidget* w : std::initializer_list<QWidget*>{m.chkFlipX, m.chkFlipY, m.chkStopFrame,
+                                                      m.chkExcludeFromAnim})
+        QVERIFY(!w->isEnabled());
+    if (open && animations > 0) {
+        m.selectAnimation(0);
+        m.CheckMainForm();
+        for (QWidget* w : std::initializer_list<QWidget*>{m.chkFlipX, m.chkFlipY, m.chkStopFrame})
+            QVERIFY(w->isEnabled());
+    }
     QCOMPARE(m.mnuPublish->isEnabled(), publish);
     QCOMPARE(m.mnuSave->isEnabled(), save);
     QCOMPARE(m.mnuSaveAs->isEnabled(), save);

@@ -254,7 +254,7 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
 
     // A saved project saves back to its file without asking.
     main.project().Animations.rename(0, QStringLiteral("HOP"));
-    main.markModified();
+    main.history().reset(false); // changed by hand, outside the history
     QCOMPARE(main.windowTitle(), MainTexts::captionModified);
     main.mnuSave->trigger();
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
@@ -920,7 +920,7 @@ void TestProjectCommands::wholeCycle() {
     jump->Loop = false;
     jump->StopOnFrame = 3;
     jump->ExcludeStopFrame = true;
-    main.markModified();
+    main.history().reset(false); // changed by hand, outside the history
     QCOMPARE(main.windowTitle(), MainTexts::captionNew);
     main.grab().save(QStringLiteral("/tmp/file-new.png"));
 

@@ -87,6 +87,7 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
     walk->Frames.object(2)->FlipX = true;
     showAnimation(main, walk);
     main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
 
     QStringList lines = fourSprites;
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
@@ -168,6 +169,7 @@ void tst_Reload::removedSprites() {
     if (select)
         showAnimation(main, walk);
     main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
 
     QVERIFY(editor.rewrite(lines));
     editor.reload();
@@ -221,6 +223,7 @@ void tst_Reload::reloadingTwiceNumbersByPosition() {
     }
     // Nothing on disk changed since the last reload: the project stays saved.
     main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     editor.reload();
     QVERIFY(main.project().AnimProject.IsSaved);
     QVERIFY(editor.fixture.prompts.messages.empty());
@@ -293,10 +296,10 @@ void tst_Reload::failures_data() {
 
     QTest::newRow("no pack recorded") << Breakage::NoPack << false << QSize(64, 16) << 4;
     QTest::newRow("image gone") << Breakage::ImageGone << false << QSize(64, 16) << 4;
-    QTest::newRow("definition file gone: new image, old sprites")
-        << Breakage::DefinitionGone << true << QSize(72, 16) << 4;
-    QTest::newRow("invalid line: the sprites before it")
-        << Breakage::BadLine << true << QSize(72, 16) << 1;
+    // The pack is read whole before anything changes: a failure leaves the
+    // old image and sprites in place.
+    QTest::newRow("definition file gone") << Breakage::DefinitionGone << true << QSize(64, 16) << 4;
+    QTest::newRow("invalid line") << Breakage::BadLine << true << QSize(64, 16) << 4;
     QTest::newRow("image cannot be decoded") << Breakage::ImageUndecodable << true << QSize(64, 16)
                                              << 4;
 }
@@ -317,6 +320,7 @@ void tst_Reload::failures() {
     showAnimation(main, walk);
     main.CurrentFrame = walk->Frames.object(1);
     project.AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     const QList<int> walkIds = frameIds(*walk);
 
     // The artist moved walk_1, dropped walk_2 and made the image larger...
@@ -358,7 +362,7 @@ void tst_Reload::failures() {
 
     QCOMPARE(project.AnimProject.Texture.size(), textureAfter);
     QCOMPARE(project.Sprites.count(), spritesAfter);
-    QCOMPARE(project.Sprites.object(0)->X, breakage == Breakage::BadLine ? 40 : 0);
+    QCOMPARE(project.Sprites.object(0)->X, 0);
     QCOMPARE(main.lblTextureSize->text(), QString("64x16"));
     QCOMPARE(main.lblSprites->text(), QString("4"));
     // Neither re-mapped nor removed, and still listed and shown.

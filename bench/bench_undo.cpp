@@ -1,0 +1,185 @@
+// Undo on a large project: 5,000 animations of 100 frames on a pack of 50,000
+// sprites. Each kind of edit and its undo is timed against the time the
+// project takes to open (goal: each under 1 % of it), and the memory a
+// history of 1,000 flips holds is measured (goal: under 1 MiB).
+
+#include "edit/animationcommands.h"
+#include "edit/framecommands.h"
+#include "projectfile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+constexpr int spriteCount = 50000;
+constexpr int animationCount = 5000;
+constexpr int framesPerAnimation = 100;
+
+QString spriteName(int i) {
+    return QStringLiteral("sprite_%1").arg(i, 5, 10, QChar(u'0'));
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+double milliseconds(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Best of a few runs of an edit followed by its undo, each timed alone.
+struct EditTimes {
+    double edit = 1e30;
+    double undo = 1e30;
+};
+
+EditTimes timeEdit(EditHistory& history, const std::function<QUndoCommand*()>& make) {
+    EditTimes best;
+    for (int i = 0; i < 5; ++i) {
+        // Building the command is part of the edit (a duplicate copies there).
+        best.edit = std::min(best.edit, milliseconds([&] { history.push(make()); }));
+        best.undo = std::min(best.undo, milliseconds([&] { history.stack().undo(); }));
+    }
+    return best;
+}
+
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QRandomGenerator random(42);
+
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    image.save(dir.filePath("pack.png"));
+    QByteArray definitions;
+    for (int i = 0; i < spriteCount; ++i)
+        definitions += spriteName(i).toUtf8() + "," + QByteArray::number(i % 32 * 8) + "," +
+                       QByteArray::number(i / 32 % 32 * 8) + ",8,8,0,0,0,0\n";
+    writeFile(dir.filePath("pack.txt"), definitions);
+
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
+                     "  <projectInfo version=\"1.00\">\n    <gfx_file>pack.png</gfx_file>\n"
+                     "    <def_file>pack.txt</def_file>\n"
+                     "    <sort_animations>-1</sort_animations>\n  </projectInfo>\n";
+    for (int a = 0; a < animationCount; ++a) {
+        xml += "  <ANIM loop=\"-1\" name=\"ANIM_" + QByteArray::number(a) +
+               "\" speed=\"100\" exclude=\"0\" stoponframe=\"50\">\n";
+        for (int f = 0; f < framesPerAnimation; ++f)
+            xml += "    <FRAME XFLIP=\"0\" YFLIP=\"0\">" +
+                   spriteName(random.bounded(spriteCount)).toUtf8() + "</FRAME>\n";
+        xml += "  </ANIM>\n";
+    }
+    xml += "</BrevoFrameloProject>\n";
+    const QString projectPath = dir.filePath("big.bfp");
+    writeFile(projectPath, xml);
+
+    Project project;
+    double open = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        Project fresh;
+        CoreLoadHooks hooks(fresh);
+        open = std::min(open, milliseconds([&] { LoadProject(projectPath, fresh, hooks); }));
+    }
+    CoreLoadHooks hooks(project);
+    LoadProject(projectPath, project, hooks);
+    EditHistory history(project);
+    AnimationList& list = project.Animations;
+    tAnimInfo* middle = list.object(animationCount / 2);
+
+    QTextStream out(stdout);
+    out << animationCount << " animations x " << framesPerAnimation << " frames; open: " << open
+        << " ms; goal for an edit and for its undo: under " << open / 100 << " ms\n";
+    const auto report = [&](const char* name, const EditTimes& t) {
+        const bool ok = t.edit < open / 100 && t.undo < open / 100;
+        out << QStringLiteral("  %1 edit %2 ms, undo %3 ms %4\n")
+                   .arg(QLatin1String(name), -28)
+                   .arg(t.edit, 0, 'f', 3)
+                   .arg(t.undo, 0, 'f', 3)
+                   .arg(ok ? "ok" : "OVER");
+        return ok;
+    };
+    bool ok = true;
+    ok &= report("add blank animation", timeEdit(history, [&] {
+                     return new AddAnimationCommand(history, "NEW_ANIMATION", 100);
+                 }));
+    ok &= report("rename (sorted)", timeEdit(history, [&] {
+                     return new RenameAnimationCommand(history, middle, "ZZZ_LAST");
+                 }));
+    ok &= report("duplicate", timeEdit(history, [&] {
+                     return new DuplicateAnimationCommand(history, *middle, "COPY");
+                 }));
+    ok &= report("delete animation", timeEdit(history, [&] {
+                     return new DeleteAnimationCommand(history, middle);
+                 }));
+    ok &= report("switch to manual order", timeEdit(history, [&] {
+                     return new SortAnimationsCommand(history, false);
+                 }));
+    ok &= report("add 10 frames", timeEdit(history, [&] {
+                     return new AddFramesCommand(history, middle, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+                 }));
+    ok &= report("delete 50 frames", timeEdit(history, [&] {
+                     std::vector<int> rows;
+                     for (int r = 0; r < framesPerAnimation; r += 2)
+                         rows.push_back(r);
+                     return new DeleteFramesCommand(history, middle, rows, "Delete Frames");
+                 }));
+    ok &= report("drag a frame", timeEdit(history, [&] {
+                     return new MoveFrameCommand(history, middle, 0, framesPerAnimation - 1);
+                 }));
+    ok &= report("flip x of 100 frames", timeEdit(history, [&] {
+                     std::vector<int> rows(framesPerAnimation);
+                     std::iota(rows.begin(), rows.end(), 0);
+                     return new FlipFramesCommand(history, middle, rows, true, false, "Flip X");
+                 }));
+    ok &= report("stop frame", timeEdit(history, [&] {
+                     return new SetStopFrameCommand(history, middle, 3);
+                 }));
+    ok &= report("speed", timeEdit(history, [&] {
+                     return new SetSpeedCommand(history, middle, 300);
+                 }));
+    // Sorting 5,000 names by the locale's collation is the one edit that
+    // touches every animation.
+    list.setSorted(false);
+    list.move(0, animationCount - 1);
+    ok &= report("switch to sorted order", timeEdit(history, [&] {
+                     return new SortAnimationsCommand(history, true);
+                 }));
+
+    history.reset(true);
+    const size_t before = heapInUse();
+    for (int i = 0; i < 1000; ++i) {
+        tAnimInfo* animation = list.object(i % animationCount);
+        const bool flipped = animation->Frames.object(i % framesPerAnimation)->FlipX;
+        history.push(new FlipFramesCommand(history, animation, {i % framesPerAnimation},
+                                           !flipped, false, "Flip X"));
+    }
+    const double kib = double(heapInUse() - before) / 1024;
+    out << "history of 1,000 flips: " << history.stack().count() << " steps, " << kib << " KiB "
+        << (kib < 1024 ? "ok" : "OVER") << "\n";
+    return ok && kib < 1024 ? 0 : 1;
+}

@@ -507,8 +507,9 @@ void TestProjectCommands::openSortSetting() {
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
-    // The box starts the other way, so the load has to change it.
-    main.chkSortNames->setChecked(!sorted);
+    // The list starts the other way (set as a load would, without an undo
+    // step), so the load has to change it.
+    main.setSortNames(!sorted);
     const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"), sortElement);
     fixture.prompts.files.push_back(project);
     main.mnuOpenClick();

@@ -49,7 +49,7 @@ template <class Body> int guarded(Body body) {
     }
 }
 
-// One line a finding, or one JSON document {"findings": [{"kind", "message"}, ...]}
+// One line a finding, or one JSON document {"findings": [{QStringLiteral("kind"), QStringLiteral("message")}, ...]}
 // with kind "droppedFrame" or "stopFrameReset", in the same order.
 QByteArray formatFindings(const LoadReport& report, OutputFormat format) {
     QByteArray out;
@@ -60,10 +60,10 @@ QByteArray formatFindings(const LoadReport& report, OutputFormat format) {
     }
     QJsonArray findings;
     for (const QString& line : report.droppedFrames)
-        findings.append(QJsonObject{{"kind", "droppedFrame"}, {"message", line}});
+        findings.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("droppedFrame")}, {QStringLiteral("message"), line}});
     for (const QString& line : report.stopFramesReset)
-        findings.append(QJsonObject{{"kind", "stopFrameReset"}, {"message", line}});
-    return jsonDocument(QJsonObject{{"findings", findings}});
+        findings.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("stopFrameReset")}, {QStringLiteral("message"), line}});
+    return jsonDocument(QJsonObject{{QStringLiteral("findings"), findings}});
 }
 
 } // namespace

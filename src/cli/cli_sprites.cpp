@@ -44,18 +44,18 @@ QByteArray formatSpritesJson(const SpriteList& sprites) {
     QJsonArray rows;
     for (int i = 0; i < sprites.count(); ++i) {
         const tSpriteListITEM& sprite = *sprites.object(i);
-        rows.append(QJsonObject{{"index", sprite.SpriteIndex},
-                                {"name", sprite.SpriteName},
-                                {"x", sprite.X},
-                                {"y", sprite.Y},
-                                {"width", sprite.Width},
-                                {"height", sprite.Height},
-                                {"dx1", sprite.Dx1},
-                                {"dy1", sprite.Dy1},
-                                {"dx2", sprite.Dx2},
-                                {"dy2", sprite.Dy2}});
+        rows.append(QJsonObject{{QStringLiteral("index"), sprite.SpriteIndex},
+                                {QStringLiteral("name"), sprite.SpriteName},
+                                {QStringLiteral("x"), sprite.X},
+                                {QStringLiteral("y"), sprite.Y},
+                                {QStringLiteral("width"), sprite.Width},
+                                {QStringLiteral("height"), sprite.Height},
+                                {QStringLiteral("dx1"), sprite.Dx1},
+                                {QStringLiteral("dy1"), sprite.Dy1},
+                                {QStringLiteral("dx2"), sprite.Dx2},
+                                {QStringLiteral("dy2"), sprite.Dy2}});
     }
-    return jsonDocument(QJsonObject{{"sprites", rows}});
+    return jsonDocument(QJsonObject{{QStringLiteral("sprites"), rows}});
 }
 
 } // namespace

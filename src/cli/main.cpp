@@ -38,23 +38,23 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString command = args.takeFirst();
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         std::fputs(usage, stdout);
         return 0;
     }
-    if (command == "--version") {
+    if (command == QLatin1String("--version")) {
         std::fputs("framelo 1.1\n", stdout);
         return 0;
     }
-    if (command == "sprites")
+    if (command == QLatin1String("sprites"))
         return runSprites(args);
-    if (command == "check")
+    if (command == QLatin1String("check"))
         return runCheck(args);
-    if (command == "resave")
+    if (command == QLatin1String("resave"))
         return runResave(args);
-    if (command == "publish")
+    if (command == QLatin1String("publish"))
         return runPublish(args);
-    if (command == "templates")
+    if (command == QLatin1String("templates"))
         return runTemplates(args);
     QTextStream(stderr) << "framelo: unknown command \"" << command << "\"\n\n" << usage;
     return 2;

@@ -89,13 +89,44 @@ int runCheck(QStringList args) {
     });
 }
 
-int runResave(const QStringList& args) {
+namespace {
+
+// Takes "--strict" out of `args`, wherever it stands.
+bool takeStrict(QStringList& args) {
+    return args.removeAll(QStringLiteral("--strict")) > 0;
+}
+
+// Loads the project for a command that writes a file. Frames the load dropped
+// are reported on standard error; with `strict` that stops the command
+// (false, status 1) before anything is written.
+bool loadForWriting(const QString& fileName, Project& project, bool strict, int& status) {
+    LoadReport report;
+    if (!loadForCommand(fileName, project, &report)) {
+        status = 2;
+        return false;
+    }
+    if (report.removed.isEmpty())
+        return true;
+    QTextStream err(stderr);
+    err << fileName << ": " << report.removed.text() << '\n';
+    if (!strict)
+        return true;
+    err << "Nothing was written: --strict does not allow frames to be removed.\n";
+    status = 1;
+    return false;
+}
+
+} // namespace
+
+int runResave(QStringList args) {
+    const bool strict = takeStrict(args);
     if (args.isEmpty() || args.size() > 2)
-        return usageError("resave", "PROJECT.bfp [OUT.bfp]");
+        return usageError("resave", "[--strict] PROJECT.bfp [OUT.bfp]");
     return guarded([&] {
         Project project;
-        if (!loadForCommand(args[0], project))
-            return 2;
+        int status = 0;
+        if (!loadForWriting(args[0], project, strict, status))
+            return status;
         const QString target = args.size() == 2 ? args[1] : args[0];
         SaveProject(target, project, project.ProjectInfo.GfxFile, project.ProjectInfo.DefFile,
                     project.Animations.isSorted());
@@ -103,13 +134,15 @@ int runResave(const QStringList& args) {
     });
 }
 
-int runPublish(const QStringList& args) {
+int runPublish(QStringList args) {
+    const bool strict = takeStrict(args);
     if (args.isEmpty() || args.size() > 2)
-        return usageError("publish", "PROJECT.bfp [OUT.bfa]");
+        return usageError("publish", "[--strict] PROJECT.bfp [OUT.bfa]");
     return guarded([&] {
         Project project;
-        if (!loadForCommand(args[0], project))
-            return 2;
+        int status = 0;
+        if (!loadForWriting(args[0], project, strict, status))
+            return status;
         const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
         Export(target, project.Animations);
         return 0;

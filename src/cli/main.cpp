@@ -19,13 +19,15 @@ const char* const usage =
     "  (sprites and check take --format json for one JSON document instead of lines)\n"
     "  resave PROJECT.bfp [OUT.bfp]   load a project and save it again\n"
     "  publish PROJECT.bfp [OUT.bfa]  write the published animation file of a project\n"
+    "  (resave and publish report frames the load drops on standard error; with\n"
+    "   --strict they write nothing and exit with 1 when a frame would be dropped)\n"
     "  templates [SCRIPT]             print the significant lines of a templates script\n"
     "\n"
     "Options:\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
-    "Exit status: 0 success, 1 check found changes, 2 error.\n";
+    "Exit status: 0 success, 1 check found changes or --strict refused, 2 error.\n";
 
 } // namespace
 

@@ -128,3 +128,15 @@ void CloneFrames(const FrameList& source, FrameList& target) {
 void FreeAnimationList(AnimationList& list) {
     list.clear();
 }
+
+void startNewProject(Project& project) {
+    FreeAnimationList(project.Animations);
+    project.Sprites.clear();
+    tProject& state = project.AnimProject;
+    state.Texture = QImage();
+    state.PreviewBitmap = QImage();
+    state.NextFrameId = 0;
+    state.FileName.clear();
+    state.IsOpen = true;
+    state.TextureLoaded = false;
+}

@@ -143,3 +143,8 @@ void CloneFrames(const FrameList& source, FrameList& target);
 
 // Frees every animation with its frames and leaves the list empty.
 void FreeAnimationList(AnimationList& list);
+
+// Empties the project for a fresh start: no animations, no sprites, no
+// texture, NextFrameId 0, no file name; open, without a texture pack yet.
+// IsSaved and the pack's location (ProjectInfo) stay as they were.
+void startNewProject(Project& project);

@@ -2,6 +2,7 @@
 
 #include "frameloerror.h"
 #include "fileio.h"
+#include "packsnapshot.h"
 #include "texturepack.h"
 #include "xmltext.h"
 #include "xmltree.h"
@@ -135,10 +136,12 @@ void readFrames(const XmlTree& tree, int anim, tAnimInfo& animation, const QStri
         const QString name = tree.textContent(node);
         const int sprite = index.find(name);
         if (sprite < 0) {
-            if (report)
+            if (report) {
                 report->droppedFrames
                     << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such sprite")
                            .arg(name, animName);
+                report->removed.add(animName, name);
+            }
             continue;
         }
         requireAttributes(tree, node, 2, fileName);
@@ -159,22 +162,10 @@ void CoreLoadHooks::setSortAnimations(bool sorted) {
 }
 
 void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
-    // A fresh, open project without a pack, as starting a new project leaves it.
-    tProject& state = project_.AnimProject;
-    state.Texture = QImage();
-    state.PreviewBitmap = QImage();
-    state.NextFrameId = 0;
-    state.FileName.clear();
-    state.IsSaved = true;
-    state.IsOpen = true;
-    state.TextureLoaded = false;
-    FreeAnimationList(project_.Animations);
-    project_.Sprites.clear();
-
-    state.Texture = loadTextureImage(imagePath);
-    readDefinitionFile(replaceExtension(imagePath, QStringLiteral(".txt")), project_.Sprites);
-    if (!project_.Sprites.isEmpty())
-        state.TextureLoaded = true;
+    TexturePackSnapshot pack = readTexturePack(imagePath);
+    project_.AnimProject.IsSaved = true;
+    startNewProject(project_);
+    applyTexturePack(project_, std::move(pack));
 }
 
 tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model.h"
+#include "removedframes.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@ struct LoadReport {
     QStringList droppedFrames;
     // One line each, e.g. `stop frame 5 of animation "WALK" reset: beyond the last frame`.
     QStringList stopFramesReset;
+    // The dropped frames again, as the report the editor shows and framelo prints.
+    RemovedFramesReport removed;
 };
 
 // The steps of a load that belong to the caller (the editor or the CLI).
@@ -25,10 +28,9 @@ public:
 };
 
 // The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
-// the pack is loaded into `project` after emptying it the way starting a fresh
-// project does (animations, sprites, images, NextFrameId, FileName), the image
-// by loadTextureImage and the sprites from the .txt beside the image;
-// TextureLoaded is true when the pack defines at least one sprite.
+// the pack is read (readTexturePack), the project emptied as starting a new
+// one does (startNewProject) and left saved, and the pack applied to it
+// (applyTexturePack).
 class CoreLoadHooks : public ProjectLoadHooks {
 public:
     explicit CoreLoadHooks(Project& project) : project_(project) {}

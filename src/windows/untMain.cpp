@@ -488,14 +488,8 @@ void TfrmMain::NewProject() {
     FreeAnimationList();
     if (frmTexturePack_)
         frmTexturePack_->FreeSpriteExplorer();
-    tProject& p = project_.AnimProject;
-    p.IsOpen = true;
-    p.TextureLoaded = false;
-    p.Texture = QImage();
-    p.PreviewBitmap = QImage();
-    p.NextFrameId = 0;
+    startNewProject(project_);
     CheckMainForm();
-    p.FileName.clear();
     if (frmTexturePack_)
         frmTexturePack_->update();
     update();
@@ -527,6 +521,9 @@ void TfrmMain::CheckMainForm() {
     if (!open)
         chkExcludeFromAnim->setEnabled(false);
     updateViewMenu();
+    // Every change of the project's state passes here: the pack followed on
+    // disk is the one loaded now, or none.
+    followPackOnDisk();
     if (p.TextureLoaded) {
         mnuPublish->setEnabled(project_.Animations.count() > 0);
         mnuSave->setEnabled(true);

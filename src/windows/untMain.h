@@ -29,6 +29,9 @@ class FrameListView;
 class PlaybackTimer;
 class PreviewSurface;
 class RecentFiles;
+class RemovedFramesReport;
+class TexturePackWatcher;
+struct TexturePackSnapshot;
 class TfrmAbout;
 class TfrmInput;
 class TfrmShowTemplates;
@@ -195,6 +198,24 @@ public:
     void mnuTemplatesClick();
     void mnuAboutClick();
     void btnReloadTextureClick();
+    // Puts a pack read from disk into the project as one undo step ("Reload
+    // Texture Pack"), for the button (`byUser`) and for the pack followed on
+    // disk: playback stops, the sprite explorer and the texture-pack box show
+    // the new pack, the preview keeps its frame when the reload keeps it, and
+    // removed frames are reported. Followed on disk, a pack that changes
+    // nothing for the project changes nothing on the screen either.
+    void reloadTexturePack(TexturePackSnapshot&& pack, bool byUser);
+    // The report box of the frames an Open removed (nothing when none were).
+    void showRemovedOnOpen(const RemovedFramesReport& removed);
+    // The loaded pack's image: PackPath + GfxFile.
+    QString packImagePath() const;
+    // Follows the loaded pack's two files while a project with a pack is open
+    // and "Reload Texture Pack Automatically" is checked; otherwise nothing.
+    void followPackOnDisk();
+    // The pack's files changed and settled: the automatic reload.
+    void packFilesSettled();
+    TexturePackWatcher* packWatcher();
+    void mnuAutoReloadClick();
     // The View menu: windows closed by the user come back from here.
     void mnuShowExplorerClick();
     void updateViewMenu();
@@ -248,6 +269,7 @@ public:
     QMenu* mnuView = nullptr;
     QAction* mnuShowExplorer = nullptr;
     QAction* mnuShowTemplatesExplorer = nullptr;
+    QAction* mnuAutoReload = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -299,6 +321,9 @@ private:
     void updateEditActions();
     // Selects and shows what the last undo or redo changed.
     void showEditFocus();
+    // True while the project must not change under the user: a load or save,
+    // an open dialog or menu, a drag, an edit under way.
+    bool busyForReload() const;
 
     QString settingsPath_;
     PromptService& prompts_;
@@ -310,6 +335,7 @@ private:
     TfrmTemplates* frmTemplates_ = nullptr;
     TfrmShowTemplates* frmShowTemplates_ = nullptr;
     TfrmInput* frmInput_ = nullptr;
+    TexturePackWatcher* packWatcher_ = nullptr;
     // Set when the frame list's current row moves; read on the next key release.
     bool framesRowMovedByKey_ = false;
     // True while a command runs: the views' selection moves with the rows,

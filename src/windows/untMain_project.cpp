@@ -166,10 +166,11 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
     Project& project = main.project();
     tProject& p = project.AnimProject;
     EditorLoadHooks hooks(main);
+    LoadReport report;
     try {
         const BusyIndicator busy(&main, QStringLiteral("Opening"), path);
         BusyIndicator::step();
-        project.ProjectInfo = LoadProject(path, project, hooks);
+        project.ProjectInfo = LoadProject(path, project, hooks, &report);
     } catch (...) {
         main.leaveNoProject();
         throw;
@@ -195,10 +196,14 @@ static bool openProjectFile(TfrmMain& main, const QString& path) {
 
     p.FileName = path;
     p.TextureLoaded = true;
-    main.history().reset(true);
-    p.IsSaved = true;
+    // Frames dropped by the load are gone from the project but still in the
+    // file: modified, so that closing asks before the drop is written.
+    const bool unchanged = report.removed.isEmpty();
+    main.history().reset(unchanged);
+    p.IsSaved = unchanged;
     main.CheckMainForm();
     main.UpdateCaption();
+    main.showRemovedOnOpen(report.removed);
     return true;
 }
 

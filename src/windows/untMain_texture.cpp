@@ -48,4 +48,5 @@ void TfrmMain::openTexturePack(const std::optional<QString>& chosen) {
     // A new project has never been saved: modified until its first save.
     history_.reset(false);
     p.IsSaved = false;
+    followPackOnDisk();
 }

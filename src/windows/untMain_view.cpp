@@ -1,6 +1,8 @@
 // The View menu: the auxiliary windows can always be brought back.
 #include "untMain.h"
 
+#include "inifile.h"
+#include "packwatcher.h"
 #include "promptservice.h"
 #include "untTexturePack.h"
 #include "widgets.h"
@@ -8,6 +10,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+
+namespace {
+
+// Options of the editor in the settings file: section "OPTIONS", 1 or 0.
+const QString optionsSection = QStringLiteral("OPTIONS");
+const QString autoReloadKey = QStringLiteral("AutoReloadTexturePack");
+
+} // namespace
 
 void TfrmMain::buildViewMenu() {
     // Before the "?" menu, so that menus added between "File" and "?" come
@@ -20,10 +30,21 @@ void TfrmMain::buildViewMenu() {
     mnuShowTemplatesExplorer = mnuView->addAction(QStringLiteral("Animations Templates Explorer"));
     mnuShowTemplatesExplorer->setObjectName(QStringLiteral("mnuShowTemplatesExplorer"));
 
+    mnuView->addSeparator();
+    mnuAutoReload = mnuView->addAction(QStringLiteral("Reload Texture Pack Automatically"));
+    mnuAutoReload->setObjectName(QStringLiteral("mnuAutoReload"));
+    mnuAutoReload->setCheckable(true);
+    // On unless the user switched it off; a settings file that cannot be
+    // read gives the default.
+    mnuAutoReload->setChecked(IniFile::read(settingsPath_).intValue(optionsSection, autoReloadKey,
+                                                                     1) != 0);
+
     connect(mnuShowExplorer, &QAction::triggered, this,
             [this] { runGuarded(prompts_, [&] { mnuShowExplorerClick(); }); });
     connect(mnuShowTemplatesExplorer, &QAction::triggered, this,
             [this] { runGuarded(prompts_, [&] { mnuShowTemplatesClick(); }); });
+    connect(mnuAutoReload, &QAction::triggered, this,
+            [this] { runGuarded(prompts_, [&] { mnuAutoReloadClick(); }); });
     connect(mnuView, &QMenu::aboutToShow, this,
             [this] { runGuarded(prompts_, [&] { updateViewMenu(); }); });
     updateViewMenu();
@@ -48,4 +69,15 @@ void TfrmMain::mnuShowExplorerClick() {
         frmTexturePack_->show();
         frmTexturePack_->raise();
     }
+}
+
+void TfrmMain::mnuAutoReloadClick() {
+    const bool on = mnuAutoReload->isChecked();
+    followPackOnDisk();
+    // Switched on: the pack may have changed while it was off.
+    if (on)
+        packWatcher()->check();
+    IniFile settings = IniFile::readForUpdate(settingsPath_);
+    settings.setValue(optionsSection, autoReloadKey, on ? 1 : 0);
+    settings.write(settingsPath_);
 }

@@ -3,8 +3,8 @@
 #include "artwork.h"
 #include "busy.h"
 #include "edit/framecommands.h"
-#include "edit/reloadcommand.h"
 #include "frameloerror.h"
+#include "packsnapshot.h"
 #include "preview.h"
 #include "texturepack.h"
 #include "untMain.h"
@@ -160,6 +160,11 @@ void TfrmTexturePack::LoadSprites(const QString& FileName) {
         throw unableToOpen(FileName);
     CurrentSprite = nullptr;
     readDefinitionFile(FileName, project_.Sprites);
+    showLoadedSprites();
+}
+
+void TfrmTexturePack::showLoadedSprites() {
+    CurrentSprite = nullptr;
     if (project_.Sprites.count() > 0) {
         spriteList->setFocus();
         spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
@@ -167,53 +172,23 @@ void TfrmTexturePack::LoadSprites(const QString& FileName) {
         spriteListClick();
         project_.AnimProject.TextureLoaded = true;
     }
+    SpritePaintBox->update();
     main_.CheckMainForm();
 }
 
 bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
+    BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
+    // Both files are read before the project is emptied.
+    TexturePackSnapshot pack = readTexturePack(ImagePath);
     main_.CleanProject();
     main_.NewProject();
-    BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
-    project_.AnimProject.Texture = loadTextureImage(ImagePath);
+    applyTexturePack(project_, std::move(pack));
     project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
     if (isVisible())
         raise();
     else
         show();
-    LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
-    return true;
-}
-
-bool TfrmTexturePack::ReloadNewTexture(const QString& ImagePath) {
-    BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
-    // Both files are read before anything changes: an image or a definition
-    // file that cannot be read leaves the project as it was.
-    QImage texture = loadTextureImage(ImagePath);
-    const QString definition = replaceExtension(ImagePath, QStringLiteral(".txt"));
-    const QFileInfo file(definition);
-    if (!file.isFile() || !file.isReadable())
-        throw unableToOpen(definition);
-    SpriteList sprites;
-    readDefinitionFile(definition, sprites);
-    CurrentSprite = nullptr;
-    // One undo step: the pack, and every frame brought up to date with it.
-    QUndoStack& stack = main_.history().stack();
-    const bool wasSaved = stack.isClean();
-    auto* reload = new ReloadTexturePackCommand(main_.history(), std::move(texture),
-                                                sprites.swapEntries({}));
-    main_.edit(reload);
-    // Rectangles and identifiers are not saved: a reload that removed no
-    // frame leaves a saved project saved.
-    if (wasSaved && reload->removedFrames().empty())
-        stack.setClean();
-    if (project_.Sprites.count() > 0) {
-        spriteList->setFocus();
-        spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
-                                                      QItemSelectionModel::ClearAndSelect);
-        spriteListClick();
-        project_.AnimProject.TextureLoaded = true;
-    }
-    main_.CheckMainForm();
+    showLoadedSprites();
     return true;
 }
 

@@ -24,8 +24,11 @@ public:
 
     // Texture loading.
     bool LoadNewTexture(const QString& ImagePath);
-    bool ReloadNewTexture(const QString& ImagePath);
     void LoadSprites(const QString& FileName);
+    // After the sprite list was filled: the first sprite selected and shown,
+    // TextureLoaded set when there is one, the main window's commands
+    // brought up to date.
+    void showLoadedSprites();
     void ClearSpriteList();
     void FreeSpriteExplorer();
     int GetTextureWidth() const;

@@ -19,6 +19,12 @@ bool copyFiles(const QString& from, const QString& to, const QStringList& names)
     return true;
 }
 
+// What loading changes.bfp drops, as resave and publish report it.
+const QByteArray changesReport =
+    "2 frames were removed: their sprites are not in the texture pack.\n"
+    "Animations: \"WALK\" (1 frame), \"RUN\" (1 frame)\n"
+    "Missing sprites: \"ghost\", \"missing_sprite\"\n";
+
 } // namespace
 
 class tst_CliProject : public QObject {
@@ -31,6 +37,8 @@ private slots:
     void checkFindingsThatCannotBeWritten();
     void resaveBackAndElsewhere();
     void resaveWritesWhatLoads();
+    void droppedFrames_data();
+    void droppedFrames();
     void publishToGivenPath();
     void publishBesideTheProject();
     void errors_data();
@@ -114,7 +122,7 @@ void tst_CliProject::resaveBackAndElsewhere() {
     const QString out = dir.filePath("out.bfp");
 
     FrameloRun run = runFramelo({"resave", project, out});
-    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.err, project.toUtf8() + ": " + changesReport);
     QCOMPARE(run.exitCode, 0);
     const QByteArray expected =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -147,6 +155,61 @@ void tst_CliProject::resaveWritesWhatLoads() {
     const FrameloRun run = runFramelo({"resave", projectData + "/clean.bfp", out});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(readBytes(out), readBytes(projectData + "/clean.bfp"));
+}
+
+void tst_CliProject::droppedFrames_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("err"); // after the project's path and ": "
+    const QByteArray refused =
+        changesReport + "Nothing was written: --strict does not allow frames to be removed.\n";
+    QTest::newRow("resave reports") << "resave" << false << "changes.bfp" << 0 << true
+                                    << changesReport;
+    QTest::newRow("resave --strict refuses") << "resave" << true << "changes.bfp" << 1 << false
+                                             << refused;
+    QTest::newRow("publish reports") << "publish" << false << "changes.bfp" << 0 << true
+                                     << changesReport;
+    QTest::newRow("publish --strict refuses") << "publish" << true << "changes.bfp" << 1 << false
+                                              << refused;
+    QTest::newRow("resave --strict, nothing dropped")
+        << "resave" << true << "clean.bfp" << 0 << true << QByteArray();
+    QTest::newRow("publish --strict, nothing dropped")
+        << "publish" << true << "clean.bfp" << 0 << true << QByteArray();
+}
+
+void tst_CliProject::droppedFrames() {
+    QFETCH(QString, command);
+    QFETCH(bool, strict);
+    QFETCH(QString, project);
+    QFETCH(int, exitCode);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    QVERIFY(copyFiles(projectData, dir.path(), {"pack.png", "pack.txt", project}));
+    const QString path = dir.filePath(project);
+    // The output exists already: a refusal must leave it as it was.
+    const QString out = dir.filePath(command == "resave" ? "out.bfp" : "out.bfa");
+    const QByteArray before = "what was there before\n";
+    QVERIFY(writeBytes(out, before));
+    const QByteArray projectBefore = readBytes(path);
+
+    // --strict is taken wherever it stands.
+    QStringList args{command, path, out};
+    if (strict)
+        args.insert(2, "--strict");
+    const FrameloRun run = runFramelo(args);
+    QCOMPARE(run.out, QByteArray());
+    QByteArray expectedErr;
+    if (!err.isEmpty())
+        expectedErr = path.toUtf8() + ": " + err;
+    QCOMPARE(run.err, expectedErr);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(readBytes(out) != before, written);
+    QCOMPARE(readBytes(path), projectBefore);
 }
 
 void tst_CliProject::publishToGivenPath() {

@@ -115,6 +115,7 @@ private slots:
     void eachEdit();
     void speedChangesMerge();
     void reloadReportsRemovedFrames();
+    void reloadOfTheSamePackIsNoStep();
     void savedStateFollowsHistory();
     void randomEdits();
 };
@@ -219,10 +220,10 @@ void tst_EditHistory::eachEdit_data() {
         << Edit([](Fixture& f) {
                // A moved, C gone, a new sprite E.
                push(f, new ReloadTexturePackCommand(
-                           f.history, QImage(),
-                           makeSprites({{"A", 100}, {"B", 16}, {"D", 48}, {"E", 64}})));
+                           f.history, {QImage(), makeSprites({{"A", 100}, {"B", 16}, {"D", 48},
+                                                              {"E", 64}})}));
            })
-        << "Update Texture Pack"
+        << "Reload Texture Pack"
         << manual({"WALK(100,L,-1,X)[A@100 B@16 D@48]", run, idle});
 }
 
@@ -276,14 +277,14 @@ void tst_EditHistory::speedChangesMerge() {
 
 void tst_EditHistory::reloadReportsRemovedFrames() {
     Fixture f;
-    auto* reload = new ReloadTexturePackCommand(f.history, QImage(4, 4, QImage::Format_ARGB32),
-                                                makeSprites({{"A", 0}, {"C", 32}}));
+    auto* reload = new ReloadTexturePackCommand(
+        f.history, {QImage(4, 4, QImage::Format_ARGB32), makeSprites({{"A", 0}, {"C", 32}})});
     f.history.push(reload);
-    QStringList removed;
-    for (const auto& frame : reload->removedFrames())
-        removed << f.project.Animations.text(f.project.Animations.indexOfObject(frame.animation)) +
-                       QLatin1Char(':') + frame.spriteName;
-    QCOMPARE(removed, (QStringList{"RUN:D", "RUN:B", "WALK:D", "WALK:B"}));
+    const RemovedFramesReport& removed = reload->report();
+    QCOMPARE(removed.frameCount(), 4);
+    QCOMPARE(removed.animations(),
+             (std::vector<std::pair<QString, int>>{{"WALK", 2}, {"RUN", 2}}));
+    QCOMPARE(removed.missingSprites(), (QStringList{"B", "D"}));
     QCOMPARE(f.project.AnimProject.Texture.width(), 4);
     QCOMPARE(f.project.Sprites.count(), 2);
     // FrameId is the position the frame had when it was examined.
@@ -294,6 +295,29 @@ void tst_EditHistory::reloadReportsRemovedFrames() {
     QCOMPARE(f.project.Sprites.count(), 4);
     QCOMPARE(f.walk()->Frames.object(2)->FrameId, 2);
     QCOMPARE(f.walk()->Frames.object(1)->FrameId, 1);
+}
+
+void tst_EditHistory::reloadOfTheSamePackIsNoStep() {
+    Fixture f;
+    const auto samePack = [&] {
+        return TexturePackSnapshot{f.project.AnimProject.Texture,
+                                   makeSprites({{"A", 0}, {"B", 16}, {"C", 32}, {"D", 48}})};
+    };
+    // The frames' identifiers count from the project's counter: the first
+    // reload numbers them by position, and is a step.
+    f.history.push(new ReloadTexturePackCommand(f.history, samePack()));
+    QCOMPARE(f.history.stack().count(), 1);
+    f.history.push(new ReloadTexturePackCommand(f.history, samePack()));
+    QCOMPARE(f.history.stack().count(), 1);
+    // One pixel differs: a step, although no frame changes.
+    TexturePackSnapshot repainted = samePack();
+    repainted.texture = QImage(2, 2, QImage::Format_RGBA8888);
+    repainted.texture.fill(Qt::red);
+    f.history.push(new ReloadTexturePackCommand(f.history, std::move(repainted)));
+    QCOMPARE(f.history.stack().count(), 2);
+    QCOMPARE(f.project.AnimProject.Texture.pixelColor(1, 1), QColor(Qt::red));
+    f.history.stack().undo();
+    QVERIFY(f.project.AnimProject.Texture.isNull());
 }
 
 void tst_EditHistory::savedStateFollowsHistory() {
@@ -402,7 +426,7 @@ void tst_EditHistory::randomEdits() {
             for (const QString& name : names)
                 if (pick(5) > 0)
                     defs.push_back({name, pick(200)});
-            h.push(new ReloadTexturePackCommand(h, QImage(), makeSprites(defs)));
+            h.push(new ReloadTexturePackCommand(h, {QImage(), makeSprites(defs)}));
             break;
         }
         case 16:

@@ -162,6 +162,8 @@ private slots:
     void openFails_data();
     void openFails();
     void openRecent();
+    void openThatDropsFramesReportsThem_data();
+    void openThatDropsFramesReportsThem();
     void recentListDropsGoneFiles();
     void saveQuestion_data();
     void saveQuestion();
@@ -680,6 +682,62 @@ void TestProjectCommands::openRecent() {
     main.HistoryFilesClickHistoryItem(second);
     verifyMissingPackMessage(fixture.prompts);
     verifyNoProject(main);
+}
+
+void TestProjectCommands::openThatDropsFramesReportsThem_data() {
+    QTest::addColumn<bool>("recent");
+    QTest::newRow("Open") << false;
+    QTest::newRow("Open Recent") << true;
+}
+
+void TestProjectCommands::openThatDropsFramesReportsThem() {
+    QFETCH(bool, recent);
+    EditorFixture fixture;
+    TfrmMain& main = *fixture.main;
+    QTemporaryDir dir;
+    QVERIFY(!copyHeroPack(dir.path()).isEmpty());
+    const QString path = dir.filePath(QStringLiteral("renamed.bfp"));
+    // Frames of sprites the pack no longer has (renamed by the artist).
+    QByteArray anims = threeAnims;
+    anims.replace(">hero_walk_02<", ">hero_walk_2<");
+    anims.replace(">hero_jump_01<", ">hero_jump_1<");
+    anims.replace(">hero_jump_02<", ">hero_jump_2<");
+    writeFile(path, projectXml("hero.png", "hero.txt", "", anims));
+    if (recent) {
+        main.historyFiles().UpdateList(path);
+        main.HistoryFilesClickHistoryItem(path);
+    } else {
+        fixture.prompts.files.push_back(path);
+        main.mnuOpen->trigger();
+    }
+
+    QCOMPARE(fixture.prompts.messages.size(), size_t(1));
+    const ShownMessage& m = fixture.prompts.messages.front();
+    QCOMPARE(m.text, QStringLiteral("3 frames were removed: their sprites are not in the texture "
+                                    "pack.\n"
+                                    "Animations: \"WALK\" (1 frame), \"JUMP\" (2 frames)\n"
+                                    "Missing sprites: \"hero_walk_2\", \"hero_jump_1\", "
+                                    "\"hero_jump_2\"\n\n"
+                                    "The project file keeps them until the project is saved."));
+    QCOMPARE(m.title, QStringLiteral("Frames removed..."));
+    QCOMPARE(m.buttons, PromptButtons::Ok);
+    QCOMPARE(m.icon, PromptIcon::Information);
+    // Open, but no longer what the file holds: modified.
+    const tProject& p = main.project().AnimProject;
+    QVERIFY(p.IsOpen && p.TextureLoaded);
+    QCOMPARE(p.FileName, path);
+    QVERIFY(!p.IsSaved);
+    QCOMPARE(main.windowTitle(), MainTexts::captionModified);
+    QVERIFY(!main.mnuUndo->isEnabled());
+
+    // Closing asks before the drop is written; No leaves the file as it was.
+    const QByteArray before = readBytes(path);
+    fixture.prompts.answers.push_back(PromptAnswer::No);
+    main.mnuCloseAnimation->trigger();
+    QCOMPARE(fixture.prompts.messages.size(), size_t(2));
+    QCOMPARE(fixture.prompts.messages.back().text, QStringLiteral("Save Current project before close?"));
+    QVERIFY(!p.IsOpen);
+    QCOMPARE(readBytes(path), before);
 }
 
 void TestProjectCommands::recentListDropsGoneFiles() {

@@ -173,7 +173,14 @@ void tst_Reload::removedSprites() {
 
     QVERIFY(editor.rewrite(lines));
     editor.reload();
-    QVERIFY(editor.fixture.prompts.messages.empty());
+    // The removed frames are reported once, after the reload.
+    const std::vector<ShownMessage>& shown = editor.fixture.prompts.messages;
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].title, QString("Frames removed..."));
+    QCOMPARE(shown[0].icon, PromptIcon::Information);
+    QCOMPARE(shown[0].buttons, PromptButtons::Ok);
+    QVERIFY2(shown[0].text.endsWith("\n\nEdit > Undo Reload Texture Pack brings them back."),
+             qPrintable(shown[0].text));
     QCOMPARE(frameNames(*walk), walkAfter);
     QCOMPARE(frameIds(*walk), walkIds);
     QCOMPARE(walk->StopOnFrame, walkStop);
@@ -441,7 +448,11 @@ void tst_Reload::reloadingTheExamplePack() {
     lines.removeAt(3);
     QVERIFY(!writePack(dir.path(), QStringLiteral("hero"), wider, lines).isEmpty());
     main.btnReloadTexture->click();
-    QVERIFY(fixture.prompts.messages.empty());
+    QCOMPARE(fixture.prompts.messageTexts(),
+             QStringList{"2 frames were removed: their sprites are not in the texture pack.\n"
+                         "Animations: \"JUMP\" (1 frame), \"WALK\" (1 frame)\n"
+                         "Missing sprites: \"hero_walk_04\"\n\n"
+                         "Edit > Undo Reload Texture Pack brings them back."});
 
     QCOMPARE(frameNames(*walk), (QStringList{"hero_walk_01", "hero_walk_02", "hero_walk_03",
                                              "hero_walk_05", "hero_walk_06"}));

@@ -106,8 +106,17 @@ void tst_WindowLayout::viewMenu() {
     QCOMPARE(m.findChild<QAction*>("mnuShowExplorer")->text(), QString("Sprite Explorer"));
     QCOMPARE(m.findChild<QAction*>("mnuShowTemplatesExplorer")->text(),
              QString("Animations Templates Explorer"));
-    QCOMPARE(m.mnuView->actions(),
-             QList<QAction*>({m.mnuShowExplorer, m.mnuShowTemplatesExplorer}));
+    QCOMPARE(m.findChild<QAction*>("mnuAutoReload")->text(),
+             QString("Reload Texture Pack Automatically"));
+    const QList<QAction*> actions = m.mnuView->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.mid(0, 2), QList<QAction*>({m.mnuShowExplorer, m.mnuShowTemplatesExplorer}));
+    QVERIFY(actions[2]->isSeparator());
+    QCOMPARE(actions[3], m.mnuAutoReload);
+    // On by default, and an option rather than a command.
+    QVERIFY(m.mnuAutoReload->isCheckable());
+    QVERIFY(m.mnuAutoReload->isChecked());
+    QVERIFY(m.mnuAutoReload->isEnabled());
     // Nothing to explore before a project is open.
     QVERIFY(!m.mnuShowExplorer->isEnabled());
     QVERIFY(!m.mnuShowTemplatesExplorer->isEnabled());

@@ -1,61 +1,30 @@
 #pragma once
 
 #include "edithistory.h"
+#include "packsnapshot.h"
 
-#include <QImage>
+#include <optional>
 
-#include <vector>
-
-// Puts a reloaded texture pack (image and sprites) into the project and
-// brings every frame of every animation up to date with it, as remapFrames
-// does: a frame takes the rectangle and index of the last sprite of its
-// name, its position as FrameId, and a frame whose sprite is gone is removed.
-// Undo swaps the previous pack back and returns every frame to its place with
-// its values, flags and stop frames.
+// Puts a texture pack read from disk into the project and brings every frame
+// of every animation up to date with it (applyTexturePack): a frame takes
+// the rectangle and index of the last sprite of its name and its position as
+// FrameId, and a frame whose sprite is gone is removed. Undo swaps the
+// previous pack back and returns every frame to its place with its values,
+// flags and stop frames.
 class ReloadTexturePackCommand : public EditCommand {
 public:
-    struct RemovedFrame {
-        const tAnimInfo* animation;
-        QString spriteName;
-    };
-
-    ReloadTexturePackCommand(EditHistory& history, QImage texture,
-                             std::vector<SpriteList::Entry> sprites);
+    ReloadTexturePackCommand(EditHistory& history, TexturePackSnapshot pack);
+    // A pack identical to the project's, with every frame up to date, is no
+    // step.
+    bool changesAnything() const override;
     void redo() override;
     void undo() override;
 
-    // The frames the reload removed (known once it has run), last animation
-    // and last frame first.
-    std::vector<RemovedFrame> removedFrames() const;
+    // The frames the reload removed (known once it has run).
+    const RemovedFramesReport& report() const { return change_.report(); }
 
 private:
-    struct FrameValues {
-        int32_t X, Y, Width, Height, SpriteIndex, FrameId;
-    };
-    struct Change {
-        tspriteInfo* frame;
-        FrameValues before;
-        FrameValues after;
-    };
-    struct Removal {
-        tAnimInfo* animation;
-        int position;
-        QString spriteName;
-        FrameList::Entry entry; // held while the reload is done
-    };
-    struct StopChange {
-        tAnimInfo* animation;
-        int32_t before;
-        int32_t after;
-    };
-    void remapFirstTime();
-    void swapPack();
-    void announceAll();
-
-    QImage texture_;
-    std::vector<SpriteList::Entry> sprites_;
-    bool ranOnce_ = false;
-    std::vector<Change> changes_;
-    std::vector<Removal> removals_; // in the order taken
-    std::vector<StopChange> stops_;
+    std::optional<TexturePackSnapshot> pack_; // until the first run
+    mutable std::optional<bool> changes_;     // the comparison, made once
+    TexturePackChange change_;
 };

@@ -1,0 +1,81 @@
+#include "packsnapshot.h"
+
+#include "frameloerror.h"
+#include "texturepack.h"
+
+#include <utility>
+
+TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile) {
+    const QString definitionPath = replaceExtension(imagePath, QStringLiteral(".txt"));
+    TexturePackSnapshot pack;
+    try {
+        pack.texture = loadTextureImage(imagePath);
+    } catch (const FrameloError&) {
+        if (failedFile)
+            *failedFile = imagePath;
+        throw;
+    }
+    SpriteList sprites;
+    try {
+        readDefinitionFile(definitionPath, sprites);
+    } catch (const FrameloError&) {
+        if (failedFile)
+            *failedFile = definitionPath;
+        throw;
+    }
+    pack.sprites = sprites.swapEntries({});
+    return pack;
+}
+
+namespace {
+
+bool sameSprite(const tSpriteListITEM& a, const tSpriteListITEM& b) {
+    return a.SpriteIndex == b.SpriteIndex && a.SpriteName == b.SpriteName && a.X == b.X &&
+           a.Y == b.Y && a.Width == b.Width && a.Height == b.Height && a.Dx1 == b.Dx1 &&
+           a.Dy1 == b.Dy1 && a.Dx2 == b.Dx2 && a.Dy2 == b.Dy2;
+}
+
+} // namespace
+
+bool texturePackDiffers(const Project& project, const TexturePackSnapshot& pack) {
+    const SpriteList& sprites = project.Sprites;
+    if (!project.AnimProject.TextureLoaded || int(pack.sprites.size()) != sprites.count())
+        return true;
+    for (int i = 0; i < sprites.count(); ++i) {
+        const SpriteList::Entry& entry = pack.sprites[size_t(i)];
+        if (entry.text != sprites.text(i) || !sameSprite(*entry.object, *sprites.object(i)))
+            return true;
+    }
+    // Compares pixels only when size and format agree.
+    if (pack.texture != project.AnimProject.Texture)
+        return true;
+    // The same pack: the frames may still be stale (identifiers counted from
+    // the project's counter, until the first reload numbers them by place).
+    return remapWouldChange(project.Animations, sprites);
+}
+
+void TexturePackChange::swapPack(Project& project) {
+    std::swap(project.AnimProject.Texture, otherTexture_);
+    otherSprites_ = project.Sprites.swapEntries(std::move(otherSprites_));
+}
+
+void TexturePackChange::undo(Project& project) {
+    remap_.undo();
+    swapPack(project);
+}
+
+void TexturePackChange::redo(Project& project) {
+    swapPack(project);
+    remap_.redo();
+}
+
+TexturePackChange applyTexturePack(Project& project, TexturePackSnapshot pack) {
+    TexturePackChange change;
+    change.otherTexture_ = std::move(pack.texture);
+    change.otherSprites_ = std::move(pack.sprites);
+    change.swapPack(project);
+    project.AnimProject.TextureLoaded = true;
+    remapFrames(project.Animations, project.Sprites, &change.remap_);
+    change.report_ = change.remap_.report();
+    return change;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model.h"
+#include "remap.h"
+#include "removedframes.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// A texture pack read whole from disk: the image decoded and the definition
+// file parsed, nothing of any project touched. A pack is only ever put into a
+// project from a snapshot that read cleanly, so a half-written file never
+// reaches the project.
+struct TexturePackSnapshot {
+    QImage texture;
+    std::vector<SpriteList::Entry> sprites;
+};
+
+// Reads the pack whose image is `imagePath`; its sprites come from the file
+// beside it named like the image with the extension ".txt". Throws
+// FrameloError (the image's or the definition file's message) when either
+// cannot be read; `failedFile`, when given, then names that file.
+TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile = nullptr);
+
+// True when applying the snapshot would change the project: another picture,
+// other sprites, or a frame that would take other values or go.
+bool texturePackDiffers(const Project& project, const TexturePackSnapshot& pack);
+
+// What applying a snapshot changed, kept so that it can be taken back and
+// done again (the undo step of a reload).
+class TexturePackChange {
+public:
+    // Puts the previous texture and sprites back, and every frame where and
+    // as it was.
+    void undo(Project& project);
+    // Applies the same change again after undo.
+    void redo(Project& project);
+    // The frames the change removed.
+    const RemovedFramesReport& report() const { return report_; }
+
+private:
+    friend TexturePackChange applyTexturePack(Project&, TexturePackSnapshot);
+    void swapPack(Project& project);
+
+    QImage otherTexture_;
+    std::vector<SpriteList::Entry> otherSprites_;
+    RemapRecord remap_;
+    RemovedFramesReport report_;
+};
+
+// Puts the snapshot into the project in one step: the texture and the sprites
+// are swapped in, TextureLoaded is set, and every frame of every animation is
+// brought up to date with the new sprites (remapFrames: a frame whose sprite
+// is gone is removed). Opening a pack or a project applies to a project
+// without animations; a reload applies to the project as it stands.
+TexturePackChange applyTexturePack(Project& project, TexturePackSnapshot pack);

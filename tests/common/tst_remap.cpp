@@ -143,6 +143,8 @@ private slots:
     void changedOnlyWhenSomethingDiffers();
     void manyRemovalsMatchPlainScan_data();
     void manyRemovalsMatchPlainScan();
+    void recordTakesBackAndRedoes_data();
+    void recordTakesBackAndRedoes();
     void stopAfterRemoval_data();
     void stopAfterRemoval();
     void stopAfterMove_data();
@@ -344,6 +346,65 @@ void tst_Remap::manyRemovalsMatchPlainScan() {
             QCOMPARE(f->SpriteIndex, w.index);
         }
     }
+}
+
+void tst_Remap::recordTakesBackAndRedoes_data() {
+    QTest::addColumn<int>("frameCount");
+    QTest::addColumn<int>("keepEvery"); // one frame in keepEvery keeps its sprite
+    QTest::newRow("few frames, one kept in two") << 7 << 2;
+    QTest::newRow("long animation, most removed") << 3000 << 7;
+    QTest::newRow("long animation, one kept in two") << 2000 << 2;
+    QTest::newRow("every frame removed") << 500 << 0;
+}
+
+void tst_Remap::recordTakesBackAndRedoes() {
+    QFETCH(int, frameCount);
+    QFETCH(int, keepEvery);
+    // Frame p shows sprite "k<p>" when it is kept, "gone<p>" otherwise; the
+    // stop frame is near the end.
+    QStringList names;
+    QStringList kept;
+    for (int p = 0; p < frameCount; ++p) {
+        const bool keep = keepEvery > 0 && p % keepEvery == 0;
+        names << (keep ? QStringLiteral("k%1").arg(p) : QStringLiteral("gone%1").arg(p));
+        if (keep)
+            kept << QStringLiteral("k%1@%2").arg(p).arg(p + 1000);
+    }
+    SpriteList sprites;
+    fillSprites(sprites, kept);
+    RowTracker tracker(frameCount); // outlives the list it watches
+    AnimationList animations;
+    fillAnimations(animations, {names, {"gone1", "k0"}}, {frameCount - 2, 0});
+    FrameList& frames = animations.object(0)->Frames;
+    frames.addObserver(&tracker);
+    std::vector<const tspriteInfo*> objects;
+    for (int p = 0; p < frames.count(); ++p)
+        objects.push_back(frames.object(p));
+    const QList<QStringList> before = describe(animations);
+    const QList<int> stopsBefore = stopsOf(animations);
+
+    RemapRecord record;
+    QVERIFY(remapFrames(animations, sprites, &record));
+    const QList<QStringList> after = describe(animations);
+    const QList<int> stopsAfter = stopsOf(animations);
+    QCOMPARE(frames.count(), int(kept.size()));
+    // The second animation loses "gone1", and "k0" too when no frame is kept.
+    QCOMPARE(record.report().frameCount(),
+             frameCount - int(kept.size()) + (keepEvery > 0 ? 1 : 2));
+
+    for (int round = 0; round < 2; ++round) {
+        record.undo();
+        QCOMPARE(describe(animations), before);
+        QCOMPARE(stopsOf(animations), stopsBefore);
+        // The same frame objects, back in their places.
+        for (int p = 0; p < frames.count(); ++p)
+            QCOMPARE(frames.object(p), objects[size_t(p)]);
+        record.redo();
+        QCOMPARE(describe(animations), after);
+        QCOMPARE(stopsOf(animations), stopsAfter);
+    }
+    QVERIFY(tracker.consistent());
+    QCOMPARE(tracker.rows(), frames.count());
 }
 
 void tst_Remap::stopAfterRemoval_data() {

@@ -160,7 +160,8 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapReco
             if (found < 0) {
                 animation->StopOnFrame = stopFrameAfterRemoval(animation->StopOnFrame, p);
                 removals.push_back(p);
-                removedNames.push_back(frame->SpriteName);
+                if (record)
+                    removedNames.push_back(frame->SpriteName);
                 continue;
             }
             const tSpriteListITEM& s = *sprites.object(found);

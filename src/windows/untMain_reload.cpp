@@ -23,6 +23,10 @@ namespace {
 
 const QString removedTitle = QStringLiteral("Frames removed...");
 
+QString framesPronoun(const RemovedFramesReport& removed) {
+    return removed.frameCount() == 1 ? QStringLiteral("it") : QStringLiteral("them");
+}
+
 } // namespace
 
 QString TfrmMain::packImagePath() const {
@@ -99,7 +103,8 @@ void TfrmMain::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
 
     if (!removed.isEmpty())
         prompts_.message(removed.text() +
-                             QStringLiteral("\n\nEdit > Undo Reload Texture Pack brings them back."),
+                             QStringLiteral("\n\nEdit > Undo Reload Texture Pack brings %1 back.")
+                                 .arg(framesPronoun(removed)),
                          removedTitle, PromptButtons::Ok, PromptIcon::Information);
 }
 
@@ -107,8 +112,8 @@ void TfrmMain::showRemovedOnOpen(const RemovedFramesReport& removed) {
     if (removed.isEmpty())
         return;
     prompts_.message(removed.text() +
-                         QStringLiteral("\n\nThe project file keeps them until the project is "
-                                        "saved."),
+                         QStringLiteral("\n\nThe project file keeps %1 until the project is saved.")
+                             .arg(framesPronoun(removed)),
                      removedTitle, PromptButtons::Ok, PromptIcon::Information);
 }
 

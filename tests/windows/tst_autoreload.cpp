@@ -250,7 +250,7 @@ void tst_AutoReload::removedFramesAreReported() {
              QStringList{"1 frame was removed: its sprite is not in the texture pack.\n"
                          "Animations: \"WALK\" (1 frame)\n"
                          "Missing sprites: \"walk_2\"\n\n"
-                         "Edit > Undo Reload Texture Pack brings them back."});
+                         "Edit > Undo Reload Texture Pack brings it back."});
     QCOMPARE(editor.fixture.prompts.messages[0].title, QString("Frames removed..."));
     QCOMPARE(editor.fixture.prompts.messages[0].icon, PromptIcon::Information);
     QVERIFY(!editor.project.AnimProject.IsSaved);

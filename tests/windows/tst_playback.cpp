@@ -1,7 +1,9 @@
 // The preview and timed playback as the editor runs them.
 
+#include "edit/framecommands.h"
 #include "packfixture.h"
 #include "playbacktimer.h"
+#include "preview.h"
 #include "support/editorfixture.h"
 #include "untMain.h"
 #include "untTexturePack.h"
@@ -9,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +80,9 @@ private slots:
     void loopAndSpeedMarkModified_data();
     void loopAndSpeedMarkModified();
     void playingTheExampleWalk();
+    void playbackEndsWhenItsFramesGo_data();
+    void playbackEndsWhenItsFramesGo();
+    void boxesShowTheSelectedAnimation();
 };
 
 void tst_Playback::previewPaint_data() {
@@ -83,21 +90,26 @@ void tst_Playback::previewPaint_data() {
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("flipX");
     QTest::addColumn<bool>("flipY");
-    QTest::addColumn<QPoint>("origin");
-    QTest::newRow("40 x 30") << 40 << 30 << false << false << QPoint(100, 107);
-    QTest::newRow("41 wide") << 41 << 30 << false << false << QPoint(100, 107);
-    QTest::newRow("300 wide, cut evenly") << 300 << 30 << false << false << QPoint(-30, 107);
-    QTest::newRow("flip x") << 40 << 30 << true << false << QPoint(100, 107);
-    QTest::newRow("flip y") << 40 << 30 << false << true << QPoint(100, 107);
-    QTest::newRow("both flips: half a turn") << 40 << 30 << true << true << QPoint(100, 107);
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("40 x 30") << 40 << 30 << false << false << 1;
+    QTest::newRow("41 wide") << 41 << 30 << false << false << 1;
+    QTest::newRow("300 wide: the pane scrolls") << 300 << 30 << false << false << 1;
+    QTest::newRow("flip x") << 40 << 30 << true << false << 1;
+    QTest::newRow("flip y") << 40 << 30 << false << true << 1;
+    QTest::newRow("both flips: half a turn") << 40 << 30 << true << true << 1;
+    QTest::newRow("3x flip x") << 40 << 30 << true << false << 3;
+    QTest::newRow("8x: the pane scrolls") << 40 << 30 << false << true << 8;
 }
 
+// The preview in the window: the frame at the zoom, mirrored and centred on
+// the surface, which grows past the pane (scroll bars, starting centred)
+// when the zoomed frame does not fit; nothing painted around it.
 void tst_Playback::previewPaint() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, flipX);
     QFETCH(bool, flipY);
-    QFETCH(QPoint, origin);
+    QFETCH(int, zoom);
 
     EditorFixture fixture;
     TfrmMain& main = *fixture.main;
@@ -109,30 +121,49 @@ void tst_Playback::previewPaint() {
     sprite.Y = 20;
     sprite.Width = width;
     sprite.Height = height;
-    auto frame = makeFrame(sprite, 0);
+    auto animation = makeAnimation(QStringLiteral("A"), 100);
+    animation->Frames.append(QStringLiteral("S"), makeFrame(sprite, 0));
+    tspriteInfo* frame = animation->Frames.object(0);
     frame->FlipX = flipX;
     frame->FlipY = flipY;
+    tAnimInfo* shown = animation.get();
+    main.project().Animations.add(QStringLiteral("A"), std::move(animation));
+    showAnimation(main, shown);
 
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.imagePreview->setFixedSize(240, 244);
-    const QImage empty = main.imagePreview->grab().toImage();
-    main.CurrentFrame = frame.get();
-    const QImage drawn = main.imagePreview->grab().toImage();
+    main.scrlImage->setFixedSize(240, 244);
+    main.imagePreview->setZoomChoice(zoom);
     main.CurrentFrame = nullptr;
-    QCOMPARE(drawn.size(), QSize(240, 244));
+    QCoreApplication::processEvents();
+    const QImage empty = main.imagePreview->grab().toImage();
+    QCOMPARE(empty.size(), QSize(240, 244));
+    main.CurrentFrame = frame;
+    QCOMPARE(main.CurrentFrame, frame);
+    const QImage drawn = main.imagePreview->grab().toImage();
     QCOMPARE(main.project().AnimProject.PreviewBitmap.size(), QSize(width, height));
 
-    const QRect frameRect(origin, QSize(width, height));
+    const QSize zoomed(width * zoom, height * zoom);
+    const bool scrolls = zoomed.width() > 240 || zoomed.height() > 244;
+    QCOMPARE(drawn.width() >= zoomed.width() && drawn.height() >= zoomed.height(), true);
+    QCOMPARE(main.scrlImage->horizontalScrollBar()->isVisible(), zoomed.width() > 240);
+    if (!scrolls)
+        QCOMPARE(drawn.size(), QSize(240, 244));
+    for (QScrollBar* bar : {main.scrlImage->horizontalScrollBar(), main.scrlImage->verticalScrollBar()})
+        QCOMPARE(bar->value(), (bar->minimum() + bar->maximum()) / 2);
+
+    const QPoint origin = centredOrigin(drawn.size(), zoomed.width(), zoomed.height());
+    const QRect frameRect(origin, zoomed);
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
             if (!frameRect.contains(x, y)) {
                 // Nothing is painted outside the frame.
-                QCOMPARE(drawn.pixel(x, y), empty.pixel(x, y));
+                if (drawn.pixel(x, y) != empty.pixel(0, 0))
+                    QFAIL(qPrintable(QStringLiteral("surface pixel (%1, %2) painted").arg(x).arg(y)));
                 continue;
             }
-            const int i = x - origin.x();
-            const int j = y - origin.y();
+            const int i = (x - origin.x()) / zoom;
+            const int j = (y - origin.y()) / zoom;
             const int u = flipX ? width - 1 - i : i;
             const int v = flipY ? height - 1 - j : j;
             if (drawn.pixel(x, y) != texture.pixel(10 + u, 20 + v))
@@ -371,7 +402,9 @@ void tst_Playback::doubleClickWithoutFrames() {
     QVERIFY(!main.CurrentFrame);
 
     // Started with no animation selected: no position, no frame.
+    showAnimation(main, walk);
     main.CurrentFrame = walk->Frames.object(0);
+    QVERIFY(main.CurrentFrame);
     main.selectAnimation(-1);
     main.btnPlayClick();
     QCOMPARE(main.PlayIndex, -1);
@@ -558,6 +591,84 @@ void tst_Playback::playingTheExampleWalk() {
     QCOMPARE(main.CurrentFrame, walk->Frames.object(1));
     const QImage stopped = shoot(QStringLiteral("play-stop.png"));
     QVERIFY(stopped != flipped);
+}
+
+void tst_Playback::playbackEndsWhenItsFramesGo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Delete all Frames") << "all";
+    QTest::newRow("Delete Selected Frames, every frame selected") << "selected";
+    QTest::newRow("another animation's frames deleted: playback goes on") << "other";
+}
+
+// Playback stops whenever its animation loses its frames, with the caption
+// "Play" and nothing to play; Play is then disabled.
+void tst_Playback::playbackEndsWhenItsFramesGo() {
+    QFETCH(QString, how);
+    PlayEditor editor;
+    TfrmMain& main = editor.main;
+    tAnimInfo* other = addAnimation(main, QStringLiteral("RUN"), {"A", "B"});
+    tAnimInfo* walk = editor.play(QStringLiteral("ABC"), true, -1, false);
+    main.CheckMainForm();
+    QVERIFY(main.btnPlay->isEnabled());
+    main.btnPlayClick();
+    main.animTimerTimer();
+    QVERIFY(main.isPlaying());
+
+    editor.fixture.prompts.answers.push_back(PromptAnswer::Yes);
+    if (how == "all") {
+        main.mnuDelAllClick();
+    } else if (how == "selected") {
+        main.mnuSelectAllClick();
+        main.mnuDelSelClick();
+    } else {
+        // A command on another animation, as undo would run it.
+        main.edit(new DeleteFramesCommand(main.history(), other, {0, 1}, QStringLiteral("Delete")));
+    }
+    const bool gone = how != "other";
+    QCOMPARE(walk->Frames.isEmpty(), gone);
+    QCOMPARE(main.isPlaying(), !gone);
+    QCOMPARE(main.btnPlay->text(), gone ? QString("Play") : QString("Stop"));
+    QCOMPARE(main.btnPlay->isEnabled(), !gone);
+    if (gone)
+        QVERIFY(!main.CurrentFrame);
+    if (main.isPlaying())
+        main.btnPlayClick();
+}
+
+// Showing an animation shows its own loop and speed, also when it has no
+// frame to show; Play is enabled only when there is a frame.
+void tst_Playback::boxesShowTheSelectedAnimation() {
+    PlayEditor editor;
+    TfrmMain& main = editor.main;
+    tAnimInfo* walk = addAnimation(main, QStringLiteral("WALK"), {"A", "B"}, 120);
+    tAnimInfo* idle = addAnimation(main, QStringLiteral("IDLE"), {}, 777);
+    idle->Loop = false;
+    main.history().stack().setClean();
+    main.project().AnimProject.IsSaved = true;
+
+    main.selectAnimation(main.project().Animations.indexOfObject(walk));
+    QVERIFY(main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 120);
+    QVERIFY(main.btnPlay->isEnabled());
+
+    // By the keyboard or a click, as the selection moves.
+    main.selectAnimation(main.project().Animations.indexOfObject(idle));
+    QVERIFY(!main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 777);
+    QVERIFY(!main.btnPlay->isEnabled());
+    main.lstAnimationClick();
+    QVERIFY(!main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 777);
+    QVERIFY(!main.btnPlay->isEnabled());
+    // Showing them changed nothing.
+    QCOMPARE(walk->Speed, 120);
+    QVERIFY(walk->Loop);
+    QCOMPARE(idle->Speed, 777);
+    QVERIFY(main.project().AnimProject.IsSaved);
+
+    main.selectAnimation(main.project().Animations.indexOfObject(walk));
+    QVERIFY(main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 120);
 }
 
 QTEST_MAIN(tst_Playback)

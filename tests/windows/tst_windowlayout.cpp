@@ -106,7 +106,7 @@ void tst_WindowLayout::viewMenu() {
     QCOMPARE(m.findChild<QAction*>("mnuShowExplorer")->text(), QString("Sprite Explorer"));
     QCOMPARE(m.findChild<QAction*>("mnuShowTemplatesExplorer")->text(),
              QString("Animations Templates Explorer"));
-    QCOMPARE(m.mnuView->actions(),
+    QCOMPARE(m.mnuView->actions().mid(0, 2),
              QList<QAction*>({m.mnuShowExplorer, m.mnuShowTemplatesExplorer}));
     // Nothing to explore before a project is open.
     QVERIFY(!m.mnuShowExplorer->isEnabled());

@@ -34,7 +34,7 @@ public:
     bool checkerboard() const { return choices_.checkerboard; }
     const PreviewChoices& choices() const { return choices_; }
     // Applies stored choices; an unknown zoom counts as 1:1.
-    virtual void setChoices(const PreviewChoices& choices);
+    void setChoices(const PreviewChoices& choices);
     void setZoomChoice(int choice);
     void setCheckerboard(bool on);
     void zoomIn();

@@ -60,38 +60,32 @@ tspriteInfo frameAt(int x, int y, int w, int h, bool flipX = false, bool flipY =
     return frame;
 }
 
-// Paints the preview of `frame` (with `onion` under it) on a surface of the
-// given size that starts out transparent, and describes it as above.
-QString paintedSurface(QSize surface, const tspriteInfo& frame, const tspriteInfo* onion,
-                       const PreviewOptions& options) {
+// Paints the preview of `frame` (with `onion` under it) on a surface filled
+// with `background` first.
+QImage painted(QSize surface, QColor background, const QImage& texture, const tspriteInfo& frame,
+               const tspriteInfo* onion, const PreviewOptions& options) {
     QImage image(surface, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QImage scratch;
-    QImage onionScratch;
-    QPainter painter(&image);
-    paintPreview(painter, surface, makeTexture(QImage::Format_ARGB32), &frame, onion, options,
-                 scratch, onionScratch);
-    painter.end();
-    return describe(image.convertToFormat(QImage::Format_ARGB32));
-}
-
-PreviewOptions zoomed(int zoom) {
-    PreviewOptions options;
-    options.zoom = zoom;
-    return options;
-}
-
-// Paints on an opaque white surface and returns it.
-QImage paintedOnWhite(QSize surface, const QImage& texture, const tspriteInfo& frame,
-                      const tspriteInfo* onion, const PreviewOptions& options) {
-    QImage image(surface, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(background);
     QImage scratch;
     QImage onionScratch;
     QPainter painter(&image);
     paintPreview(painter, surface, texture, &frame, onion, options, scratch, onionScratch);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The same on a transparent surface with the letter texture, described as
+// above.
+QString paintedSurface(QSize surface, const tspriteInfo& frame, const tspriteInfo* onion,
+                       const PreviewOptions& options) {
+    return describe(painted(surface, Qt::transparent, makeTexture(QImage::Format_ARGB32), frame,
+                            onion, options));
+}
+
+PreviewOptions zoomed(int zoom) {
+    PreviewOptions options;
+    options.zoom = zoom;
+    return options;
 }
 
 bool near(QRgb actual, QRgb expected) {
@@ -410,7 +404,7 @@ void tst_Preview::onionSkin() {
     texture.setPixel(2, 0, blue);
     PreviewOptions options = zoomed(zoom);
     const QImage surface =
-        paintedOnWhite(QSize(int(expected.size()), 1), texture, frame, &onion, options);
+        painted(QSize(int(expected.size()), 1), Qt::white, texture, frame, &onion, options);
     const QRgb white = qRgb(255, 255, 255);
     for (int x = 0; x < expected.size(); ++x) {
         const QChar c = expected.at(x);
@@ -442,7 +436,7 @@ void tst_Preview::checkerboard() {
     const tspriteInfo frame = frameAt(0, 0, 20, 20);
     PreviewOptions options = zoomed(zoom);
     options.checkerboard = true;
-    const QImage on = paintedOnWhite(QSize(40, 40), texture, frame, nullptr, options);
+    const QImage on = painted(QSize(40, 40), Qt::white, texture, frame, nullptr, options);
     const auto at = [&](int dx, int dy) { return on.pixel(corner + QPoint(dx, dy)); };
     const QRgb light = CheckerLight;
     const QRgb dark = CheckerDark;
@@ -460,7 +454,7 @@ void tst_Preview::checkerboard() {
     // Without the checkerboard the surface shows through the transparent
     // pixels.
     options.checkerboard = false;
-    const QImage off = paintedOnWhite(QSize(40, 40), texture, frame, nullptr, options);
+    const QImage off = painted(QSize(40, 40), Qt::white, texture, frame, nullptr, options);
     QCOMPARE(off.pixel(corner + QPoint(CheckerSquare, 0)), qRgb(255, 255, 255));
 }
 
@@ -477,13 +471,7 @@ void tst_Preview::paintsOnlyThePictures() {
     QCOMPARE(previewArea(surface, &frame, &onion, 1), QRect(3, 3, 4, 4));
     QCOMPARE(previewArea(surface, &frame, nullptr, 2), QRect(3, 1, 4, 8));
     QCOMPARE(previewArea(surface, nullptr, &onion, 1), QRect());
-    QImage image(surface, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QImage scratch;
-    QImage onionScratch;
-    QPainter painter(&image);
-    paintPreview(painter, surface, texture, &frame, &onion, options, scratch, onionScratch);
-    painter.end();
+    const QImage image = painted(surface, Qt::transparent, texture, frame, &onion, options);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             QCOMPARE(qAlpha(image.pixel(x, y)) != 0, QRect(3, 3, 4, 4).contains(x, y));

@@ -1,9 +1,11 @@
-// The preview as a pixel artist uses it: zoom, checkerboard and onion skin
+// The preview as a pixel artist uses it: the frame drawn at the zoom,
+// mirrored and centred; zoom, checkerboard and onion skin
 // (remembered in the settings file), stepping through the frames, the frame
 // list following playback, thumbnails in the frame rows, and the preview
 // letting go of a frame whose row goes away.
 
 #include "windows/animationediting.h"
+#include "windows/packfixture.h"
 
 #include "inifile.h"
 #include "playbacktimer.h"
@@ -83,6 +85,98 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(fixture->main.get()));
     }
     void cleanup() { editor.reset(); }
+
+    void previewPaint_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("flipX");
+        QTest::addColumn<bool>("flipY");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("40 x 30") << 40 << 30 << false << false << 1;
+        QTest::newRow("41 wide") << 41 << 30 << false << false << 1;
+        QTest::newRow("300 wide: the pane scrolls") << 300 << 30 << false << false << 1;
+        QTest::newRow("flip x") << 40 << 30 << true << false << 1;
+        QTest::newRow("flip y") << 40 << 30 << false << true << 1;
+        QTest::newRow("both flips: half a turn") << 40 << 30 << true << true << 1;
+        QTest::newRow("3x flip x") << 40 << 30 << true << false << 3;
+        QTest::newRow("8x: the pane scrolls") << 40 << 30 << false << true << 8;
+    }
+
+    // The preview in the window: the frame at the zoom, mirrored and centred
+    // on the surface, which grows past the pane (scroll bars, starting
+    // centred) when the zoomed frame does not fit; nothing painted around it.
+    void previewPaint() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, flipX);
+        QFETCH(bool, flipY);
+        QFETCH(int, zoom);
+
+        editor.reset(); // an editor without a pack
+        EditorFixture own;
+        TfrmMain& main = *own.main;
+        const QImage texture = packfixture::coordinateImage(320, 64);
+        main.project().AnimProject.Texture = texture;
+        tSpriteListITEM sprite;
+        sprite.SpriteName = QStringLiteral("S");
+        sprite.X = 10;
+        sprite.Y = 20;
+        sprite.Width = width;
+        sprite.Height = height;
+        auto animation = makeAnimation(QStringLiteral("A"), 100);
+        animation->Frames.append(QStringLiteral("S"), makeFrame(sprite, 0));
+        tspriteInfo* frame = animation->Frames.object(0);
+        frame->FlipX = flipX;
+        frame->FlipY = flipY;
+        tAnimInfo* shown = animation.get();
+        main.project().Animations.add(QStringLiteral("A"), std::move(animation));
+        packfixture::showAnimation(main, shown);
+
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.scrlImage->setFixedSize(240, 244);
+        main.imagePreview->setZoomChoice(zoom);
+        main.CurrentFrame = nullptr;
+        QCoreApplication::processEvents();
+        const QImage empty = main.imagePreview->grab().toImage();
+        QCOMPARE(empty.size(), QSize(240, 244));
+        main.CurrentFrame = frame;
+        QCOMPARE(main.CurrentFrame, frame);
+        const QImage drawn = main.imagePreview->grab().toImage();
+        QCOMPARE(main.project().AnimProject.PreviewBitmap.size(), QSize(width, height));
+
+        const QSize zoomed(width * zoom, height * zoom);
+        const bool scrolls = zoomed.width() > 240 || zoomed.height() > 244;
+        QCOMPARE(drawn.width() >= zoomed.width() && drawn.height() >= zoomed.height(), true);
+        QCOMPARE(main.scrlImage->horizontalScrollBar()->isVisible(), zoomed.width() > 240);
+        if (!scrolls)
+            QCOMPARE(drawn.size(), QSize(240, 244));
+        for (QScrollBar* bar : {main.scrlImage->horizontalScrollBar(), main.scrlImage->verticalScrollBar()})
+            QCOMPARE(bar->value(), (bar->minimum() + bar->maximum()) / 2);
+
+        const QPoint origin = centredOrigin(drawn.size(), zoomed.width(), zoomed.height());
+        const QRect frameRect(origin, zoomed);
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (!frameRect.contains(x, y)) {
+                    // Nothing is painted outside the frame.
+                    if (drawn.pixel(x, y) != empty.pixel(0, 0))
+                        QFAIL(qPrintable(QStringLiteral("surface pixel (%1, %2) painted").arg(x).arg(y)));
+                    continue;
+                }
+                const int i = (x - origin.x()) / zoom;
+                const int j = (y - origin.y()) / zoom;
+                const int u = flipX ? width - 1 - i : i;
+                const int v = flipY ? height - 1 - j : j;
+                if (drawn.pixel(x, y) != texture.pixel(10 + u, 20 + v))
+                    QFAIL(qPrintable(QStringLiteral("surface pixel (%1, %2) is not texture pixel (%3, %4)")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(10 + u)
+                                         .arg(20 + v)));
+            }
+        }
+    }
 
     // ---- stepping
 

@@ -84,14 +84,14 @@ int zoomInFrom(int factor) {
     for (int f : ZoomFactors)
         if (f > factor)
             return f;
-    return ZoomFactors.back();
+    return factor;
 }
 
 int zoomOutFrom(int factor) {
     for (auto f = ZoomFactors.rbegin(); f != ZoomFactors.rend(); ++f)
         if (*f < factor)
             return *f;
-    return ZoomFactors.front();
+    return factor;
 }
 
 int fitZoom(QSize available, QSize picture) {

@@ -40,8 +40,8 @@ inline constexpr std::array<int, 8> ZoomFactors{1, 2, 3, 4, 6, 8, 12, 16};
 inline constexpr int ZoomFit = 0;
 // True for ZoomFit and for the factors above.
 bool isZoomChoice(int choice);
-// The next factor above / below `factor` (which need not be one of the
-// list, as a Fit factor is not), staying at the ends of the list.
+// The next factor of the list above / below `factor` (which need not be in
+// the list, as a Fit factor is not); `factor` itself when there is none.
 int zoomInFrom(int factor);
 int zoomOutFrom(int factor);
 // The largest whole factor at which `picture` fits into `available`: at

@@ -45,6 +45,25 @@ void ZoomSurface::placeIn(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setAlignment(Qt::AlignCenter);
     area->setWidget(this);
+    area->viewport()->installEventFilter(this);
+}
+
+bool ZoomSurface::eventFilter(QObject* watched, QEvent* event) {
+    // A pane resized: the picture is centred again, once the scroll area
+    // has set its scroll bars for the new size.
+    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize &&
+        !centrePending_) {
+        centrePending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                centrePending_ = false;
+                centre(area_->horizontalScrollBar());
+                centre(area_->verticalScrollBar());
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int ZoomSurface::zoom() const {
@@ -88,13 +107,18 @@ void ZoomSurface::setCheckerboard(bool on) {
     changeChoices(changed);
 }
 
-// From Fit, the steps go on from the factor Fit gave.
+// From Fit, the steps go on from the factor Fit gave; past the ends of the
+// list nothing changes (Fit can be larger than the largest factor).
 void ZoomSurface::zoomIn() {
-    setZoomChoice(zoomInFrom(zoom()));
+    const int next = zoomInFrom(zoom());
+    if (next != zoom())
+        setZoomChoice(next);
 }
 
 void ZoomSurface::zoomOut() {
-    setZoomChoice(zoomOutFrom(zoom()));
+    const int next = zoomOutFrom(zoom());
+    if (next != zoom())
+        setZoomChoice(next);
 }
 
 void ZoomSurface::zoomReset() {

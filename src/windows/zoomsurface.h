@@ -74,6 +74,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     PreviewChoices choices_;
 
@@ -89,6 +90,7 @@ private:
     int wheelAngle_ = 0;
     bool adjusting_ = false;
     bool adjustPending_ = false;
+    bool centrePending_ = false;
 };
 
 // The text of a zoom choice in menus: "Fit", or the factor with a

@@ -285,21 +285,24 @@ void tst_Preview::zoomSteps_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("in");
     QTest::addColumn<int>("out");
+    // At the ends of the list the factor stays.
     QTest::newRow("1:1") << 1 << 2 << 1;
     QTest::newRow("4x") << 4 << 6 << 3;
     QTest::newRow("6x") << 6 << 8 << 4;
     QTest::newRow("12x") << 12 << 16 << 8;
     QTest::newRow("largest") << 16 << 16 << 12;
     QTest::newRow("a Fit factor between two") << 5 << 6 << 4;
-    QTest::newRow("a Fit factor above all") << 30 << 16 << 16;
+    QTest::newRow("a Fit factor above all: no larger step") << 30 << 30 << 16;
 }
 
 void tst_Preview::zoomSteps() {
     QFETCH(int, from);
     QTEST(zoomInFrom(from), "in");
     QTEST(zoomOutFrom(from), "out");
-    QVERIFY(isZoomChoice(zoomInFrom(from)));
-    QVERIFY(isZoomChoice(zoomOutFrom(from)));
+    for (int step : {zoomInFrom(from), zoomOutFrom(from)})
+        QVERIFY(step == from || isZoomChoice(step));
+    QVERIFY(isZoomChoice(ZoomFit));
+    QVERIFY(!isZoomChoice(5));
 }
 
 void tst_Preview::fit_data() {

@@ -407,6 +407,17 @@ private slots:
         // From Fit the steps go on from the factor it gave.
         main().mnuZoomIn->trigger();
         QCOMPARE(preview()->zoomChoice(), 6);
+        // A Fit above the largest factor: Zoom In has no larger step.
+        preview()->setZoomChoice(ZoomFit);
+        main().scrlImage->setFixedSize(600, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(preview()->zoom(), 25);
+        main().mnuZoomIn->trigger();
+        QCOMPARE(preview()->zoomChoice(), ZoomFit);
+        main().mnuZoomOut->trigger();
+        QCOMPARE(preview()->zoomChoice(), 16);
+        main().scrlImage->setFixedSize(240, 100);
+        QCoreApplication::processEvents();
 
         // Larger than the pane: scroll bars, starting at the frame's centre.
         preview()->setZoomChoice(16);

@@ -74,3 +74,113 @@ void renderFrame(const QImage& texture, const tspriteInfo& frame, QImage& scratc
     if (frame.FlipX || frame.FlipY)
         scratch.mirror(frame.FlipX, frame.FlipY);
 }
+
+bool isZoomChoice(int choice) {
+    return choice == ZoomFit ||
+           std::find(ZoomFactors.begin(), ZoomFactors.end(), choice) != ZoomFactors.end();
+}
+
+int zoomInFrom(int factor) {
+    for (int f : ZoomFactors)
+        if (f > factor)
+            return f;
+    return factor;
+}
+
+int zoomOutFrom(int factor) {
+    for (auto f = ZoomFactors.rbegin(); f != ZoomFactors.rend(); ++f)
+        if (*f < factor)
+            return *f;
+    return factor;
+}
+
+int fitZoom(QSize available, QSize picture) {
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return 1;
+    const int zoom = std::min(available.width() / picture.width(),
+                              available.height() / picture.height());
+    return std::clamp(zoom, 1, MaxFitZoom);
+}
+
+int usableZoom(const tspriteInfo& frame, int zoom) {
+    const int extent = std::max({frame.Width, frame.Height, 1});
+    return std::clamp(zoom, 1, std::max(1, MaxPreviewExtent / extent));
+}
+
+QSize zoomedSize(const tspriteInfo& frame, int zoom) {
+    if (frame.Width <= 0 || frame.Height <= 0)
+        return QSize();
+    // usableZoom keeps both products within the widget size, or at 1:1.
+    const int z = usableZoom(frame, zoom);
+    return QSize(frame.Width * z, frame.Height * z);
+}
+
+namespace {
+
+QRect pictureArea(QSize surface, const tspriteInfo& frame, int zoom) {
+    const QSize size = zoomedSize(frame, zoom);
+    if (size.isEmpty())
+        return QRect();
+    return QRect(centredOrigin(surface, size.width(), size.height()), size);
+}
+
+void drawPicture(QPainter& painter, const QRect& area, const QImage& picture) {
+    if (area.size() == picture.size())
+        painter.drawImage(area.topLeft(), picture);
+    else
+        painter.drawImage(area, picture, picture.rect());
+}
+
+} // namespace
+
+QRect previewArea(QSize surface, const tspriteInfo* frame, const tspriteInfo* onion, int zoom) {
+    QRect area = frame ? pictureArea(surface, *frame, zoom) : QRect();
+    if (frame && onion)
+        area |= pictureArea(surface, *onion, zoom);
+    return area;
+}
+
+void paintCheckerboard(QPainter& painter, const QRect& area) {
+    if (area.isEmpty())
+        return;
+    static const QImage tile = [] {
+        QImage image(2 * CheckerSquare, 2 * CheckerSquare, QImage::Format_RGB32);
+        image.fill(CheckerLight);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((x / CheckerSquare + y / CheckerSquare) % 2 == 1)
+                    image.setPixel(x, y, CheckerDark);
+        return image;
+    }();
+    QBrush brush(tile);
+    // Squares counted from the area's corner, wherever it lies.
+    brush.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+    painter.fillRect(area, brush);
+}
+
+void paintPreview(QPainter& painter, QSize surface, const QImage& texture,
+                  const tspriteInfo* frame, const tspriteInfo* onion,
+                  const PreviewOptions& options, QImage& scratch, QImage& onionScratch) {
+    if (!frame)
+        return;
+    renderFrame(texture, *frame, scratch);
+    if (onion)
+        renderFrame(texture, *onion, onionScratch);
+    const bool showOnion = onion && !onionScratch.isNull();
+    const QRect frameArea = scratch.isNull() ? QRect() : pictureArea(surface, *frame, options.zoom);
+    const QRect onionArea = showOnion ? pictureArea(surface, *onion, options.zoom) : QRect();
+
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (options.checkerboard)
+        paintCheckerboard(painter, frameArea | onionArea);
+    if (showOnion) {
+        painter.setOpacity(options.onionOpacity);
+        drawPicture(painter, onionArea, onionScratch);
+        painter.setOpacity(1.0);
+    }
+    if (!frameArea.isEmpty())
+        drawPicture(painter, frameArea, scratch);
+    painter.restore();
+}

@@ -63,6 +63,7 @@ TfrmMain::TfrmMain(const QString& settingsPath, PromptService& prompts)
     buildControls();
     buildMenus();
     buildViewMenu();
+    buildPreviewMenu();
     animTimer = new PlaybackTimer(this);
     animTimer->setObjectName(QStringLiteral("animTimer"));
     connectControls();
@@ -200,7 +201,7 @@ void TfrmMain::buildControls() {
     scrlImage->setWidgetResizable(true);
     previewLayout->addWidget(scrlImage);
     imagePreview = named(new PreviewSurface, "imagePreview");
-    scrlImage->setWidget(imagePreview);
+    imagePreview->placeIn(scrlImage);
     chkLoop = named(new QCheckBox(QStringLiteral("Loop"), Panel2), "chkLoop");
     chkLoop->setChecked(true);
     previewAnchors->add(chkLoop, fit(chkLoop, 8, 271, 47, 19), Qt::LeftEdge | Qt::BottomEdge);
@@ -228,7 +229,8 @@ void TfrmMain::buildControls() {
     lstAnimation->setSelectionMode(QAbstractItemView::SingleSelection);
     frameModel = new FrameListModel(this);
     lstFrames->setModel(frameModel);
-    lstFrames->setItemDelegate(new FrameRowDelegate(lstFrames));
+    lstFrames->setItemDelegate(new FrameRowDelegate(&project_.AnimProject.Texture, lstFrames));
+    imagePreview->attach(frameModel, &project_.AnimProject);
     lstFrames->setDraggable(true);
 }
 
@@ -357,7 +359,6 @@ void TfrmMain::connectControls() {
     lstFrames->onMouseDown = [this](QPoint p) { guarded([&] { lstFramesMouseDown(p); }); };
     lstFrames->onDrop = [this](QPoint p) { guarded([&] { lstFramesDragDrop(p); }); };
     lstFrames->onKeyDown = [this](int key) {
-        framesRowMovedByKey_ = false;
         bool handled = false;
         guarded([&] {
             handled = key == Qt::Key_Backspace || key == Qt::Key_Delete;
@@ -365,14 +366,12 @@ void TfrmMain::connectControls() {
         });
         return handled;
     };
-    // A key that moved the current row shows the new frame; other keys (a
-    // lone modifier, Delete) show nothing and leave playback running.
-    connect(lstFrames->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { framesRowMovedByKey_ = true; });
+    // A key that moved the current row shows the new frame on its release;
+    // other keys (a lone modifier, Delete) show nothing and leave playback
+    // running, and so do rows moved by a command or by playback.
     lstFrames->onKeyUp = [this] {
-        if (!std::exchange(framesRowMovedByKey_, false))
-            return;
-        guarded([&] { lstFramesClick(); });
+        if (lstFrames->takeCurrentMovedByKey())
+            guarded([&] { lstFramesClick(); });
     };
 
     connect(chkSortNames, &QCheckBox::toggled, this, [this] { guarded([&] { chkSortNamesChange(); }); });
@@ -392,6 +391,7 @@ void TfrmMain::connectControls() {
 
     imagePreview->onPaint = [this](QPainter& painter) { guarded([&] { imagePreviewPaint(painter); }); };
     imagePreview->onDoubleClick = [this] { guarded([&] { btnPlayClick(); }); };
+    imagePreview->onStep = [this](int delta) { guarded([&] { stepFrame(delta); }); };
 
     connect(animTimer, &PlaybackTimer::started, this, [this] { guarded([&] { animTimerStartTimer(); }); });
     connect(animTimer, &PlaybackTimer::step, this, [this] { guarded([&] { animTimerTimer(); }); });
@@ -479,7 +479,7 @@ void TfrmMain::CleanProject() {
 void TfrmMain::NewProject() {
     for (QLabel* label : {lblPNGFileName, lblTXTFileName, lblTextureSize, lblSprites})
         label->setText(QStringLiteral("..."));
-    CurrentFrame = nullptr;
+    // The preview lets go of its frame when the frame list is emptied below.
     if (project_.AnimProject.IsOpen)
         CleanProject();
     // The history's commands point at the animations about to go.
@@ -499,7 +499,6 @@ void TfrmMain::NewProject() {
 void TfrmMain::FreeAnimationList() {
     stopPlayback();
     frameModel->setAnimation(nullptr);
-    CurrentFrame = nullptr;
     ::FreeAnimationList(project_.Animations);
 }
 
@@ -510,9 +509,12 @@ void TfrmMain::FreeFrameList() {
 void TfrmMain::CheckMainForm() {
     const tProject& p = project_.AnimProject;
     const bool open = p.IsOpen;
-    for (QWidget* w : std::initializer_list<QWidget*>{mnuAddAnimations, chkSortNames, btnPlay,
-                                                      chkLoop, edtSpeed, Label1, btnReloadTexture})
+    for (QWidget* w : std::initializer_list<QWidget*>{mnuAddAnimations, chkSortNames, chkLoop,
+                                                      edtSpeed, Label1, btnReloadTexture})
         w->setEnabled(open);
+    // Play needs a frame of the selected animation to show.
+    const tAnimInfo* shown = frameModel->animation();
+    btnPlay->setEnabled(open && shown && shown == currentAnimation() && !shown->Frames.isEmpty());
     // The frame check boxes belong to the animation shown.
     syncFrameControls();
     for (QAction* a : {mnuShowTemplates, mnuAddAnim, mnuPublish, mnuSave, mnuSaveAs,
@@ -520,6 +522,10 @@ void TfrmMain::CheckMainForm() {
         a->setEnabled(open);
     if (!open)
         chkExcludeFromAnim->setEnabled(false);
+    // "Add to Animation" follows the animation count after every edit too,
+    // not only when its window is activated.
+    if (frmTexturePack_)
+        frmTexturePack_->FormActivate();
     updateViewMenu();
     // Every change of the project's state passes here: the pack followed on
     // disk is the one loaded now, or none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/edithistory.h"
+#include "framepreview.h"
 #include "listmodels.h"
 #include "model.h"
 #include "promptservice.h"
@@ -27,7 +28,6 @@ class AnimationListView;
 class DropDownButton;
 class FrameListView;
 class PlaybackTimer;
-class PreviewSurface;
 class RecentFiles;
 class RemovedFramesReport;
 class TexturePackWatcher;
@@ -168,6 +168,13 @@ public:
     void edtSpeedChange();
     void stopPlayback();
     bool isPlaying() const;
+    // Shows the frame `delta` rows before or after the one shown, in the
+    // frame list's order and round its ends, as a click on its row does
+    // (playback stops).
+    void stepFrame(int delta);
+    // Play shows the playing frame and makes its row the frame list's
+    // current row; the frames' flags stay as they are.
+    void showPlayingRow(int row);
 
     // File commands.
     void mnuNewAnimationClick();
@@ -270,6 +277,13 @@ public:
     QAction* mnuShowExplorer = nullptr;
     QAction* mnuShowTemplatesExplorer = nullptr;
     QAction* mnuAutoReload = nullptr;
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QAction* mnuZoomReset = nullptr;
+    QAction* mnuCheckerboard = nullptr;
+    QAction* mnuOnionSkin = nullptr;
+    QAction* mnuPrevFrame = nullptr;
+    QAction* mnuNextFrame = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -293,9 +307,9 @@ public:
     AnimationListModel* animationModel = nullptr;
     FrameListModel* frameModel = nullptr;
 
-    // The frame the preview draws (owned by its animation), and the playback
-    // position.
-    tspriteInfo* CurrentFrame = nullptr;
+    // The frame the preview draws (owned by its animation; the preview lets
+    // go of it when its row leaves the frame list), and the playback position.
+    CurrentFrameRef CurrentFrame{imagePreview};
     int PlayIndex = 0;
     QPoint AnimDragStart;
     QPoint StartingPoint;
@@ -308,6 +322,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildViewMenu();
+    void buildPreviewMenu();
     void connectControls();
     void FormCreate();
     void FormShow();
@@ -336,8 +351,9 @@ private:
     TfrmShowTemplates* frmShowTemplates_ = nullptr;
     TfrmInput* frmInput_ = nullptr;
     TexturePackWatcher* packWatcher_ = nullptr;
-    // Set when the frame list's current row moves; read on the next key release.
-    bool framesRowMovedByKey_ = false;
+    // True while another command stops playback: the stop frame is shown,
+    // but the frame list's rows are left to that command.
+    bool keepRowsOnStop_ = false;
     // True while a command runs: the views' selection moves with the rows,
     // and the frame list is brought in line afterwards.
     bool applyingEdit_ = false;

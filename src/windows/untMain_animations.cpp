@@ -30,6 +30,15 @@ void showFromFirstFrame(TfrmMain& main, tAnimInfo* animation) {
     } else {
         main.btnPlay->setEnabled(false);
         main.imagePreview->update();
+        // No frame to show: the boxes still show the animation's own
+        // settings. Silently: there is nothing to play, and looking at an
+        // animation whose stored speed lies outside the box's range must
+        // not rewrite it.
+        main.syncFrameControls();
+        if (animation) {
+            const QSignalBlocker blocker(main.edtSpeed);
+            main.edtSpeed->setValue(animation->Speed);
+        }
     }
     main.lstFramesClick();
 }
@@ -67,8 +76,8 @@ void TfrmMain::selectAnimation(int index) {
 }
 
 void TfrmMain::ClearFramesList() {
+    // The preview shows a row of the list, so it is cleared with it.
     frameModel->setAnimation(nullptr);
-    CurrentFrame = nullptr;
 }
 
 void TfrmMain::PopolateFrameList(tAnimInfo* animation) {

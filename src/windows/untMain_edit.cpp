@@ -69,17 +69,18 @@ void TfrmMain::updateEditActions() {
 void TfrmMain::historyChanged() {
     project_.AnimProject.IsSaved = history_.stack().isClean();
     // Nothing stays shown that the change took out of the project: the frame
-    // list lets go of an animation that left, the preview of a frame that
-    // left its animation.
+    // list lets go of an animation that left (the preview shows the list's
+    // rows and lets go of a frame with its row).
     tAnimInfo* shown = frameModel->animation();
     if (shown && project_.Animations.indexOfObject(shown) < 0) {
         stopPlayback();
         ClearFramesList();
-        shown = nullptr;
     }
-    if (CurrentFrame && (!shown || shown->Frames.indexOfObject(CurrentFrame) < 0)) {
-        CurrentFrame = nullptr;
-        imagePreview->update();
+    // Playback ends when its animation has nothing left to play.
+    if (isPlaying()) {
+        const tAnimInfo* playing = currentAnimation();
+        if (!playing || playing->Frames.isEmpty())
+            stopPlayback();
     }
     {
         const QSignalBlocker blocker(chkSortNames);

@@ -8,7 +8,10 @@
 #include "preview.h"
 #include "widgets.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,28 +23,97 @@ const QString stopCaption = QStringLiteral("Stop");
 
 } // namespace
 
+void TfrmMain::buildPreviewMenu() {
+    mnuView->addSeparator();
+    const auto add = [this](const char* name, const QString& text) {
+        QAction* action = mnuView->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    mnuZoomIn = add("mnuZoomIn", QStringLiteral("Zoom In"));
+    mnuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                             QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuZoomOut = add("mnuZoomOut", QStringLiteral("Zoom Out"));
+    mnuZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    mnuZoomReset = add("mnuZoomReset", QStringLiteral("Actual Size"));
+    mnuZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    mnuCheckerboard = add("mnuCheckerboard", QStringLiteral("Checkerboard"));
+    mnuCheckerboard->setCheckable(true);
+    mnuOnionSkin = add("mnuOnionSkin", QStringLiteral("Onion Skin"));
+    mnuOnionSkin->setCheckable(true);
+    mnuView->addSeparator();
+    mnuPrevFrame = add("mnuPrevFrame", QStringLiteral("Previous Frame"));
+    mnuPrevFrame->setShortcut(QKeySequence(Qt::Key_Comma));
+    mnuNextFrame = add("mnuNextFrame", QStringLiteral("Next Frame"));
+    mnuNextFrame->setShortcut(QKeySequence(Qt::Key_Period));
+
+    const auto on = [this](QAction* action, const std::function<void()>& run) {
+        connect(action, &QAction::triggered, this, [this, run] { guarded(run); });
+    };
+    on(mnuZoomIn, [this] { imagePreview->zoomIn(); });
+    on(mnuZoomOut, [this] { imagePreview->zoomOut(); });
+    on(mnuZoomReset, [this] { imagePreview->zoomReset(); });
+    on(mnuCheckerboard, [this] { imagePreview->setCheckerboard(mnuCheckerboard->isChecked()); });
+    on(mnuOnionSkin, [this] { imagePreview->setOnionSkin(mnuOnionSkin->isChecked()); });
+    on(mnuPrevFrame, [this] { stepFrame(-1); });
+    on(mnuNextFrame, [this] { stepFrame(1); });
+    // The checks follow the choices, whichever way they were made.
+    keepPreviewChoices(*imagePreview, settingsPath_, PreviewPane::Main,
+                       [this](const std::function<void()>& save) { guarded(save); });
+    const auto showChoices = [this] {
+        mnuCheckerboard->setChecked(imagePreview->checkerboard());
+        mnuOnionSkin->setChecked(imagePreview->onionSkin());
+    };
+    connect(imagePreview, &ZoomSurface::choicesChanged, this, showChoices);
+    connect(mnuView, &QMenu::aboutToShow, this, showChoices);
+    showChoices();
+}
+
 bool TfrmMain::isPlaying() const {
     return animTimer->isActive();
 }
 
 void TfrmMain::stopPlayback() {
     // Disabling a running timer runs the stop action, which shows the stop
-    // frame; a stopped timer has nothing to stop and the preview stays.
-    if (animTimer->isActive())
+    // frame; a stopped timer has nothing to stop and the preview stays. The
+    // caller shows what it shows next, so the frame list's rows stay where
+    // the user put them.
+    if (animTimer->isActive()) {
+        const bool keep = std::exchange(keepRowsOnStop_, true);
         animTimer->setEnabled(false);
+        keepRowsOnStop_ = keep;
+    }
     btnPlay->setText(playCaption);
 }
 
 void TfrmMain::imagePreviewPaint(QPainter& painter) {
-    // Without a frame nothing is drawn, so the surface shows its background.
-    if (!CurrentFrame)
+    imagePreview->paintFrame(painter);
+}
+
+void TfrmMain::stepFrame(int delta) {
+    tAnimInfo* animation = currentAnimation();
+    if (!animation || frameModel->animation() != animation || animation->Frames.isEmpty())
         return;
-    tProject& p = project_.AnimProject;
-    renderFrame(p.Texture, *CurrentFrame, p.PreviewBitmap);
-    if (p.PreviewBitmap.isNull())
+    const int count = animation->Frames.count();
+    int from = imagePreview->row();
+    if (from < 0)
+        from = framesCurrentRow();
+    // Without a frame shown, Next starts at the first frame and Previous at
+    // the last.
+    const int to = from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
+    setCurrentRow(*lstFrames, to, QItemSelectionModel::ClearAndSelect);
+    lstFrames->scrollTo(frameModel->index(to));
+    lstFramesClick();
+}
+
+void TfrmMain::showPlayingRow(int row) {
+    imagePreview->showRow(row);
+    if (row < 0 || framesCurrentRow() == row)
         return;
-    painter.drawImage(centredOrigin(imagePreview->size(), CurrentFrame->Width, CurrentFrame->Height),
-                      p.PreviewBitmap);
+    setCurrentRow(*lstFrames, row, QItemSelectionModel::ClearAndSelect);
+    lstFrames->scrollTo(frameModel->index(row));
+    // The boxes show the playing frame's flags without applying them.
+    syncFrameControls();
 }
 
 void TfrmMain::btnPlayClick() {
@@ -69,10 +141,10 @@ void TfrmMain::animTimerTimer() {
     const FrameList& frames = animation->Frames;
     const PlaybackStep step = playbackStep(PlayIndex, frames.count(), chkLoop->isChecked(),
                                            animation->StopOnFrame, animation->ExcludeStopFrame);
-    if (step.shown >= 0) {
-        CurrentFrame = frames.object(step.shown);
-        imagePreview->update();
-    }
+    // The preview shows the frame list's rows, which are the selected
+    // animation's frames.
+    if (step.shown >= 0 && frameModel->animation() == animation)
+        showPlayingRow(step.shown);
     PlayIndex = step.next;
     if (step.stop) {
         animTimer->setEnabled(false);
@@ -87,7 +159,10 @@ void TfrmMain::animTimerStopTimer() {
         const int stop = playbackStopIndex(animation->StopOnFrame, rows->count());
         if (stop >= 0) {
             PlayIndex = stop;
-            CurrentFrame = rows->object(stop);
+            if (keepRowsOnStop_)
+                imagePreview->showRow(stop);
+            else
+                showPlayingRow(stop);
         }
     }
     imagePreview->update();

@@ -10,6 +10,7 @@
 #include "untMain.h"
 #include "widgets.h"
 #include "windowlayout.h"
+#include "zoomsurface.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -35,14 +37,20 @@ TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
     Panel1->setChildrenCollapsible(false);
     anchors->add(Panel1, QRect(8, 8, 239, 382),
                  Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
-    scrollBox = new QFrame;
+    auto* pane = new QScrollArea;
+    pane->setFrameShape(QFrame::NoFrame);
+    scrollBox = pane;
     scrollBox->setObjectName(QStringLiteral("scrollBox"));
-    auto* paneLayout = new QVBoxLayout(scrollBox);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
-    SpritePaintBox = new PaintSurface;
+    SpritePaintBox = new ZoomSurface;
     SpritePaintBox->setObjectName(QStringLiteral("SpritePaintBox"));
     SpritePaintBox->setAutoFillBackground(true);
-    paneLayout->addWidget(SpritePaintBox);
+    SpritePaintBox->placeIn(pane);
+    SpritePaintBox->pictureSize = [this] {
+        return CurrentSprite ? QSize(CurrentSprite->Width, CurrentSprite->Height) : QSize();
+    };
+    keepPreviewChoices(*SpritePaintBox, main.settingsPath(), PreviewPane::Explorer,
+                       [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
+    addZoomShortcuts(*this, *SpritePaintBox);
     Panel1->addWidget(scrollBox);
     spriteList = new QListView;
     spriteList->setObjectName(QStringLiteral("spriteList"));
@@ -208,15 +216,19 @@ void TfrmTexturePack::spritePaintBoxPaint(QPainter& painter) {
     const QImage& texture = project_.AnimProject.Texture;
     if (!CurrentSprite || texture.isNull())
         return; // the box's background brush shows
-    const tSpriteListITEM& s = *CurrentSprite;
-    const QPoint origin = centredOrigin(scrollBox->size(), s.Width, s.Height);
-    const QRect source = clippedSourceRect(texture.size(), s.X, s.Y, s.Width, s.Height);
-    if (source.isEmpty())
-        return;
-    // Where the clipped part of the rectangle lands in the box.
-    const QPoint target(origin.x() + static_cast<int>(int64_t(source.x()) - s.X),
-                        origin.y() + static_cast<int>(int64_t(source.y()) - s.Y));
-    painter.drawImage(target, texture, source);
+    // The sprite as a frame that is never mirrored, drawn as the main
+    // window's preview draws frames.
+    tspriteInfo frame;
+    frame.X = CurrentSprite->X;
+    frame.Y = CurrentSprite->Y;
+    frame.Width = CurrentSprite->Width;
+    frame.Height = CurrentSprite->Height;
+    PreviewOptions options;
+    options.zoom = SpritePaintBox->zoom();
+    options.checkerboard = SpritePaintBox->checkerboard();
+    QImage unused;
+    paintPreview(painter, SpritePaintBox->size(), texture, &frame, nullptr, options, spriteScratch_,
+                 unused);
 }
 
 void TfrmTexturePack::btnAddFrameClick() {

@@ -3,6 +3,7 @@
 #include "listmodels.h"
 #include "model.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QFrame;
@@ -10,7 +11,7 @@ class QListView;
 class QPainter;
 class QPushButton;
 class QSplitter;
-class PaintSurface;
+class ZoomSurface;
 class TfrmMain;
 
 // The sprite explorer: lists the texture pack's sprites, shows the selected
@@ -48,8 +49,8 @@ public:
     void setSpriteListCurrentRow(int row);
 
     QSplitter* Panel1 = nullptr;
-    QFrame* scrollBox = nullptr;
-    PaintSurface* SpritePaintBox = nullptr;
+    QFrame* scrollBox = nullptr; // the pane: a scroll area around SpritePaintBox
+    ZoomSurface* SpritePaintBox = nullptr;
     QListView* spriteList = nullptr;
     QPushButton* btnAddFrame = nullptr;
     SpriteListModel* spriteModel = nullptr;
@@ -62,6 +63,8 @@ protected:
 
 private:
     void FormClose();
+    // The sprite cut out for the preview, reused from paint to paint.
+    QImage spriteScratch_;
     TfrmMain& main_;
     Project& project_;
 };

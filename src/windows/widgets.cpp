@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include "listmodels.h"
+#include "preview.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -64,7 +66,10 @@ void ReorderListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const QPersistentModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
+    if (currentIndex() != before)
+        currentMovedByKey_ = true;
 }
 
 void ReorderListView::keyReleaseEvent(QKeyEvent* event) {
@@ -109,6 +114,64 @@ void ReorderListView::dropEvent(QDropEvent* event) {
         onDrop(event->position().toPoint());
 }
 
+FrameRowDelegate::FrameRowDelegate(const QImage* texture, QObject* parent)
+    : QStyledItemDelegate(parent), texture_(texture) {}
+
+QSize FrameRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // Every row has the same height: the view lays out long lists from it.
+    const int height = std::max(option.fontMetrics.height(), ThumbnailSize) + 2 * Gap;
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 1, height);
+}
+
+QRect FrameRowDelegate::thumbnailRect(const QRect& row, int width, int height) {
+    const QRect box(row.left() + Gap, row.top() + (row.height() - ThumbnailSize) / 2, ThumbnailSize,
+                    ThumbnailSize);
+    if (width <= 0 || height <= 0)
+        return QRect();
+    // Small sprites are enlarged by whole factors so that pixels stay
+    // square; large ones shrink to fit.
+    QSize size(width, height);
+    if (width <= ThumbnailSize && height <= ThumbnailSize) {
+        const int factor = std::min(ThumbnailSize / width, ThumbnailSize / height);
+        size *= factor;
+    } else {
+        size.scale(box.size(), Qt::KeepAspectRatio);
+        size = size.expandedTo(QSize(1, 1));
+    }
+    return QRect(box.left() + (ThumbnailSize - size.width()) / 2,
+                 box.top() + (ThumbnailSize - size.height()) / 2, size.width(), size.height());
+}
+
+namespace {
+
+// A double-headed arrow across `box`, horizontal or vertical.
+void drawFlipMark(QPainter& painter, const QRectF& box, bool horizontal) {
+    const QPointF c = box.center();
+    const qreal half = (horizontal ? box.width() : box.height()) / 2 - 1;
+    const qreal head = 3;
+    QPainterPath path;
+    if (horizontal) {
+        path.moveTo(c.x() - half, c.y());
+        path.lineTo(c.x() + half, c.y());
+        for (int side : {-1, 1}) {
+            path.moveTo(c.x() + side * (half - head), c.y() - head);
+            path.lineTo(c.x() + side * half, c.y());
+            path.lineTo(c.x() + side * (half - head), c.y() + head);
+        }
+    } else {
+        path.moveTo(c.x(), c.y() - half);
+        path.lineTo(c.x(), c.y() + half);
+        for (int side : {-1, 1}) {
+            path.moveTo(c.x() - head, c.y() + side * (half - head));
+            path.lineTo(c.x(), c.y() + side * half);
+            path.lineTo(c.x() + head, c.y() + side * (half - head));
+        }
+    }
+    painter.drawPath(path);
+}
+
+} // namespace
+
 void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const QPalette& palette = option.palette;
@@ -122,12 +185,61 @@ void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         fill = QColor(243, 120, 110);
         text = selected ? QColor(255, 255, 255) : palette.color(group, QPalette::Text);
     }
+    const QRect& row = option.rect;
     painter->save();
-    painter->fillRect(option.rect, fill);
+    painter->fillRect(row, fill);
+
+    const auto* model = dynamic_cast<const FrameListModel*>(index.model());
+    const FrameList* frames = model ? model->list() : nullptr;
+    const tspriteInfo* frame =
+        frames && frames->isValid(index.row()) ? frames->object(index.row()) : nullptr;
+    if (frame && texture_ && !texture_->isNull()) {
+        const QRect source =
+            clippedSourceRect(texture_->size(), frame->X, frame->Y, frame->Width, frame->Height);
+        const QRect target = thumbnailRect(row, frame->Width, frame->Height);
+        if (!source.isEmpty() && !target.isEmpty()) {
+            // The frame's rectangle maps onto the target; the part inside
+            // the texture lands where it lies in the rectangle, mirrored by
+            // the painter as the preview mirrors the picture.
+            const qreal sx = qreal(target.width()) / frame->Width;
+            const qreal sy = qreal(target.height()) / frame->Height;
+            const QRectF part((qint64(source.x()) - frame->X) * sx, (qint64(source.y()) - frame->Y) * sy,
+                              source.width() * sx, source.height() * sy);
+            painter->save();
+            painter->setClipRect(target);
+            painter->translate(target.topLeft());
+            if (frame->FlipX || frame->FlipY) {
+                painter->translate(frame->FlipX ? target.width() : 0, frame->FlipY ? target.height() : 0);
+                painter->scale(frame->FlipX ? -1 : 1, frame->FlipY ? -1 : 1);
+            }
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, sx < 1 || sy < 1);
+            painter->drawImage(part, *texture_, source);
+            painter->restore();
+        }
+    }
+
+    // The marks at the right end: Flip X, then Flip Y.
+    const int markSize = std::min(14, row.height() - 2 * Gap);
+    int markLeft = row.right() - Gap - 2 * markSize - Gap;
+    const int textLeft = row.left() + ThumbnailSize + 2 * Gap;
+    painter->setPen(QPen(text, 1.5));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (frame && frame->FlipX)
+        drawFlipMark(*painter, QRectF(markLeft, row.top() + (row.height() - markSize) / 2.0,
+                                      markSize, markSize), true);
+    markLeft += markSize + Gap;
+    if (frame && frame->FlipY)
+        drawFlipMark(*painter, QRectF(markLeft, row.top() + (row.height() - markSize) / 2.0,
+                                      markSize, markSize), false);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+
     painter->setPen(text);
     painter->setFont(option.font);
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    const QRect textRect(textLeft, row.top(), std::max(0, row.right() - 2 * markSize - 3 * Gap - textLeft),
+                         row.height());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                    Qt::ElideRight, textRect.width()));
     painter->restore();
 }
 
@@ -145,20 +257,6 @@ void DropDownButton::paintEvent(QPaintEvent* event) {
     option.initFrom(this);
     option.rect = QRect(width() - 18, height() / 2 - 4, 10, 8);
     style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, this);
-}
-
-PaintSurface::PaintSurface(QWidget* parent) : QWidget(parent) {}
-
-void PaintSurface::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (onPaint)
-        onPaint(painter);
-}
-
-void PaintSurface::mouseDoubleClickEvent(QMouseEvent* event) {
-    QWidget::mouseDoubleClickEvent(event);
-    if (onDoubleClick)
-        onDoubleClick();
 }
 
 Anchors::Anchors(QWidget* parent, QSize designSize)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QItemSelectionModel;
@@ -41,6 +42,11 @@ public:
     // Return true when the key was handled.
     std::function<bool(int key)> onKeyDown;
 
+    // True when the list's own key handling moved the current row since the
+    // last call: commands run by a key (Delete) and rows moved by the
+    // program do not count.
+    bool takeCurrentMovedByKey() { return std::exchange(currentMovedByKey_, false); }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -49,6 +55,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    bool currentMovedByKey_ = false;
 };
 
 class AnimationListView : public ReorderListView {
@@ -64,14 +73,28 @@ public:
 };
 
 // Paints the frame rows: each row filled with the list's normal or highlight
-// colour and its text at the row's top-left corner; the stop frame's row is
-// filled with RGB (243, 120, 110), its text white when selected.
+// colour; a thumbnail of the frame, mirrored as it plays; the text; and at the
+// row's right end a mark for Flip X and one for Flip Y. The stop frame's row
+// is filled with RGB (243, 120, 110), its text white when selected.
+// Thumbnails are drawn straight from the one texture, only for the rows the
+// view paints: nothing is copied or kept per frame.
 class FrameRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // `texture` is the project's texture, read at every paint.
+    FrameRowDelegate(const QImage* texture, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Side of the square a thumbnail is fitted into, and the gap around it.
+    static constexpr int ThumbnailSize = 24;
+    static constexpr int Gap = 2;
+    // Where the thumbnail of a frame of the given size lands in a row.
+    static QRect thumbnailRect(const QRect& row, int width, int height);
+
+private:
+    const QImage* texture_;
 };
 
 // A push button that opens its drop-down menu when the mouse button is
@@ -88,25 +111,6 @@ protected:
 
 private:
     QMenu* menu_ = nullptr;
-};
-
-// A surface painted by the window that owns it.
-class PaintSurface : public QWidget {
-    Q_OBJECT
-public:
-    explicit PaintSurface(QWidget* parent = nullptr);
-    std::function<void(QPainter&)> onPaint;
-    std::function<void()> onDoubleClick;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
-
-class PreviewSurface : public PaintSurface {
-    Q_OBJECT
-public:
-    using PaintSurface::PaintSurface;
 };
 
 // Keeps child widgets at fixed distances from the edges of their parent they

@@ -426,6 +426,29 @@ private slots:
         QCOMPARE(frameNames(*fixture).size(), 4);
     }
 
+    // Delete and Backspace delete as the menu's "Delete Selected Frames"
+    // does: their key release shows no other frame.
+    void deleteKeyReleaseShowsNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+    }
+    void deleteKeyReleaseShowsNothing() {
+        QFETCH(int, key);
+        walkWithFourFrames();
+        showFrame(1);
+        QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
+        main().lstFrames->setFocus();
+        QTest::keyClick(main().lstFrames, Qt::Key(key)); // press and release
+        QCOMPARE(fixture->prompts.messages.size(), size_t(1));
+        QCOMPARE(frameNames(*fixture), (QStringList{"A", "C", "D"}));
+        QCOMPARE(main().framesCurrentRow(), 1);
+        QVERIFY(!main().CurrentFrame);
+        // A key that moves the row still shows the frame it lands on.
+        QTest::keyClick(main().lstFrames, Qt::Key_Down);
+        QCOMPARE(main().CurrentFrame, walk().Frames.object(2));
+    }
+
     // ---- the context menu
 
     void contextMenu_data() {
@@ -483,7 +506,9 @@ private slots:
         QCOMPARE(image.pixelColor(row.right() - 2, row.center().y()), QColor(243, 120, 110));
         bool whiteText = false;
         bool otherText = false;
-        for (int x = row.left(); x < row.left() + 12; ++x)
+        // The text stands right of the thumbnail.
+        const int textLeft = row.left() + FrameRowDelegate::ThumbnailSize + 2 * FrameRowDelegate::Gap;
+        for (int x = textLeft; x < textLeft + 12; ++x)
             for (int y = row.top(); y <= row.bottom(); ++y) {
                 const QColor c = image.pixelColor(x, y);
                 whiteText |= c == QColor(255, 255, 255);

@@ -299,9 +299,11 @@ void tst_MainWindow::checkMainForm() {
     m.chkExcludeFromAnim->setEnabled(true);
     m.CheckMainForm();
     for (QWidget* w : std::initializer_list<QWidget*>{m.mnuAddAnimations, m.chkSortNames,
-                                                      m.btnPlay, m.chkLoop, m.edtSpeed, m.Label1,
+                                                      m.chkLoop, m.edtSpeed, m.Label1,
                                                       m.btnReloadTexture})
         QCOMPARE(w->isEnabled(), open);
+    // Play needs a frame to show: none is shown here.
+    QVERIFY(!m.btnPlay->isEnabled());
     for (QAction* a : {m.mnuShowTemplates, m.mnuAddAnim, m.mnuCloseAnimation})
         QCOMPARE(a->isEnabled(), open);
     // The frame boxes belong to the animation shown: none is shown here.

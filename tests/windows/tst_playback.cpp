@@ -1,5 +1,6 @@
 // The preview and timed playback as the editor runs them.
 
+#include "edit/framecommands.h"
 #include "packfixture.h"
 #include "playbacktimer.h"
 #include "support/editorfixture.h"
@@ -59,8 +60,6 @@ class tst_Playback : public QObject {
     Q_OBJECT
 
 private slots:
-    void previewPaint_data();
-    void previewPaint();
     void stepSequences_data();
     void stepSequences();
     void timerNotificationOrder();
@@ -76,74 +75,10 @@ private slots:
     void loopAndSpeedMarkModified_data();
     void loopAndSpeedMarkModified();
     void playingTheExampleWalk();
+    void playbackEndsWhenItsFramesGo_data();
+    void playbackEndsWhenItsFramesGo();
+    void boxesShowTheSelectedAnimation();
 };
-
-void tst_Playback::previewPaint_data() {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<bool>("flipX");
-    QTest::addColumn<bool>("flipY");
-    QTest::addColumn<QPoint>("origin");
-    QTest::newRow("40 x 30") << 40 << 30 << false << false << QPoint(100, 107);
-    QTest::newRow("41 wide") << 41 << 30 << false << false << QPoint(100, 107);
-    QTest::newRow("300 wide, cut evenly") << 300 << 30 << false << false << QPoint(-30, 107);
-    QTest::newRow("flip x") << 40 << 30 << true << false << QPoint(100, 107);
-    QTest::newRow("flip y") << 40 << 30 << false << true << QPoint(100, 107);
-    QTest::newRow("both flips: half a turn") << 40 << 30 << true << true << QPoint(100, 107);
-}
-
-void tst_Playback::previewPaint() {
-    QFETCH(int, width);
-    QFETCH(int, height);
-    QFETCH(bool, flipX);
-    QFETCH(bool, flipY);
-    QFETCH(QPoint, origin);
-
-    EditorFixture fixture;
-    TfrmMain& main = *fixture.main;
-    const QImage texture = coordinateImage(320, 64);
-    main.project().AnimProject.Texture = texture;
-    tSpriteListITEM sprite;
-    sprite.SpriteName = QStringLiteral("S");
-    sprite.X = 10;
-    sprite.Y = 20;
-    sprite.Width = width;
-    sprite.Height = height;
-    auto frame = makeFrame(sprite, 0);
-    frame->FlipX = flipX;
-    frame->FlipY = flipY;
-
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.imagePreview->setFixedSize(240, 244);
-    const QImage empty = main.imagePreview->grab().toImage();
-    main.CurrentFrame = frame.get();
-    const QImage drawn = main.imagePreview->grab().toImage();
-    main.CurrentFrame = nullptr;
-    QCOMPARE(drawn.size(), QSize(240, 244));
-    QCOMPARE(main.project().AnimProject.PreviewBitmap.size(), QSize(width, height));
-
-    const QRect frameRect(origin, QSize(width, height));
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (!frameRect.contains(x, y)) {
-                // Nothing is painted outside the frame.
-                QCOMPARE(drawn.pixel(x, y), empty.pixel(x, y));
-                continue;
-            }
-            const int i = x - origin.x();
-            const int j = y - origin.y();
-            const int u = flipX ? width - 1 - i : i;
-            const int v = flipY ? height - 1 - j : j;
-            if (drawn.pixel(x, y) != texture.pixel(10 + u, 20 + v))
-                QFAIL(qPrintable(QStringLiteral("surface pixel (%1, %2) is not texture pixel (%3, %4)")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(10 + u)
-                                     .arg(20 + v)));
-        }
-    }
-}
 
 void tst_Playback::stepSequences_data() {
     QTest::addColumn<QString>("frames");
@@ -371,7 +306,9 @@ void tst_Playback::doubleClickWithoutFrames() {
     QVERIFY(!main.CurrentFrame);
 
     // Started with no animation selected: no position, no frame.
+    showAnimation(main, walk);
     main.CurrentFrame = walk->Frames.object(0);
+    QVERIFY(main.CurrentFrame);
     main.selectAnimation(-1);
     main.btnPlayClick();
     QCOMPARE(main.PlayIndex, -1);
@@ -558,6 +495,84 @@ void tst_Playback::playingTheExampleWalk() {
     QCOMPARE(main.CurrentFrame, walk->Frames.object(1));
     const QImage stopped = shoot(QStringLiteral("play-stop.png"));
     QVERIFY(stopped != flipped);
+}
+
+void tst_Playback::playbackEndsWhenItsFramesGo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Delete all Frames") << "all";
+    QTest::newRow("Delete Selected Frames, every frame selected") << "selected";
+    QTest::newRow("another animation's frames deleted: playback goes on") << "other";
+}
+
+// Playback stops whenever its animation loses its frames, with the caption
+// "Play" and nothing to play; Play is then disabled.
+void tst_Playback::playbackEndsWhenItsFramesGo() {
+    QFETCH(QString, how);
+    PlayEditor editor;
+    TfrmMain& main = editor.main;
+    tAnimInfo* other = addAnimation(main, QStringLiteral("RUN"), {"A", "B"});
+    tAnimInfo* walk = editor.play(QStringLiteral("ABC"), true, -1, false);
+    main.CheckMainForm();
+    QVERIFY(main.btnPlay->isEnabled());
+    main.btnPlayClick();
+    main.animTimerTimer();
+    QVERIFY(main.isPlaying());
+
+    editor.fixture.prompts.answers.push_back(PromptAnswer::Yes);
+    if (how == "all") {
+        main.mnuDelAllClick();
+    } else if (how == "selected") {
+        main.mnuSelectAllClick();
+        main.mnuDelSelClick();
+    } else {
+        // A command on another animation, as undo would run it.
+        main.edit(new DeleteFramesCommand(main.history(), other, {0, 1}, QStringLiteral("Delete")));
+    }
+    const bool gone = how != "other";
+    QCOMPARE(walk->Frames.isEmpty(), gone);
+    QCOMPARE(main.isPlaying(), !gone);
+    QCOMPARE(main.btnPlay->text(), gone ? QString("Play") : QString("Stop"));
+    QCOMPARE(main.btnPlay->isEnabled(), !gone);
+    if (gone)
+        QVERIFY(!main.CurrentFrame);
+    if (main.isPlaying())
+        main.btnPlayClick();
+}
+
+// Showing an animation shows its own loop and speed, also when it has no
+// frame to show; Play is enabled only when there is a frame.
+void tst_Playback::boxesShowTheSelectedAnimation() {
+    PlayEditor editor;
+    TfrmMain& main = editor.main;
+    tAnimInfo* walk = addAnimation(main, QStringLiteral("WALK"), {"A", "B"}, 120);
+    tAnimInfo* idle = addAnimation(main, QStringLiteral("IDLE"), {}, 777);
+    idle->Loop = false;
+    main.history().stack().setClean();
+    main.project().AnimProject.IsSaved = true;
+
+    main.selectAnimation(main.project().Animations.indexOfObject(walk));
+    QVERIFY(main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 120);
+    QVERIFY(main.btnPlay->isEnabled());
+
+    // By the keyboard or a click, as the selection moves.
+    main.selectAnimation(main.project().Animations.indexOfObject(idle));
+    QVERIFY(!main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 777);
+    QVERIFY(!main.btnPlay->isEnabled());
+    main.lstAnimationClick();
+    QVERIFY(!main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 777);
+    QVERIFY(!main.btnPlay->isEnabled());
+    // Showing them changed nothing.
+    QCOMPARE(walk->Speed, 120);
+    QVERIFY(walk->Loop);
+    QCOMPARE(idle->Speed, 777);
+    QVERIFY(main.project().AnimProject.IsSaved);
+
+    main.selectAnimation(main.project().Animations.indexOfObject(walk));
+    QVERIFY(main.chkLoop->isChecked());
+    QCOMPARE(main.edtSpeed->value(), 120);
 }
 
 QTEST_MAIN(tst_Playback)

@@ -256,7 +256,7 @@ void tst_Templates::doubleClick() {
     QTreeWidgetItem* templ = tree->topLevelItem(templateRow);
     QVERIFY(templ);
     // The command states are refreshed after every double click.
-    main.btnPlay->setEnabled(false);
+    main.btnReloadTexture->setEnabled(false);
 
     doubleClickNode(tree, childRow < 0 ? templ : templ->child(childRow));
 
@@ -270,7 +270,7 @@ void tst_Templates::doubleClick() {
     QCOMPARE(currentAnimationName(main), selected);
     QCOMPARE(main.project().AnimProject.IsSaved, !modified);
     QCOMPARE(main.windowTitle(), modified ? MainTexts::captionModified : MainTexts::captionSaved);
-    QVERIFY(main.btnPlay->isEnabled());
+    QVERIFY(main.btnReloadTexture->isEnabled());
 
     // A second double click finds every name present.
     fixture.prompts.messages.clear();
@@ -287,7 +287,7 @@ void tst_Templates::doubleClickWithoutSelection() {
     main.mnuShowTemplatesClick();
     QTreeWidget* tree = main.frmShowTemplates()->tree;
     QVERIFY(tree->selectedItems().isEmpty());
-    main.btnPlay->setEnabled(false);
+    main.btnReloadTexture->setEnabled(false);
 
     // Below the last node: nothing is selected, so nothing is created.
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -296,7 +296,7 @@ void tst_Templates::doubleClickWithoutSelection() {
     QVERIFY(fixture.prompts.messages.empty());
     QVERIFY(main.project().Animations.isEmpty());
     QVERIFY(main.project().AnimProject.IsSaved);
-    QVERIFY(main.btnPlay->isEnabled());
+    QVERIFY(main.btnReloadTexture->isEnabled());
 }
 
 void tst_Templates::longName() {

@@ -8,7 +8,10 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
+
+#include <functional>
 
 using namespace animtest;
 
@@ -154,6 +157,51 @@ private slots:
         QVERIFY(!main().mnuPublish->isEnabled());
         main().mnuRedoClick();
         QVERIFY(main().mnuPublish->isEnabled());
+    }
+
+    // Every command's enabled state follows the project after every edit,
+    // undo and redo included, not only after the commands that used to
+    // refresh it: Publish needs an animation, Play a frame of the selected
+    // animation, "Add to Animation" an animation to add to.
+    void everyCommandStateFollowsEachEdit() {
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            bool publish;
+            bool play;
+            bool addFrames;
+        };
+        TfrmTexturePack* explorer = main().frmTexturePack();
+        const auto deleteAll = [this] {
+            fixture->prompts.answers.push_back(PromptAnswer::Yes);
+            main().mnuDelAllClick();
+        };
+        const auto deleteAnimation = [this] {
+            fixture->prompts.answers.push_back(PromptAnswer::Yes);
+            main().mnuAnimDeleteClick();
+        };
+        const auto undo = [this] { main().mnuUndoClick(); };
+        const auto redo = [this] { main().mnuRedoClick(); };
+        const Step steps[] = {
+            {"first animation added", [this] { addAnimation(*fixture, QStringLiteral("walk")); },
+             true, false, true},
+            {"frames added", [this] { addFrames(*fixture, {0, 1}); }, true, true, true},
+            {"all frames deleted", deleteAll, true, false, true},
+            {"undo of the delete", undo, true, true, true},
+            {"redo of the delete", redo, true, false, true},
+            {"undo again", undo, true, true, true},
+            {"last animation deleted", deleteAnimation, false, false, false},
+            {"undo of the animation delete", undo, true, true, true},
+            {"redo of the animation delete", redo, false, false, false},
+        };
+        for (const Step& step : steps) {
+            step.run();
+            QVERIFY2(main().mnuPublish->isEnabled() == step.publish, step.what);
+            QVERIFY2(main().btnPlay->isEnabled() == step.play, step.what);
+            QVERIFY2(explorer->btnAddFrame->isEnabled() == step.addFrames, step.what);
+            // Save and Save As stay with the open pack.
+            QVERIFY2(main().mnuSave->isEnabled() && main().mnuSaveAs->isEnabled(), step.what);
+        }
     }
 
     void sortSwitchIsAStep() {

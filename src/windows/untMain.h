@@ -172,6 +172,9 @@ public:
     // frame list's order and round its ends, as a click on its row does
     // (playback stops).
     void stepFrame(int delta);
+    // The pane that Zoom In, Zoom Out and Actual Size act on: the sprite
+    // explorer's while that window is active, else the preview.
+    ZoomSurface* zoomTarget() const;
     // Play shows the playing frame and makes its row the frame list's
     // current row; the frames' flags stay as they are.
     void showPlayingRow(int row);

@@ -3,12 +3,15 @@
 
 #include "edit/animationcommands.h"
 
+#include "untTexturePack.h"
+
 #include "playback.h"
 #include "playbacktimer.h"
 #include "preview.h"
 #include "widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListView>
 #include <QMenu>
@@ -50,9 +53,9 @@ void TfrmMain::buildPreviewMenu() {
     const auto on = [this](QAction* action, const std::function<void()>& run) {
         connect(action, &QAction::triggered, this, [this, run] { guarded(run); });
     };
-    on(mnuZoomIn, [this] { imagePreview->zoomIn(); });
-    on(mnuZoomOut, [this] { imagePreview->zoomOut(); });
-    on(mnuZoomReset, [this] { imagePreview->zoomReset(); });
+    on(mnuZoomIn, [this] { zoomTarget()->zoomIn(); });
+    on(mnuZoomOut, [this] { zoomTarget()->zoomOut(); });
+    on(mnuZoomReset, [this] { zoomTarget()->zoomReset(); });
     on(mnuCheckerboard, [this] { imagePreview->setCheckerboard(mnuCheckerboard->isChecked()); });
     on(mnuOnionSkin, [this] { imagePreview->setOnionSkin(mnuOnionSkin->isChecked()); });
     on(mnuPrevFrame, [this] { stepFrame(-1); });
@@ -67,6 +70,14 @@ void TfrmMain::buildPreviewMenu() {
     connect(imagePreview, &ZoomSurface::choicesChanged, this, showChoices);
     connect(mnuView, &QMenu::aboutToShow, this, showChoices);
     showChoices();
+}
+
+ZoomSurface* TfrmMain::zoomTarget() const {
+    // The sprite explorer floats over this window, and Qt keeps this
+    // window's shortcuts working while it is active: they zoom its pane.
+    if (frmTexturePack_ && QApplication::activeWindow() == frmTexturePack_)
+        return frmTexturePack_->SpritePaintBox;
+    return imagePreview;
 }
 
 bool TfrmMain::isPlaying() const {

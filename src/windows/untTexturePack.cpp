@@ -50,7 +50,6 @@ TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
     };
     keepPreviewChoices(*SpritePaintBox, main.settingsPath(), PreviewPane::Explorer,
                        [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
-    addZoomShortcuts(*this, *SpritePaintBox);
     Panel1->addWidget(scrollBox);
     spriteList = new QListView;
     spriteList->setObjectName(QStringLiteral("spriteList"));

@@ -246,16 +246,3 @@ void keepPreviewChoices(ZoomSurface& surface, const QString& iniPath, PreviewPan
                          report([&] { SavePreviewChoices(iniPath, pane, surface.choices()); });
                      });
 }
-
-void addZoomShortcuts(QWidget& window, ZoomSurface& surface) {
-    const auto add = [&](const QList<QKeySequence>& keys, void (ZoomSurface::*zoom)()) {
-        auto* action = new QAction(&window);
-        action->setShortcuts(keys);
-        QObject::connect(action, &QAction::triggered, &surface, zoom);
-        window.addAction(action);
-    };
-    add({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-        &ZoomSurface::zoomIn);
-    add({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &ZoomSurface::zoomOut);
-    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, &ZoomSurface::zoomReset);
-}

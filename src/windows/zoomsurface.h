@@ -102,6 +102,3 @@ QString zoomChoiceText(int choice);
 // through `report` (the command guard).
 void keepPreviewChoices(ZoomSurface& surface, const QString& iniPath, PreviewPane pane,
                         const std::function<void(const std::function<void()>&)>& report);
-
-// Ctrl+plus (also Ctrl+=), Ctrl+minus and Ctrl+0 in `window` zoom the surface.
-void addZoomShortcuts(QWidget& window, ZoomSurface& surface);

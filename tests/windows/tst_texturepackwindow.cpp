@@ -163,7 +163,10 @@ void tst_TexturePackWindow::brokenInput_data() {
                                   << "\"\" is an invalid integer";
     QTest::newRow("beyond 32 bits") << good << QByteArray("a,4294967296,0,1,1,0,0,0,0\n")
                                     << "\"4294967296\" is an invalid integer";
-    QTest::newRow("binary garbage") << good << QByteArray("\x89\x01\x02,\xff\xfe\n\x00\x00", 11)
+    // Sized by the literal itself (its own NUL left out), so the count cannot
+    // run past its end.
+    static constexpr char garbage[] = "\x89\x01\x02,\xff\xfe\n\x00\x00";
+    QTest::newRow("binary garbage") << good << QByteArray(garbage, sizeof garbage - 1)
                                     << "is an invalid integer";
 }
 

@@ -361,6 +361,7 @@ private slots:
         QCOMPARE(question.buttons, PromptButtons::YesNo);
         QCOMPARE(question.icon, PromptIcon::Question);
 
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuAnimDeleteClick();
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
@@ -374,6 +375,7 @@ private slots:
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "D"}));
         QCOMPARE(main().framesCurrentRow(), 2);
 
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuAnimDeleteClick();
         QVERIFY(project().Animations.isEmpty());
         QCOMPARE(main().frameModel->rowCount(), 0);
@@ -514,6 +516,7 @@ private slots:
         main().chkSortNames->setChecked(true);
         answerName(*fixture, QStringLiteral("z"));
         main().animRenameClick();
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuAnimDeleteClick();
         QCOMPARE(project().Animations.count(), 2);
     }

@@ -353,6 +353,7 @@ private slots:
         const bool shownGoes = selected.contains(current);
         tspriteInfo* shown = main().CurrentFrame;
         markSaved(*fixture);
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuDelSelClick();
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove selected frames from animation?"));
@@ -393,6 +394,7 @@ private slots:
         setStopFrame(2);
         QVERIFY(main().CurrentFrame);
         markSaved(*fixture);
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuDelAllClick();
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove all frames from animation?"));

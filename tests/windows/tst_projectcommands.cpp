@@ -280,9 +280,11 @@ void TestProjectCommands::saveAsProposesTheFileName() {
     QCOMPARE(main.project().AnimProject.FileName, project);
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
 
-    // Confirmed: the project now lives in the new file.
+    // Confirmed: the project now lives in the new file, saved away from its
+    // pack when the user says so.
     const QString copy = dir.filePath(QStringLiteral("level2.bfp"));
     fixture.prompts.files.push_back(copy);
+    fixture.prompts.answers.push_back(PromptAnswer::Yes);
     main.mnuSaveAs->trigger();
     QCOMPARE(main.project().AnimProject.FileName, copy);
     QVERIFY(QFileInfo::exists(copy));
@@ -431,6 +433,7 @@ void TestProjectCommands::failedSaveKeepsState() {
 
     if (saveAs) {
         fixture.prompts.files.push_back(blocked);
+        fixture.prompts.answers.push_back(PromptAnswer::Yes);
         main.mnuSaveAs->trigger();
     } else {
         main.mnuSave->trigger();
@@ -755,6 +758,9 @@ void TestProjectCommands::saveQuestion() {
     }
     if (answer != Answer::No && answer != Answer::Cancel)
         fixture.prompts.answers.push_back(PromptAnswer::Yes);
+    // The unwritable folder does not hold the pack: saving there anyway.
+    if (answer == Answer::YesWriteFails)
+        fixture.prompts.answers.push_back(PromptAnswer::Yes);
     if (command == Command::New)
         fixture.prompts.files.push_back(txt);
 
@@ -895,6 +901,7 @@ void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("hero.bfp"));
     fixture.prompts.files.push_back(copy);
+    fixture.prompts.answers.push_back(PromptAnswer::Yes); // away from the pack
     main.mnuSaveAsClick();
     QCOMPARE(readBytes(copy), readBytes(example));
 }

@@ -8,13 +8,13 @@
 #include <QCollator>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::ProjectInput input = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
+    const QString path = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
 
     Project project;
     tOpenProject result;
     LoadReport report;
     QString error;
-    if (!fuzz::loadProject(input.projectPath, project, result, &report, &error)) {
+    if (!fuzz::loadProject(path, project, result, &report, &error)) {
         FUZZ_CHECK(result.ErrorCode == 1 || !error.isEmpty(), "a failed load without a message");
         return 0;
     }

@@ -88,11 +88,9 @@ QString flag(bool value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::ProjectInput input = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
-
     Project project;
     tOpenProject opened;
-    if (!fuzz::loadProject(input.projectPath, project, opened))
+    if (!fuzz::loadProject(fuzz::writeProjectInput(fuzz::inputBytes(data, size)), project, opened))
         return 0;
 
     const QString path = fuzz::scratchPath(QStringLiteral("published.bfa"));

@@ -6,11 +6,9 @@
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::ProjectInput input = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
-
     Project first;
     tOpenProject opened;
-    if (!fuzz::loadProject(input.projectPath, first, opened))
+    if (!fuzz::loadProject(fuzz::writeProjectInput(fuzz::inputBytes(data, size)), first, opened))
         return 0;
 
     const QString firstPath = fuzz::scratchPath(QStringLiteral("first.bfp"));

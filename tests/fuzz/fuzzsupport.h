@@ -90,13 +90,9 @@ inline constexpr QByteArrayView PackSeparator("\0pack.txt\0", 10);
 // ours.
 inline const QString ProjectFileName = QStringLiteral("project.bfp");
 
-struct ProjectInput {
-    QString projectPath;
-};
-
 // Writes the project file and pack.txt of the input into the scratch folder,
-// beside pack.png.
-inline ProjectInput writeProjectInput(QByteArrayView input) {
+// beside pack.png; returns the project file's path.
+inline QString writeProjectInput(QByteArrayView input) {
     static const bool imageWritten = [] {
         QImage image(32, 32, QImage::Format_RGBA8888);
         image.fill(Qt::darkCyan);
@@ -111,7 +107,7 @@ inline ProjectInput writeProjectInput(QByteArrayView input) {
     const QByteArrayView pack =
         separator < 0 ? QByteArrayView() : input.sliced(separator + PackSeparator.size());
     writeScratch(QStringLiteral("pack.txt"), pack);
-    return {writeScratch(ProjectFileName, project)};
+    return writeScratch(ProjectFileName, project);
 }
 
 // Loads a project file as framelo does: into an emptied project, the pack

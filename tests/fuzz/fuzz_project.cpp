@@ -7,6 +7,8 @@
 
 #include <QCollator>
 
+#include <vector>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
 
@@ -22,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(project.AnimProject.NextFrameId == fuzz::totalFrames(project),
                "frame identifiers do not count the frames");
     const SpriteNameIndex firstOfName(project.Sprites, SpriteNameIndex::Match::First);
-    int32_t nextId = 0;
+    // Identifiers are given in file order, which a sorted list does not keep:
+    // each is used once, and an animation's frames count up.
+    std::vector<bool> idUsed(static_cast<size_t>(fuzz::totalFrames(project)));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const AnimationList& animations = project.Animations;
@@ -41,7 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "a sorted list out of order");
         for (int f = 0; f < anim.Frames.count(); ++f) {
             const tspriteInfo& frame = *anim.Frames.object(f);
-            FUZZ_CHECK(frame.FrameId == nextId++, "frame identifiers out of load order");
+            FUZZ_CHECK(frame.FrameId >= 0 && frame.FrameId < static_cast<int32_t>(idUsed.size()) &&
+                           !idUsed[static_cast<size_t>(frame.FrameId)],
+                       QStringLiteral("frame identifier %1 out of range or used twice")
+                           .arg(frame.FrameId));
+            idUsed[static_cast<size_t>(frame.FrameId)] = true;
+            FUZZ_CHECK(f == 0 || frame.FrameId == anim.Frames.object(f - 1)->FrameId + 1,
+                       "an animation's frame identifiers do not count up");
             const int s = firstOfName.find(anim.Frames.text(f));
             FUZZ_CHECK(s >= 0, "a frame without its sprite kept");
             const tSpriteListITEM& sprite = *project.Sprites.object(s);

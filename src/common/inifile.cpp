@@ -1,7 +1,7 @@
 #include "inifile.h"
 
-#include "frameloerror.h"
 #include "fileio.h"
+#include "frameloerror.h"
 
 #include <QFileInfo>
 
@@ -110,7 +110,10 @@ IniFile IniFile::fromData(const QByteArray& data) {
             const QString folded = fold(line.key);
             auto found = current->keyIndex.constFind(folded);
             if (found != current->keyIndex.cend()) {
+                // The later line takes the first one's place whole: its key's
+                // spelling too, as that is what its bytes will say when written.
                 Line& earlier = current->lines[*found];
+                earlier.key = std::move(line.key);
                 earlier.value = std::move(line.value);
                 earlier.raw = std::move(line.raw);
                 continue;

@@ -16,9 +16,10 @@
 // anything else that is neither a "[Section]" header nor a "key=value" line are
 // kept verbatim and written back where they were, but cannot be looked up. A
 // section that appears twice is merged into its first appearance; a key that
-// appears twice in a section keeps its first place and its last value.
-// Section names and keys are matched without regard to letter case, as INI
-// files traditionally are; they are written with the spelling first read or set.
+// appears twice in a section keeps its first place and takes its last line
+// (its spelling and value). Section names and keys are matched without regard
+// to letter case, as INI files traditionally are; they are written with the
+// spelling read (a section's first, a key's last) or set.
 // Lines are written with LF endings; every other byte of a line that is not
 // changed stays as it was.
 class IniFile {

@@ -83,12 +83,17 @@ void tst_IniFile::garbageNeverThrows() {
 
 void tst_IniFile::duplicateSectionsAndKeysMerge() {
     const IniFile ini = IniFile::fromData("[MAIN]\nWidth=1\nHeight=2\n\n[OTHER]\nx=1\n"
-                                          "[MAIN]\nWidth=3\nTop=4\nHeight=5\n");
+                                          "[main]\nWIDTH = 3\nTop=4\nHeight=5\n");
     QCOMPARE(ini.sections(), QStringList({"MAIN", "OTHER"}));
-    QCOMPARE(ini.keys("MAIN"), QStringList({"Width", "Height", "Top"}));
+    // The later line replaces the first whole, so the key is spelled as the
+    // file will say it once written, and reading that back changes nothing.
+    QCOMPARE(ini.keys("MAIN"), QStringList({"WIDTH", "Height", "Top"}));
     QCOMPARE(ini.intValue("MAIN", "Width", 0), 3);
     QCOMPARE(ini.intValue("MAIN", "Height", 0), 5);
-    QCOMPARE(ini.toData(), QByteArray("[MAIN]\nWidth=3\nHeight=5\n\nTop=4\n[OTHER]\nx=1\n"));
+    QCOMPARE(ini.toData(), QByteArray("[MAIN]\nWIDTH = 3\nHeight=5\n\nTop=4\n[OTHER]\nx=1\n"));
+    const IniFile reread = IniFile::fromData(ini.toData());
+    QCOMPARE(reread.keys("MAIN"), ini.keys("MAIN"));
+    QCOMPARE(reread.toData(), ini.toData());
 }
 
 void tst_IniFile::intValue_data() {

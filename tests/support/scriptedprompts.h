@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QTest>
 
 #include <deque>
 #include <functional>
@@ -26,8 +27,11 @@ struct ShownFileDialog {
 
 class ScriptedPrompts : public PromptService {
 public:
-    // Answers for message(): taken in order; when none is left, Yes for a
-    // Yes/No or Yes/No/Cancel question and Ok otherwise.
+    // Answers for message(): taken in order. When none is left, a plain
+    // message is answered Ok, while a Yes/No or Yes/No/Cancel question fails
+    // the test: each test says how every question it causes is answered. The
+    // failed question is then answered No (Cancel where it can be), the
+    // answer that changes least.
     std::deque<PromptAnswer> answers;
     // Answers for openFile()/saveFile(): a path, or std::nullopt for Cancel;
     // when none is left, Cancel.
@@ -48,7 +52,17 @@ public:
             answers.pop_front();
             return answer;
         }
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
+        switch (buttons) {
+        case PromptButtons::Ok:
+            return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+            unexpectedQuestion(text);
+            return PromptAnswer::No;
+        case PromptButtons::YesNoCancel:
+            unexpectedQuestion(text);
+            return PromptAnswer::Cancel;
+        }
+        return PromptAnswer::Cancel;
     }
     std::optional<QString> openFile(const FileDialogRequest& request) override {
         fileDialogs.push_back({false, request});
@@ -79,6 +93,12 @@ public:
     }
 
 private:
+    static void unexpectedQuestion(const QString& text) {
+        const QByteArray what =
+            "A question came that the test did not answer: \"" + text.toUtf8() + "\"";
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+    }
+
     std::optional<QString> nextFile() {
         std::optional<QString> file;
         if (!files.empty()) {

@@ -37,8 +37,8 @@ private slots:
         editor = std::make_unique<EditorWithPack>();
         fixture = &editor->fixture;
         using Mode = QAbstractItemModelTester::FailureReportingMode;
-        animationTester = std::make_unique<QAbstractItemModelTester>(main().animationModel,
-                                                                     Mode::QtTest);
+        animationTester =
+            std::make_unique<QAbstractItemModelTester>(main().animationModel, Mode::QtTest);
         frameTester = std::make_unique<QAbstractItemModelTester>(main().frameModel, Mode::QtTest);
     }
     void cleanup() {
@@ -73,9 +73,15 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("typed space") << "run left" << "" << "RUN_LEFT";
-        QTest::newRow("pasted space") << "" << "run left" << "RUN_LEFT";
-        QTest::newRow("lower case") << "idle" << "" << "IDLE";
+        QTest::newRow("typed space") << "run left"
+                                     << ""
+                                     << "RUN_LEFT";
+        QTest::newRow("pasted space") << ""
+                                      << "run left"
+                                      << "RUN_LEFT";
+        QTest::newRow("lower case") << "idle"
+                                    << ""
+                                    << "IDLE";
     }
     void addNames() {
         QFETCH(QString, typed);
@@ -102,8 +108,8 @@ private slots:
         QVERIFY(walk->Frames.isEmpty());
         QVERIFY(!project().AnimProject.IsSaved);
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
-        for (QCheckBox* box : {main().chkFlipX, main().chkFlipY, main().chkStopFrame,
-                               main().chkExcludeFromAnim})
+        for (QCheckBox* box :
+             {main().chkFlipX, main().chkFlipY, main().chkStopFrame, main().chkExcludeFromAnim})
             QVERIFY(!box->isChecked());
         QVERIFY(!main().chkExcludeFromAnim->isEnabled());
         QCOMPARE(main().frameModel->rowCount(), 0);
@@ -123,8 +129,8 @@ private slots:
                                  << QStringList{"ATTACK", "IDLE", "RUN", "WALK"};
         QTest::newRow("prefixes") << QStringList{"walk_left", "walk", "walk_down"}
                                   << QStringList{"WALK", "WALK_DOWN", "WALK_LEFT"};
-        QTest::newRow("digits by text") << QStringList{"hit10", "hit2", "hit1"}
-                                        << QStringList{"HIT1", "HIT10", "HIT2"};
+        QTest::newRow("digits by text")
+            << QStringList{"hit10", "hit2", "hit1"} << QStringList{"HIT1", "HIT10", "HIT2"};
     }
     void sortedInsertion() {
         QFETCH(QStringList, added);
@@ -301,7 +307,8 @@ private slots:
             QCOMPARE(b->FrameId, a->FrameId);
             QCOMPARE(b->SpriteName, a->SpriteName);
             QCOMPARE(b->SpriteIndex, a->SpriteIndex);
-            QCOMPARE(QRect(b->X, b->Y, b->Width, b->Height), QRect(a->X, a->Y, a->Width, a->Height));
+            QCOMPARE(QRect(b->X, b->Y, b->Width, b->Height),
+                     QRect(a->X, a->Y, a->Width, a->Height));
             QCOMPARE(b->FlipX, a->FlipX);
             QCOMPARE(b->FlipY, a->FlipY);
         }
@@ -361,6 +368,7 @@ private slots:
         QCOMPARE(question.buttons, PromptButtons::YesNo);
         QCOMPARE(question.icon, PromptIcon::Question);
 
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuAnimDeleteClick();
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
@@ -374,6 +382,7 @@ private slots:
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "D"}));
         QCOMPARE(main().framesCurrentRow(), 2);
 
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuAnimDeleteClick();
         QVERIFY(project().Animations.isEmpty());
         QCOMPARE(main().frameModel->rowCount(), 0);
@@ -514,6 +523,7 @@ private slots:
         main().chkSortNames->setChecked(true);
         answerName(*fixture, QStringLiteral("z"));
         main().animRenameClick();
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuAnimDeleteClick();
         QCOMPARE(project().Animations.count(), 2);
     }

@@ -5,9 +5,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QMouseEvent>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -329,13 +329,20 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("stopAfter");
         QTest::addColumn<int>("currentAfter");
-        QTest::newRow("before the stop frame") << QList<int>{1} << 1 << 2 << QStringList{"A", "C", "D"} << 1 << 1;
-        QTest::newRow("the stop frame") << QList<int>{2} << 2 << 2 << QStringList{"A", "B", "D"} << -1 << 2;
-        QTest::newRow("after the stop frame") << QList<int>{3} << 3 << 1 << QStringList{"A", "B", "C"} << 1 << 2;
-        QTest::newRow("around the stop frame") << QList<int>{0, 3} << 0 << 2 << QStringList{"B", "C"} << 1 << 0;
-        QTest::newRow("two before it") << QList<int>{0, 1} << 1 << 3 << QStringList{"C", "D"} << 1 << 1;
-        QTest::newRow("no stop frame") << QList<int>{2, 3} << 3 << -1 << QStringList{"A", "B"} << -1 << 1;
-        QTest::newRow("current row stays") << QList<int>{0} << 2 << -1 << QStringList{"B", "C", "D"} << -1 << 2;
+        QTest::newRow("before the stop frame")
+            << QList<int>{1} << 1 << 2 << QStringList{"A", "C", "D"} << 1 << 1;
+        QTest::newRow("the stop frame")
+            << QList<int>{2} << 2 << 2 << QStringList{"A", "B", "D"} << -1 << 2;
+        QTest::newRow("after the stop frame")
+            << QList<int>{3} << 3 << 1 << QStringList{"A", "B", "C"} << 1 << 2;
+        QTest::newRow("around the stop frame")
+            << QList<int>{0, 3} << 0 << 2 << QStringList{"B", "C"} << 1 << 0;
+        QTest::newRow("two before it")
+            << QList<int>{0, 1} << 1 << 3 << QStringList{"C", "D"} << 1 << 1;
+        QTest::newRow("no stop frame")
+            << QList<int>{2, 3} << 3 << -1 << QStringList{"A", "B"} << -1 << 1;
+        QTest::newRow("current row stays")
+            << QList<int>{0} << 2 << -1 << QStringList{"B", "C", "D"} << -1 << 2;
     }
     void deleteSelected() {
         QFETCH(QList<int>, selected);
@@ -353,6 +360,7 @@ private slots:
         const bool shownGoes = selected.contains(current);
         tspriteInfo* shown = main().CurrentFrame;
         markSaved(*fixture);
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuDelSelClick();
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove selected frames from animation?"));
@@ -393,6 +401,7 @@ private slots:
         setStopFrame(2);
         QVERIFY(main().CurrentFrame);
         markSaved(*fixture);
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().mnuDelAllClick();
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove all frames from animation?"));
@@ -469,8 +478,8 @@ private slots:
         if (!current)
             main().lstFrames->setCurrentIndex(QModelIndex());
         main().frameMenuPopup();
-        for (QAction* action : {main().mnuSelectAll, main().mnuFrameDeselect, main().mnuDelSel,
-                                main().mnuDelAll})
+        for (QAction* action :
+             {main().mnuSelectAll, main().mnuFrameDeselect, main().mnuDelSel, main().mnuDelAll})
             QCOMPARE(action->isEnabled(), enabled);
     }
 

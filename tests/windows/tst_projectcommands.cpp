@@ -34,9 +34,12 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray projectXml(const QByteArray& gfx, const QByteArray& def, const QByteArray& sortElement,
                       const QByteArray& anims) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
-           "  <projectInfo version=\"1.00\">\n    <gfx_file>" + gfx + "</gfx_file>\n"
-           "    <def_file>" + def + "</def_file>\n" + sortElement + "  </projectInfo>\n" + anims
-           + "</BrevoFrameloProject>\n";
+           "  <projectInfo version=\"1.00\">\n    <gfx_file>" +
+           gfx +
+           "</gfx_file>\n"
+           "    <def_file>" +
+           def + "</def_file>\n" + sortElement + "  </projectInfo>\n" + anims +
+           "</BrevoFrameloProject>\n";
 }
 
 // Three animations in an order that is not sorted.
@@ -52,8 +55,9 @@ const QByteArray threeAnims =
     "  <ANIM loop=\"-1\" name=\"IDLE\" speed=\"250\" exclude=\"0\" stoponframe=\"-1\"/>\n";
 
 // A project beside its own copy of the example pack.
-QString writeHeroProject(const QString& dir, const QString& name,
-                         const QByteArray& sortElement = "    <sort_animations>-1</sort_animations>\n") {
+QString
+writeHeroProject(const QString& dir, const QString& name,
+                 const QByteArray& sortElement = "    <sort_animations>-1</sort_animations>\n") {
     if (copyHeroPack(dir).isEmpty())
         return {};
     const QString path = QDir(dir).filePath(name);
@@ -72,8 +76,10 @@ QString openLevel1(EditorFixture& fixture, const QString& dir) {
 
 // Opens a/one.bfp, then b/two.bfp (each beside its own pack); returns both.
 std::pair<QString, QString> openTwoProjects(EditorFixture& fixture, const QString& dir) {
-    const QString first = writeHeroProject(QDir(dir).filePath(QStringLiteral("a")), QStringLiteral("one.bfp"));
-    const QString second = writeHeroProject(QDir(dir).filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
+    const QString first =
+        writeHeroProject(QDir(dir).filePath(QStringLiteral("a")), QStringLiteral("one.bfp"));
+    const QString second =
+        writeHeroProject(QDir(dir).filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
     for (const QString& path : {first, second}) {
         fixture.prompts.files.push_back(path);
         fixture.main->mnuOpenClick();
@@ -104,10 +110,11 @@ void verifyNoProject(const TfrmMain& mainWindow) {
     QVERIFY(p.IsSaved);
     QVERIFY(main.project().Animations.isEmpty());
     QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
-    for (const QAction* action : {main.mnuSave, main.mnuSaveAs, main.mnuPublish, main.mnuCloseAnimation})
+    for (const QAction* action :
+         {main.mnuSave, main.mnuSaveAs, main.mnuPublish, main.mnuCloseAnimation})
         QVERIFY(!action->isEnabled());
-    for (const QLabel* label : {main.lblPNGFileName, main.lblTXTFileName, main.lblTextureSize,
-                                main.lblSprites})
+    for (const QLabel* label :
+         {main.lblPNGFileName, main.lblTXTFileName, main.lblTextureSize, main.lblSprites})
         QCOMPARE(label->text(), QStringLiteral("..."));
 }
 
@@ -191,15 +198,18 @@ void TestProjectCommands::newCommand() {
         writeFile(dir.filePath(QStringLiteral("hero.png")), "not a picture");
     // The sort box of the previous project is not carried over.
     main.chkSortNames->setChecked(false);
-    fixture.prompts.files.push_back(pack == Pack::Cancelled ? std::nullopt : std::optional<QString>(txt));
+    fixture.prompts.files.push_back(pack == Pack::Cancelled ? std::nullopt
+                                                            : std::optional<QString>(txt));
     main.mnuNewAnimation->trigger();
 
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(1));
-    QCOMPARE(fixture.prompts.fileDialogs[0].request.title, QStringLiteral("Open Texture Pack file..."));
+    QCOMPARE(fixture.prompts.fileDialogs[0].request.title,
+             QStringLiteral("Open Texture Pack file..."));
     if (pack == Pack::BrokenImage) {
         // The error is shown, and nothing is left open that could not be saved.
         QCOMPARE(fixture.prompts.messages.size(), size_t(1));
-        QVERIFY(fixture.prompts.messages.front().text.startsWith(QStringLiteral("Unable to load texture")));
+        QVERIFY(fixture.prompts.messages.front().text.startsWith(
+            QStringLiteral("Unable to load texture")));
         verifyNoProject(main);
         QVERIFY(!main.mnuAddAnimations->isEnabled());
         return;
@@ -248,8 +258,9 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
     QCOMPARE(p.FileName, target);
     QVERIFY(p.IsSaved);
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
-    QCOMPARE(readBytes(target), projectDocument(main.project().Animations, QStringLiteral("hero.png"),
-                                                QStringLiteral("hero.txt"), true));
+    QCOMPARE(readBytes(target),
+             projectDocument(main.project().Animations, QStringLiteral("hero.png"),
+                             QStringLiteral("hero.txt"), true));
     // Save As does not add to the recent list.
     QVERIFY(main.historyFiles().entries().isEmpty());
     QVERIFY(main.mnuRecent->actions().isEmpty());
@@ -282,9 +293,11 @@ void TestProjectCommands::saveAsProposesTheFileName() {
     QCOMPARE(main.project().AnimProject.FileName, project);
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
 
-    // Confirmed: the project now lives in the new file.
+    // Confirmed: the project now lives in the new file, saved away from its
+    // pack when the user says so.
     const QString copy = dir.filePath(QStringLiteral("level2.bfp"));
     fixture.prompts.files.push_back(copy);
+    fixture.prompts.answers.push_back(PromptAnswer::Yes);
     main.mnuSaveAs->trigger();
     QCOMPARE(main.project().AnimProject.FileName, copy);
     QVERIFY(QFileInfo::exists(copy));
@@ -300,9 +313,11 @@ void TestProjectCommands::saveAsStartsInThePackFolder_data() {
     for (const bool viaClose : {false, true}) {
         const char* via = viaClose ? "Close, Yes" : "Save As";
         QTest::addRow("%s: pack folder", via)
-            << viaClose << QStringList{QStringLiteral("pack/a.bfp")} << none << QStringLiteral("pack/a.bfp");
+            << viaClose << QStringList{QStringLiteral("pack/a.bfp")} << none
+            << QStringLiteral("pack/a.bfp");
         QTest::addRow("%s: folder holding a copy of the pack", via)
-            << viaClose << QStringList{QStringLiteral("copy/a.bfp")} << none << QStringLiteral("copy/a.bfp");
+            << viaClose << QStringList{QStringLiteral("copy/a.bfp")} << none
+            << QStringLiteral("copy/a.bfp");
         QTest::addRow("%s: other folder, Yes", via)
             << viaClose << QStringList{QStringLiteral("other/a.bfp")} << QList{PromptAnswer::Yes}
             << QStringLiteral("other/a.bfp");
@@ -335,8 +350,8 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
     fixture.prompts.fileDialogs.clear();
 
     for (const QString& choice : choices)
-        fixture.prompts.files.push_back(choice.isEmpty() ? std::nullopt
-                                                         : std::optional<QString>(dir.filePath(choice)));
+        fixture.prompts.files.push_back(
+            choice.isEmpty() ? std::nullopt : std::optional<QString>(dir.filePath(choice)));
     if (viaClose)
         fixture.prompts.answers.push_back(PromptAnswer::Yes);
     for (PromptAnswer answer : folderAnswers)
@@ -360,10 +375,12 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
         QCOMPARE(m.buttons, PromptButtons::YesNo);
         QCOMPARE(m.icon, PromptIcon::Warning);
         QCOMPARE(m.title, QStringLiteral("Save animation project as"));
-        QVERIFY2(m.text.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(packFolder))),
-                 qPrintable(m.text));
-        QVERIFY(m.text.contains(QStringLiteral("\"%1\" will not open")
-                                    .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("other"))))));
+        QVERIFY2(
+            m.text.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(packFolder))),
+            qPrintable(m.text));
+        QVERIFY(m.text.contains(
+            QStringLiteral("\"%1\" will not open")
+                .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("other"))))));
     }
     for (const QString& choice : choices)
         if (!choice.isEmpty())
@@ -374,7 +391,8 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
         QVERIFY(p.IsOpen);
         QVERIFY(!p.IsSaved);
         QVERIFY(p.FileName.isEmpty());
-        QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+        QCOMPARE(animationNames(main.project()),
+                 (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
         return;
     }
     if (viaClose) {
@@ -424,7 +442,8 @@ void TestProjectCommands::failedSaveKeepsState() {
     TfrmMain& main = *fixture.main;
     QTemporaryDir dir;
     buildHeroProject(fixture, copyHeroPack(dir.path()));
-    const QString blocked = QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("level1.bfp"));
+    const QString blocked =
+        QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("level1.bfp"));
     tProject& p = main.project().AnimProject;
     const QString previousName = saveAs ? QString() : blocked;
     p.FileName = previousName;
@@ -433,6 +452,7 @@ void TestProjectCommands::failedSaveKeepsState() {
 
     if (saveAs) {
         fixture.prompts.files.push_back(blocked);
+        fixture.prompts.answers.push_back(PromptAnswer::Yes);
         main.mnuSaveAs->trigger();
     } else {
         main.mnuSave->trigger();
@@ -493,11 +513,15 @@ void TestProjectCommands::openSortSetting_data() {
     QTest::addColumn<QByteArray>("sortElement");
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<QStringList>("order");
-    const QStringList sortedOrder{QStringLiteral("IDLE"), QStringLiteral("JUMP"), QStringLiteral("WALK")};
-    const QStringList fileOrder{QStringLiteral("WALK"), QStringLiteral("JUMP"), QStringLiteral("IDLE")};
+    const QStringList sortedOrder{QStringLiteral("IDLE"), QStringLiteral("JUMP"),
+                                  QStringLiteral("WALK")};
+    const QStringList fileOrder{QStringLiteral("WALK"), QStringLiteral("JUMP"),
+                                QStringLiteral("IDLE")};
     QTest::newRow("missing") << QByteArray() << true << sortedOrder;
-    QTest::newRow("-1") << QByteArray("    <sort_animations>-1</sort_animations>\n") << true << sortedOrder;
-    QTest::newRow("0") << QByteArray("    <sort_animations>0</sort_animations>\n") << false << fileOrder;
+    QTest::newRow("-1") << QByteArray("    <sort_animations>-1</sort_animations>\n") << true
+                        << sortedOrder;
+    QTest::newRow("0") << QByteArray("    <sort_animations>0</sort_animations>\n") << false
+                       << fileOrder;
     QTest::newRow("FALSE") << QByteArray("    <sort_animations>FALSE</sort_animations>\n") << false
                            << fileOrder;
 }
@@ -532,11 +556,13 @@ void TestProjectCommands::openCancelledKeepsModifiedProject() {
     QTemporaryDir dir;
     buildHeroProject(fixture, copyHeroPack(dir.path()));
     // A dialog that names no file is a cancel too.
-    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(QString())}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(QString())}) {
         fixture.prompts.files.push_back(answer);
         main.mnuOpenClick();
         QVERIFY(fixture.prompts.messages.empty());
-        QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+        QCOMPARE(animationNames(main.project()),
+                 (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
         QVERIFY(!main.project().AnimProject.IsSaved);
         QVERIFY(main.project().AnimProject.TextureLoaded);
         QCOMPARE(main.windowTitle(), MainTexts::captionNew);
@@ -547,12 +573,12 @@ void TestProjectCommands::openMissingPack_data() {
     QTest::addColumn<QByteArray>("gfx");
     QTest::addColumn<QByteArray>("def");
     QTest::addColumn<bool>("packBeside");
-    QTest::newRow("no pack beside the project") << QByteArray("hero.png") << QByteArray("hero.txt")
-                                                << false;
-    QTest::newRow("image in the parent folder") << QByteArray("../hero.png")
-                                                << QByteArray("hero.txt") << true;
-    QTest::newRow("definition in a sub-folder") << QByteArray("hero.png")
-                                                << QByteArray("sub/hero.txt") << true;
+    QTest::newRow("no pack beside the project")
+        << QByteArray("hero.png") << QByteArray("hero.txt") << false;
+    QTest::newRow("image in the parent folder")
+        << QByteArray("../hero.png") << QByteArray("hero.txt") << true;
+    QTest::newRow("definition in a sub-folder")
+        << QByteArray("hero.png") << QByteArray("sub/hero.txt") << true;
 }
 
 void TestProjectCommands::openMissingPack() {
@@ -616,15 +642,16 @@ void TestProjectCommands::openFails() {
     case Broken::ProjectFile:
         // WALK is read before IDLE stops the load.
         writeFile(project, projectXml("hero.png", "hero.txt", QByteArray(),
-                                      threeAnims.first(threeAnims.indexOf("  <ANIM loop=\"0\""))
-                                          + "  <ANIM loop=\"-1\" name=\"IDLE\" speed=\"abc\" "
-                                            "exclude=\"0\" stoponframe=\"-1\"/>\n"));
+                                      threeAnims.first(threeAnims.indexOf("  <ANIM loop=\"0\"")) +
+                                          "  <ANIM loop=\"-1\" name=\"IDLE\" speed=\"abc\" "
+                                          "exclude=\"0\" stoponframe=\"-1\"/>\n"));
         break;
     case Broken::PackImage:
         writeFile(QDir(folder).filePath(QStringLiteral("hero.png")), "not a picture");
         break;
     case Broken::PackDefinition:
-        writeFile(QDir(folder).filePath(QStringLiteral("hero.txt")), "hero_walk_01,zz,0,32,32,0,0,0,0\n");
+        writeFile(QDir(folder).filePath(QStringLiteral("hero.txt")),
+                  "hero_walk_01,zz,0,32,32,0,0,0,0\n");
         break;
     }
     fixture.prompts.answers.push_back(PromptAnswer::No);
@@ -637,9 +664,11 @@ void TestProjectCommands::openFails() {
     }
 
     QCOMPARE(fixture.prompts.messages.size(), size_t(2));
-    QCOMPARE(fixture.prompts.messages[0].text, QStringLiteral("Save Current project before close?"));
+    QCOMPARE(fixture.prompts.messages[0].text,
+             QStringLiteral("Save Current project before close?"));
     QCOMPARE(fixture.prompts.messages[1].icon, PromptIcon::Error);
-    QVERIFY2(fixture.prompts.messages[1].text.contains(error), qPrintable(fixture.prompts.messages[1].text));
+    QVERIFY2(fixture.prompts.messages[1].text.contains(error),
+             qPrintable(fixture.prompts.messages[1].text));
     verifyNoProject(main);
     for (const QAction* action : {main.mnuAddAnim, main.mnuShowTemplates})
         QVERIFY(!action->isEnabled());
@@ -677,7 +706,8 @@ void TestProjectCommands::openRecent() {
     QCOMPARE(main.historyFiles().entries(), (QStringList{first, second}));
 
     // A pack that went missing meanwhile.
-    QVERIFY(QFile::remove(QDir(dir.filePath(QStringLiteral("b"))).filePath(QStringLiteral("hero.png"))));
+    QVERIFY(QFile::remove(
+        QDir(dir.filePath(QStringLiteral("b"))).filePath(QStringLiteral("hero.png"))));
     fixture.prompts.answers.push_back(PromptAnswer::Ok);
     main.HistoryFilesClickHistoryItem(second);
     verifyMissingPackMessage(fixture.prompts);
@@ -763,13 +793,19 @@ void TestProjectCommands::saveQuestion_data() {
     QTest::addColumn<Command>("command");
     QTest::addColumn<Answer>("answer");
     const std::pair<Command, const char*> commands[] = {
-        {Command::New, "New"}, {Command::Open, "Open"}, {Command::OpenRecent, "Open Recent"},
-        {Command::Close, "Close"}, {Command::CloseWindow, "closing the window"},
+        {Command::New, "New"},
+        {Command::Open, "Open"},
+        {Command::OpenRecent, "Open Recent"},
+        {Command::Close, "Close"},
+        {Command::CloseWindow, "closing the window"},
         {Command::Quit, "Quit"}};
     const std::pair<Answer, const char*> answers[] = {
-        {Answer::No, "No"}, {Answer::Cancel, "Cancel"}, {Answer::YesSaved, "Yes, saved"},
+        {Answer::No, "No"},
+        {Answer::Cancel, "Cancel"},
+        {Answer::YesSaved, "Yes, saved"},
         {Answer::YesSaveAsCancelled, "Yes, Save As cancelled"},
-        {Answer::YesWriteFails, "Yes, write fails"}, {Answer::YesNoPack, "Yes, no texture pack"}};
+        {Answer::YesWriteFails, "Yes, write fails"},
+        {Answer::YesNoPack, "Yes, no texture pack"}};
     for (const auto& [command, commandName] : commands)
         for (const auto& [answer, answerName] : answers)
             QTest::addRow("%s, %s", commandName, answerName) << command << answer;
@@ -786,10 +822,11 @@ void TestProjectCommands::saveQuestion() {
     main.show();
     QTemporaryDir dir;
     const QString txt = copyHeroPack(dir.path());
-    const QString other = writeHeroProject(dir.filePath(QStringLiteral("other")), QStringLiteral("other.bfp"));
+    const QString other =
+        writeHeroProject(dir.filePath(QStringLiteral("other")), QStringLiteral("other.bfp"));
     buildHeroProject(fixture, txt);
-    const QByteArray modified = projectDocument(main.project().Animations, QStringLiteral("hero.png"),
-                                                QStringLiteral("hero.txt"), true);
+    const QByteArray modified = projectDocument(
+        main.project().Animations, QStringLiteral("hero.png"), QStringLiteral("hero.txt"), true);
     fixture.prompts.messages.clear();
     fixture.prompts.fileDialogs.clear();
 
@@ -800,29 +837,54 @@ void TestProjectCommands::saveQuestion() {
         p.TextureLoaded = false;
 
     const QString savedPath = dir.filePath(QStringLiteral("saved.bfp"));
-    const QString blockedPath = QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("x.bfp"));
+    const QString blockedPath =
+        QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("x.bfp"));
     if (command == Command::Open)
         fixture.prompts.files.push_back(other);
     switch (answer) {
-    case Answer::No: fixture.prompts.answers.push_back(PromptAnswer::No); break;
-    case Answer::Cancel: fixture.prompts.answers.push_back(PromptAnswer::Cancel); break;
-    case Answer::YesSaved: fixture.prompts.files.push_back(savedPath); break;
-    case Answer::YesSaveAsCancelled: fixture.prompts.files.push_back(std::nullopt); break;
-    case Answer::YesWriteFails: fixture.prompts.files.push_back(blockedPath); break;
-    case Answer::YesNoPack: break;
+    case Answer::No:
+        fixture.prompts.answers.push_back(PromptAnswer::No);
+        break;
+    case Answer::Cancel:
+        fixture.prompts.answers.push_back(PromptAnswer::Cancel);
+        break;
+    case Answer::YesSaved:
+        fixture.prompts.files.push_back(savedPath);
+        break;
+    case Answer::YesSaveAsCancelled:
+        fixture.prompts.files.push_back(std::nullopt);
+        break;
+    case Answer::YesWriteFails:
+        fixture.prompts.files.push_back(blockedPath);
+        break;
+    case Answer::YesNoPack:
+        break;
     }
     if (answer != Answer::No && answer != Answer::Cancel)
+        fixture.prompts.answers.push_back(PromptAnswer::Yes);
+    // The unwritable folder does not hold the pack: saving there anyway.
+    if (answer == Answer::YesWriteFails)
         fixture.prompts.answers.push_back(PromptAnswer::Yes);
     if (command == Command::New)
         fixture.prompts.files.push_back(txt);
 
     bool closed = false;
     switch (command) {
-    case Command::New: main.mnuNewAnimation->trigger(); break;
-    case Command::Open: main.mnuOpen->trigger(); break;
-    case Command::OpenRecent: main.HistoryFilesClickHistoryItem(other); break;
-    case Command::Close: main.mnuCloseAnimation->trigger(); break;
-    case Command::CloseWindow: closed = main.close(); break;
+    case Command::New:
+        main.mnuNewAnimation->trigger();
+        break;
+    case Command::Open:
+        main.mnuOpen->trigger();
+        break;
+    case Command::OpenRecent:
+        main.HistoryFilesClickHistoryItem(other);
+        break;
+    case Command::Close:
+        main.mnuCloseAnimation->trigger();
+        break;
+    case Command::CloseWindow:
+        closed = main.close();
+        break;
     case Command::Quit:
         main.mnuQuit->trigger();
         closed = !main.isVisible();
@@ -835,17 +897,19 @@ void TestProjectCommands::saveQuestion() {
     QCOMPARE(question.title, QStringLiteral("Save current project..."));
     QCOMPARE(question.buttons, PromptButtons::YesNoCancel);
     QCOMPARE(question.icon, PromptIcon::Question);
-    const bool saveAsShown = answer == Answer::YesSaved || answer == Answer::YesSaveAsCancelled
-                             || answer == Answer::YesWriteFails;
+    const bool saveAsShown = answer == Answer::YesSaved || answer == Answer::YesSaveAsCancelled ||
+                             answer == Answer::YesWriteFails;
     if (saveAsShown) {
-        const ShownFileDialog& saveDialog = fixture.prompts.fileDialogs.at(command == Command::Open ? 1 : 0);
+        const ShownFileDialog& saveDialog =
+            fixture.prompts.fileDialogs.at(command == Command::Open ? 1 : 0);
         QVERIFY(saveDialog.save);
         QCOMPARE(saveDialog.request.proposedName, QStringLiteral("newFrameloProject.bfp"));
         QCOMPARE(saveDialog.request.folder, QFileInfo(txt).absolutePath() + u'/');
     } else {
         // Nothing asked for a file beyond the command's own dialog.
-        QCOMPARE(fixture.prompts.fileDialogs.size(),
-                 size_t(command == Command::Open || (command == Command::New && answer == Answer::No)));
+        QCOMPARE(
+            fixture.prompts.fileDialogs.size(),
+            size_t(command == Command::Open || (command == Command::New && answer == Answer::No)));
     }
     if (answer == Answer::YesSaved)
         QCOMPARE(readBytes(savedPath), modified);
@@ -863,7 +927,8 @@ void TestProjectCommands::saveQuestion() {
         QCOMPARE(p.TextureLoaded, answer != Answer::YesNoPack);
         QVERIFY(!p.IsSaved);
         QVERIFY(p.FileName.isEmpty());
-        QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+        QCOMPARE(animationNames(main.project()),
+                 (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
         QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
         QCOMPARE(main.windowTitle(), MainTexts::captionNew);
         QVERIFY(!closed);
@@ -884,7 +949,9 @@ void TestProjectCommands::saveQuestion() {
         QCOMPARE(main.project().Animations.count(), 3);
         QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
         break;
-    case Command::Close: verifyNoProject(main); break;
+    case Command::Close:
+        verifyNoProject(main);
+        break;
     case Command::CloseWindow:
     case Command::Quit:
         QVERIFY(closed);
@@ -910,13 +977,21 @@ void TestProjectCommands::noQuestionForSavedProject() {
     const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"));
     fixture.prompts.files.push_back(project);
     main.mnuOpenClick();
-    fixture.prompts.files.push_back(command == Command::New ? dir.filePath(QStringLiteral("hero.txt"))
-                                                            : project);
+    fixture.prompts.files.push_back(
+        command == Command::New ? dir.filePath(QStringLiteral("hero.txt")) : project);
     switch (command) {
-    case Command::New: main.mnuNewAnimationClick(); break;
-    case Command::Open: main.mnuOpenClick(); break;
-    case Command::Close: main.mnuCloseAnimationClick(); break;
-    default: QVERIFY(main.close()); break;
+    case Command::New:
+        main.mnuNewAnimationClick();
+        break;
+    case Command::Open:
+        main.mnuOpenClick();
+        break;
+    case Command::Close:
+        main.mnuCloseAnimationClick();
+        break;
+    default:
+        QVERIFY(main.close());
+        break;
     }
     QVERIFY(fixture.prompts.messages.empty());
 }
@@ -949,10 +1024,12 @@ void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
     fixture.prompts.files.push_back(example);
     main.mnuOpenClick();
     QVERIFY(fixture.prompts.messages.empty());
-    QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+    QCOMPARE(animationNames(main.project()),
+             (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("hero.bfp"));
     fixture.prompts.files.push_back(copy);
+    fixture.prompts.answers.push_back(PromptAnswer::Yes); // away from the pack
     main.mnuSaveAsClick();
     QCOMPARE(readBytes(copy), readBytes(example));
 }
@@ -972,8 +1049,10 @@ void TestProjectCommands::wholeCycle() {
     main.mnuOpen->trigger();
 
     newProjectOn(fixture, txt);
-    tAnimInfo* walk = addAnimation(main, QStringLiteral("WALK"), spriteNames(QStringLiteral("hero_walk"), 6));
-    tAnimInfo* jump = addAnimation(main, QStringLiteral("JUMP"), spriteNames(QStringLiteral("hero_jump"), 4), 80);
+    tAnimInfo* walk =
+        addAnimation(main, QStringLiteral("WALK"), spriteNames(QStringLiteral("hero_walk"), 6));
+    tAnimInfo* jump =
+        addAnimation(main, QStringLiteral("JUMP"), spriteNames(QStringLiteral("hero_jump"), 4), 80);
     QVERIFY(walk && jump);
     walk->Frames.object(1)->FlipX = true;
     jump->Loop = false;
@@ -1001,7 +1080,8 @@ void TestProjectCommands::wholeCycle() {
     entry->trigger();
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
-    QCOMPARE(animationNames(main.project()), (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
+    QCOMPARE(animationNames(main.project()),
+             (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
     const tAnimInfo& jumpBack = *main.project().Animations.object(0);
     const tAnimInfo& walkBack = *main.project().Animations.object(1);
     QCOMPARE(jumpBack.Frames.count(), 4);

@@ -90,9 +90,15 @@ void tst_TexturePackWindow::definitionAndImageNames_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("png");
-    QTest::newRow("plain") << "pack" << "pack.txt" << "pack.png";
-    QTest::newRow("two dots") << "a.b" << "a.b.txt" << "a.b.png";
-    QTest::newRow("no extension") << "pack" << "pack" << "pack.png";
+    QTest::newRow("plain") << "pack"
+                           << "pack.txt"
+                           << "pack.png";
+    QTest::newRow("two dots") << "a.b"
+                              << "a.b.txt"
+                              << "a.b.png";
+    QTest::newRow("no extension") << "pack"
+                                  << "pack"
+                                  << "pack.png";
 }
 
 void tst_TexturePackWindow::definitionAndImageNames() {
@@ -163,8 +169,11 @@ void tst_TexturePackWindow::brokenInput_data() {
                                   << "\"\" is an invalid integer";
     QTest::newRow("beyond 32 bits") << good << QByteArray("a,4294967296,0,1,1,0,0,0,0\n")
                                     << "\"4294967296\" is an invalid integer";
-    QTest::newRow("binary garbage") << good << QByteArray("\x89\x01\x02,\xff\xfe\n\x00\x00", 11)
-                                    << "is an invalid integer";
+    // Sized by the literal itself (its own NUL left out), so the count cannot
+    // run past its end.
+    static constexpr char garbage[] = "\x89\x01\x02,\xff\xfe\n\x00\x00";
+    QTest::newRow("binary garbage")
+        << good << QByteArray(garbage, sizeof garbage - 1) << "is an invalid integer";
 }
 
 void tst_TexturePackWindow::brokenInput() {
@@ -222,12 +231,10 @@ void tst_TexturePackWindow::spriteIsCentredInThePane() {
     QFETCH(QSize, spriteSize);
     QFETCH(QPoint, topLeft);
     QTemporaryDir dir;
-    const QString txt = writePack(dir, "one", QSize(400, 20),
-                                  QString("s,0,0,%1,%2,0,0,0,0\n")
-                                      .arg(spriteSize.width())
-                                      .arg(spriteSize.height())
-                                      .toUtf8(),
-                                  Qt::green);
+    const QString txt = writePack(
+        dir, "one", QSize(400, 20),
+        QString("s,0,0,%1,%2,0,0,0,0\n").arg(spriteSize.width()).arg(spriteSize.height()).toUtf8(),
+        Qt::green);
     EditorFixture f;
     f.main->NewProject();
     f.prompts.files.push_back(txt);

@@ -447,6 +447,7 @@ private slots:
         walkWithFourFrames();
         showFrame(1);
         QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
         main().lstFrames->setFocus();
         QTest::keyClick(main().lstFrames, Qt::Key(key)); // press and release
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));

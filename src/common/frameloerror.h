@@ -48,6 +48,11 @@ private:
     int line_ = 0;
 };
 
+// What a command that ran out of memory reports, in the editor and in framelo.
+inline QString outOfMemoryText() {
+    return QStringLiteral("Not enough memory to finish the command.");
+}
+
 // "Unable to open file "path"" and "Unable to create file "path"": the file
 // layer's two messages.
 inline FrameloError unableToOpen(const QString& path) {

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <limits>
@@ -177,30 +179,70 @@ void requireAttributes(const XmlDocument& document, pugi::xml_node node, size_t 
                              document.lineOf(node));
 }
 
+// Sprites by the UTF-8 bytes of their names, so that a frame name is looked up
+// as it stands in the file, without a string made for it; the first sprite of
+// a name wins, as a scan from the first entry finds it.
+class SpriteBytesIndex {
+public:
+    explicit SpriteBytesIndex(const SpriteList& sprites) {
+        positions_.reserve(sprites.count());
+        for (int i = 0; i < sprites.count(); ++i) {
+            QByteArray name = sprites.object(i)->SpriteName.toUtf8();
+            if (!positions_.contains(name))
+                positions_.insert(std::move(name), i);
+        }
+    }
+    int find(const char* name) const {
+        return find(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
+    }
+    int find(const QByteArray& name) const { return positions_.value(name, -1); }
+
+private:
+    QHash<QByteArray, int> positions_;
+};
+
+// The frame name as the file writes it, when it is one run of text without a
+// reference (every frame a program writes), or nullptr.
+const char* plainText(pugi::xml_node element) {
+    const pugi::xml_node text = element.first_child();
+    if (!text || text.next_sibling() || text.type() != pugi::node_pcdata)
+        return element.first_child() ? nullptr : "";
+    const char* value = text.value();
+    return std::strchr(value, '&') ? nullptr : value;
+}
+
 void readFrames(const XmlDocument& document, pugi::xml_node anim, tAnimInfo& animation,
-                const QString& animName, Project& project, const SpriteNameIndex& index,
+                const QString& animName, Project& project, const SpriteBytesIndex& index,
                 LoadReport* report, const QString& fileName) {
     const IntegerReader integer(document, fileName);
     std::vector<pugi::xml_attribute> attributes;
-    for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
+    const pugi::xml_node first = anim.child("FRAME");
+    int count = 0;
+    for (pugi::xml_node node = first; node; node = node.next_sibling())
+        ++count;
+    animation.Frames.reserve(count);
+    for (pugi::xml_node node = first; node; node = nextNode(node)) {
         requireElement(document, node, QStringLiteral("FRAME"), fileName);
-        const QString name = XmlDocument::text(node);
-        const int sprite = index.find(name);
+        const char* plain = plainText(node);
+        const int sprite = plain ? index.find(plain) : index.find(XmlDocument::text(node).toUtf8());
         if (sprite < 0) {
             if (report)
                 report->droppedFrames
                     << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such sprite")
-                           .arg(name, animName);
+                           .arg(XmlDocument::text(node), animName);
             continue;
         }
         requireAttributes(document, node, 2, attributes, fileName);
         const bool flipX = integer(attributes[0], node) != 0;
         const bool flipY = integer(attributes[1], node) != 0;
-        auto frame = makeFrame(*project.Sprites.object(sprite), project.AnimProject.NextFrameId++);
+        // The frame's name equals its sprite's: both share the sprite's
+        // string, so a frame holds no text of its own.
+        const tSpriteListITEM& item = *project.Sprites.object(sprite);
+        auto frame = makeFrame(item, project.AnimProject.NextFrameId++);
         frame->FlipX = flipX;
         frame->FlipY = flipY;
-        frame->SpriteName = cutName(name, MaxSpriteNameLength);
-        animation.Frames.append(name, std::move(frame));
+        frame->SpriteName = cutName(item.SpriteName, MaxSpriteNameLength);
+        animation.Frames.append(item.SpriteName, std::move(frame));
     }
 }
 
@@ -223,7 +265,10 @@ void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
     FreeAnimationList(project_.Animations);
     project_.Sprites.clear();
 
-    state.Texture = loadTextureImage(imagePath);
+    if (reading_ == TextureReading::Pixels)
+        state.Texture = loadTextureImage(imagePath);
+    else
+        readTextureHeader(imagePath);
     readDefinitionFile(replaceExtension(imagePath, QStringLiteral(".txt")), project_.Sprites);
     if (!project_.Sprites.isEmpty())
         state.TextureLoaded = true;
@@ -261,42 +306,51 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     result.ErrorCode = 0;
     hooks.loadTexturePack(result.PackPath + gfxFile);
 
-    // Built once: one hash look-up per frame, the first sprite of a name wins.
-    const SpriteNameIndex index(project.Sprites, SpriteNameIndex::Match::First);
+    // Built once: one hash look-up per frame.
+    const SpriteBytesIndex index(project.Sprites);
     const IntegerReader integer(document, fileName);
     std::vector<pugi::xml_attribute> attributes;
-    for (pugi::xml_node node = root.child("ANIM"); node; node = nextNode(node)) {
-        requireElement(document, node, QStringLiteral("ANIM"), fileName);
-        requireAttributes(document, node, 5, attributes, fileName);
-        auto animation = std::make_unique<tAnimInfo>();
-        animation->Loop = integer(attributes[0], node) != 0;
-        animation->Name = cutName(XmlDocument::value(attributes[1]), MaxAnimNameLength);
-        animation->Speed = integer(attributes[2], node);
-        animation->ExcludeStopFrame = integer(attributes[3], node) != 0;
-        animation->StopOnFrame = integer(attributes[4], node);
-        tAnimInfo& anim = *animation;
-        const QString name = anim.Name;
-        project.Animations.add(name, std::move(animation));
+    // Added in one step at the end (a sorted list sorts them once), also when
+    // the load stops: the animations read so far stay.
+    std::vector<AnimationList::Entry> loaded;
+    try {
+        for (pugi::xml_node node = root.child("ANIM"); node; node = nextNode(node)) {
+            requireElement(document, node, QStringLiteral("ANIM"), fileName);
+            requireAttributes(document, node, 5, attributes, fileName);
+            auto animation = std::make_unique<tAnimInfo>();
+            animation->Loop = integer(attributes[0], node) != 0;
+            animation->Name = cutName(XmlDocument::value(attributes[1]), MaxAnimNameLength);
+            animation->Speed = integer(attributes[2], node);
+            animation->ExcludeStopFrame = integer(attributes[3], node) != 0;
+            animation->StopOnFrame = integer(attributes[4], node);
+            tAnimInfo& anim = *animation;
+            const QString name = anim.Name;
+            loaded.push_back(AnimationList::Entry{name, std::move(animation)});
 
-        readFrames(document, node, anim, name, project, index, report, fileName);
+            readFrames(document, node, anim, name, project, index, report, fileName);
 
-        if (anim.StopOnFrame > anim.Frames.count() - 1) {
-            if (report)
-                report->stopFramesReset
-                    << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
-                                      "the last frame")
-                           .arg(anim.StopOnFrame)
-                           .arg(name);
-            anim.StopOnFrame = -1;
-            anim.ExcludeStopFrame = false;
+            if (anim.StopOnFrame > anim.Frames.count() - 1) {
+                if (report)
+                    report->stopFramesReset
+                        << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
+                                          "the last frame")
+                               .arg(anim.StopOnFrame)
+                               .arg(name);
+                anim.StopOnFrame = -1;
+                anim.ExcludeStopFrame = false;
+            }
+            if (anim.StopOnFrame < 0) {
+                // Any negative position means "none"; keep the one value the
+                // editing commands know.
+                anim.StopOnFrame = -1;
+                anim.ExcludeStopFrame = false;
+            }
         }
-        if (anim.StopOnFrame < 0) {
-            // Any negative position means "none"; keep the one value the
-            // editing commands know.
-            anim.StopOnFrame = -1;
-            anim.ExcludeStopFrame = false;
-        }
+    } catch (...) {
+        project.Animations.addAll(std::move(loaded));
+        throw;
     }
+    project.Animations.addAll(std::move(loaded));
     return result;
 }
 

@@ -29,14 +29,22 @@ public:
 // project does (animations, sprites, images, NextFrameId, FileName), the image
 // by loadTextureImage and the sprites from the .txt beside the image;
 // TextureLoaded is true when the pack defines at least one sprite.
+//
+// With TextureReading::HeaderOnly (framelo's publish, check and resave, which
+// need the sprites and no picture) only the image's header is read: a file
+// that is no image, or an image too large, fails as it would decoded, and
+// Texture stays empty.
+enum class TextureReading { Pixels, HeaderOnly };
 class CoreLoadHooks : public ProjectLoadHooks {
 public:
-    explicit CoreLoadHooks(Project& project) : project_(project) {}
+    explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels)
+        : project_(project), reading_(reading) {}
     void setSortAnimations(bool sorted) override;
     void loadTexturePack(const QString& imagePath) override;
 
 private:
     Project& project_;
+    TextureReading reading_;
 };
 
 // Reads the project file `fileName` into `project`, which the caller has

@@ -198,7 +198,14 @@ void readDefinitionFile(const QString& path, SpriteList& sprites) {
     std::vector<SpriteList::Entry> entries;
     try {
         forEachLine(bytes, [&](QByteArrayView line) {
-            auto sprite = parseDefinitionLine(line, static_cast<int32_t>(entries.size()), utf8);
+            std::unique_ptr<tSpriteListITEM> sprite;
+            try {
+                sprite = parseDefinitionLine(line, static_cast<int32_t>(entries.size()), utf8);
+            } catch (FrameloError& error) {
+                // Lines are counted from 1 where the user reads them.
+                error.locate(path, static_cast<int>(entries.size()) + 1);
+                throw;
+            }
             QString text = sprite->SpriteName;
             entries.push_back(SpriteList::Entry{std::move(text), std::move(sprite)});
         });
@@ -211,8 +218,17 @@ void readDefinitionFile(const QString& path, SpriteList& sprites) {
     sprites.replaceAll(std::move(entries));
 }
 
-QImage loadTextureImage(const QString& path) {
-    QImageReader reader(path);
+namespace {
+
+[[noreturn]] void unableToLoadTexture(const QString& path, const QImageReader& reader) {
+    QString reason = reader.errorString();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    throw FrameloError(QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
+}
+
+// Refuses, from the header alone, an image larger than the program can hold.
+void checkTextureSize(const QString& path, QImageReader& reader) {
     const QSize size = reader.size();
     const int limitMegabytes = QImageReader::allocationLimit();
     if (size.isValid() && limitMegabytes > 0) {
@@ -227,13 +243,25 @@ QImage loadTextureImage(const QString& path) {
                                "%3 pixels, larger than this program can open.")
                     .arg(path, QString::number(size.width()), QString::number(size.height())));
     }
+}
+
+} // namespace
+
+QSize readTextureHeader(const QString& path) {
+    QImageReader reader(path);
+    checkTextureSize(path, reader);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        unableToLoadTexture(path, reader);
+    return size;
+}
+
+QImage loadTextureImage(const QString& path) {
+    QImageReader reader(path);
+    checkTextureSize(path, reader);
     QImage image = reader.read();
-    if (image.isNull()) {
-        QString reason = reader.errorString();
-        if (!reason.endsWith(u'.'))
-            reason += u'.';
-        throw FrameloError(QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
-    }
+    if (image.isNull())
+        unableToLoadTexture(path, reader);
     const QSize decoded = image.size();
     // Converting in place where Qt can, so a large texture is not held twice.
     image.convertTo(QImage::Format_RGBA8888);

@@ -36,6 +36,11 @@ void readDefinitionFile(const QString& path, SpriteList& sprites);
 // when the image is larger than the program can hold (the text names its size).
 QImage loadTextureImage(const QString& path);
 
+// Reads only the texture image's header: that it is an image this program
+// can read, and its size, which it returns. Never decodes pixels. Throws what
+// loadTextureImage throws for a file it cannot read or an image too large.
+QSize readTextureHeader(const QString& path);
+
 // `path` with its extension replaced by `extension` (".png", ".txt"), or
 // with `extension` appended when the file name has none.
 QString replaceExtension(const QString& path, const QString& extension);

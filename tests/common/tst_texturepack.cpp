@@ -607,6 +607,14 @@ void tst_TexturePack::textureFails() {
     } else {
         QCOMPARE(text, wanted);
     }
+    // Reading the header alone finds every fault that is in the header; a
+    // file whose pixels are broken has a good header, and pixels are never read.
+    if (QTest::currentDataTag() == QLatin1String("truncated PNG")) {
+        QCOMPARE(readTextureHeader(path), QSize(64, 64));
+    } else {
+        const QString headerText = errorText([&] { readTextureHeader(path); });
+        QVERIFY2(headerText.startsWith(wanted), qPrintable(headerText));
+    }
 }
 
 void tst_TexturePack::largeTextureOpens() {

@@ -265,11 +265,17 @@ void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
     FreeAnimationList(project_.Animations);
     project_.Sprites.clear();
 
-    if (reading_ == TextureReading::Pixels)
-        state.Texture = loadTextureImage(imagePath);
-    else
+    const QString definition = replaceExtension(imagePath, QStringLiteral(".txt"));
+    if (reading_ == TextureReading::Pixels) {
+        // The picture decodes on a second thread while the definitions are read.
+        TextureDecoding decoding(imagePath);
+        DefinitionRead sprites = readDefinitionEntries(definition);
+        state.Texture = decoding.take();
+        applyDefinition(std::move(sprites), project_.Sprites);
+    } else {
         readTextureHeader(imagePath);
-    readDefinitionFile(replaceExtension(imagePath, QStringLiteral(".txt")), project_.Sprites);
+        readDefinitionFile(definition, project_.Sprites);
+    }
     if (!project_.Sprites.isEmpty())
         state.TextureLoaded = true;
 }

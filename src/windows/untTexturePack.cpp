@@ -152,14 +152,19 @@ void TfrmTexturePack::FreeSpriteExplorer() {
 }
 
 void TfrmTexturePack::LoadSprites(const QString& FileName) {
+    LoadSprites(FileName, readDefinitionEntries(FileName));
+}
+
+void TfrmTexturePack::LoadSprites(const QString& FileName, DefinitionRead read) {
     // A file that cannot be read changes nothing, the current sprite
     // included; past that point the list is replaced (keeping the entries
     // before a bad line), so the current sprite goes with it.
     const QFileInfo file(FileName);
     if (!file.isFile() || !file.isReadable())
         throw unableToOpen(FileName);
-    CurrentSprite = nullptr;
-    readDefinitionFile(FileName, project_.Sprites);
+    if (read.opened)
+        CurrentSprite = nullptr;
+    applyDefinition(std::move(read), project_.Sprites);
     if (project_.Sprites.count() > 0) {
         spriteList->setFocus();
         spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
@@ -174,13 +179,18 @@ bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
     main_.CleanProject();
     main_.NewProject();
     BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
-    project_.AnimProject.Texture = loadTextureImage(ImagePath);
+    // The picture decodes on a second thread while the definition file is
+    // read here; both are put in place here, on the window's thread.
+    TextureDecoding decoding(ImagePath);
+    const QString definition = replaceExtension(ImagePath, QStringLiteral(".txt"));
+    DefinitionRead sprites = readDefinitionEntries(definition);
+    project_.AnimProject.Texture = decoding.take();
     project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
     if (isVisible())
         raise();
     else
         show();
-    LoadSprites(replaceExtension(ImagePath, QStringLiteral(".txt")));
+    LoadSprites(definition, std::move(sprites));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "listmodels.h"
 #include "model.h"
+#include "texturepack.h"
 
 #include <QWidget>
 
@@ -26,6 +27,8 @@ public:
     bool LoadNewTexture(const QString& ImagePath);
     bool ReloadNewTexture(const QString& ImagePath);
     void LoadSprites(const QString& FileName);
+    // The same with the file read ahead (while the picture decoded).
+    void LoadSprites(const QString& FileName, DefinitionRead read);
     void ClearSpriteList();
     void FreeSpriteExplorer();
     int GetTextureWidth() const;

@@ -204,10 +204,9 @@ private:
 // The frame name as the file writes it, when it is one run of text without a
 // reference (every frame a program writes), or nullptr.
 const char* plainText(pugi::xml_node element) {
-    const pugi::xml_node text = element.first_child();
-    if (!text || text.next_sibling() || text.type() != pugi::node_pcdata)
-        return element.first_child() ? nullptr : "";
-    const char* value = text.value();
+    if (element.first_child())
+        return nullptr;
+    const char* value = element.value(); // the element's own text
     return std::strchr(value, '&') ? nullptr : value;
 }
 

@@ -14,6 +14,9 @@ namespace {
 constexpr unsigned parseOptions =
     pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
     pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata_single |
+    // An element's first text is kept in the element itself: one node less
+    // for every frame of a project.
+    pugi::parse_embed_pcdata |
     // Text outside the document element is kept, so that it can be refused.
     pugi::parse_fragment;
 // References are resolved by the readers below (see XmlDocument), not by the
@@ -405,9 +408,16 @@ void XmlDocument::checkTree() const {
                 names.push_back(a.name());
                 checkValue(a.value(), true, n);
             }
+            checkValue(n.value(), false, n);
             // Duplicate names: next to each other once sorted.
             if (names.size() > 1) {
+                if (names.size() > 16) {
                 std::sort(names.begin(), names.end(), attributeNameLess);
+            } else {
+                for (size_t i = 1; i < names.size(); ++i)
+                    for (size_t j = i; j > 0 && attributeNameLess(names[j], names[j - 1]); --j)
+                        std::swap(names[j], names[j - 1]);
+            }
                 for (size_t i = 1; i < names.size(); ++i)
                     if (std::strcmp(names[i - 1], names[i]) == 0)
                         fail(QStringLiteral("the attribute \"%1\" is given twice (line %2)")
@@ -433,16 +443,12 @@ void XmlDocument::checkTree() const {
 
 QString XmlDocument::text(pugi::xml_node element) {
     const pugi::xml_node first = element.first_child();
-    // The usual case, a single run of text.
-    if (first && !first.next_sibling()) {
-        if (first.type() == pugi::node_pcdata)
-            return resolved(first.value());
-        if (first.type() == pugi::node_cdata)
-            return QString::fromUtf8(first.value());
-    }
-    QString out;
+    // The usual case, a single run of text, kept in the element itself.
+    if (!first)
+        return resolved(element.value());
+    QString out = resolved(element.value());
     for (pugi::xml_node n = first; n && n != element;) {
-        if (n.type() == pugi::node_pcdata)
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_element)
             out += resolved(n.value());
         else if (n.type() == pugi::node_cdata)
             out += QString::fromUtf8(n.value());
@@ -467,9 +473,16 @@ void XmlDocument::sortedAttributes(pugi::xml_node element, std::vector<pugi::xml
     out.clear();
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
         out.push_back(a);
-    if (out.size() > 1)
-        std::stable_sort(out.begin(), out.end(),
-                         [](const pugi::xml_attribute& a, const pugi::xml_attribute& b) {
-                             return attributeNameLess(a.name(), b.name());
-                         });
+    const auto less = [](const pugi::xml_attribute& a, const pugi::xml_attribute& b) {
+        return attributeNameLess(a.name(), b.name());
+    };
+    if (out.size() > 16) {
+        std::stable_sort(out.begin(), out.end(), less);
+        return;
+    }
+    // A handful (every element of a normal file): insertion sort, stable and
+    // without the buffer a merge sort allocates.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && less(out[j], out[j - 1]); --j)
+            std::swap(out[j], out[j - 1]);
 }

@@ -144,6 +144,16 @@ bool attributeNameLess(const char* a, const char* b) {
     return qa < qb;
 }
 
+// The node after `n` in document order among the nodes inside `top`, or a
+// null node: depth first without recursion, however deep a file nests.
+pugi::xml_node nextInTree(pugi::xml_node n, pugi::xml_node top) {
+    if (pugi::xml_node child = n.first_child())
+        return child;
+    while (n != top && !n.next_sibling())
+        n = n.parent();
+    return n == top ? pugi::xml_node() : n.next_sibling();
+}
+
 // The first byte of `bytes` that is not part of valid UTF-8.
 size_t firstInvalidUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -428,16 +438,7 @@ void XmlDocument::checkTree() const {
         } else if (n.type() == pugi::node_pcdata) {
             checkValue(n.value(), false, n);
         }
-        // Depth first without recursion: however deep a file nests.
-        if (pugi::xml_node child = n.first_child()) {
-            n = child;
-            continue;
-        }
-        while (n != root && !n.next_sibling())
-            n = n.parent();
-        if (n == root)
-            break;
-        n = n.next_sibling();
+        n = nextInTree(n, root);
     }
 }
 
@@ -447,20 +448,12 @@ QString XmlDocument::text(pugi::xml_node element) {
     if (!first)
         return resolved(element.value());
     QString out = resolved(element.value());
-    for (pugi::xml_node n = first; n && n != element;) {
+    for (pugi::xml_node n = first; n;) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_element)
             out += resolved(n.value());
         else if (n.type() == pugi::node_cdata)
             out += QString::fromUtf8(n.value());
-        if (pugi::xml_node child = n.first_child()) {
-            n = child;
-            continue;
-        }
-        while (n != element && !n.next_sibling())
-            n = n.parent();
-        if (n == element)
-            break;
-        n = n.next_sibling();
+        n = nextInTree(n, element);
     }
     return out;
 }

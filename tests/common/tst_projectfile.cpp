@@ -560,17 +560,23 @@ void tst_ProjectFile::badInput_data() {
                                       << "is not a valid XML file";
 }
 
-void tst_ProjectFile::badInput() {
-    QFETCH(QByteArray, content);
-    QFETCH(QString, message);
-    Workspace ws(content);
+// The error a load of `content` throws; an error with no text when it loads.
+static FrameloError loadError(const Workspace& ws) {
     Project project;
     try {
         load(ws.project, project);
-        QFAIL("the load did not fail");
     } catch (const FrameloError& e) {
-        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        return e;
     }
+    return FrameloError(QString());
+}
+
+void tst_ProjectFile::badInput() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const FrameloError e = loadError(Workspace(content));
+    QVERIFY2(!e.text().isEmpty(), "the load did not fail");
+    QVERIFY2(e.text().contains(message), qPrintable(e.text()));
 }
 
 void tst_ProjectFile::errorsSayWhere_data() {
@@ -602,18 +608,13 @@ void tst_ProjectFile::errorsSayWhere() {
     QFETCH(QString, text);
     QFETCH(int, line);
     Workspace ws(content);
-    Project project;
-    try {
-        load(ws.project, project);
-        QFAIL("the load did not fail");
-    } catch (const FrameloError& e) {
-        QVERIFY2(e.text().contains(text), qPrintable(e.text()));
-        QCOMPARE(e.file(), ws.project);
-        QCOMPARE(e.line(), line);
-        const QString place = line > 0 ? QStringLiteral("%1:%2: ").arg(ws.project).arg(line)
-                                        : ws.project + ": ";
-        QCOMPARE(e.located(), place + e.text());
-    }
+    const FrameloError e = loadError(ws);
+    QVERIFY2(e.text().contains(text), qPrintable(e.text()));
+    QCOMPARE(e.file(), ws.project);
+    QCOMPARE(e.line(), line);
+    const QString place = line > 0 ? QStringLiteral("%1:%2: ").arg(ws.project).arg(line)
+                                    : ws.project + ": ";
+    QCOMPARE(e.located(), place + e.text());
 }
 
 void tst_ProjectFile::textFormsReadTheSame_data() {

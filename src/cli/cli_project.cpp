@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -26,7 +27,8 @@ int fail(const QString& text) {
 // Loads the project as the editor's Open does. Returns false (after printing
 // the editor's message) when the texture pack is not beside the project.
 bool loadForCommand(const QString& fileName, Project& project, LoadReport* report = nullptr) {
-    CoreLoadHooks hooks(project);
+    // No command here draws: the image's header says all they need of it.
+    CoreLoadHooks hooks(project, TextureReading::HeaderOnly);
     project.ProjectInfo = LoadProject(fileName, project, hooks, report);
     if (project.ProjectInfo.ErrorCode != 0) {
         fail(QStringLiteral("Unable to find texture pack."));
@@ -43,7 +45,9 @@ template <class Body> int guarded(Body body) {
     try {
         return body();
     } catch (const FrameloError& e) {
-        return fail(e.text());
+        return fail(e.located());
+    } catch (const std::bad_alloc&) {
+        return fail(outOfMemoryText());
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

@@ -82,7 +82,7 @@ int runSprites(QStringList args) {
         // What was read before the bad line is still worth seeing.
         writeOut(formatted(sprites), stdout);
         std::fflush(stdout);
-        writeOut(error.text().toUtf8() + '\n', stderr);
+        writeOut(error.located().toUtf8() + '\n', stderr);
         return 2;
     }
     writeOut(formatted(sprites), stdout);

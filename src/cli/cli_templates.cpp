@@ -35,7 +35,7 @@ int runTemplates(const QStringList& args) {
     try {
         lines = ParseTemplate(path);
     } catch (const FrameloError& error) {
-        writeOut(error.text().toUtf8() + '\n', stderr);
+        writeOut(error.located().toUtf8() + '\n', stderr);
         return 2;
     }
     QByteArray out;

@@ -1,10 +1,13 @@
 #include "commands.h"
 
+#include "frameloerror.h"
+
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QTextStream>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -31,6 +34,25 @@ const char* const usage =
 
 } // namespace
 
+namespace {
+
+int runCommand(const QString& command, const QStringList& args) {
+    if (command == QLatin1String("sprites"))
+        return runSprites(args);
+    if (command == QLatin1String("check"))
+        return runCheck(args);
+    if (command == QLatin1String("resave"))
+        return runResave(args);
+    if (command == QLatin1String("publish"))
+        return runPublish(args);
+    if (command == QLatin1String("templates"))
+        return runTemplates(args);
+    QTextStream(stderr) << "framelo: unknown command \"" << command << "\"\n\n" << usage;
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QImageReader::setAllocationLimit(1024);
@@ -48,16 +70,13 @@ int main(int argc, char* argv[]) {
         std::fputs("framelo 1.1\n", stdout);
         return 0;
     }
-    if (command == QLatin1String("sprites"))
-        return runSprites(args);
-    if (command == QLatin1String("check"))
-        return runCheck(args);
-    if (command == QLatin1String("resave"))
-        return runResave(args);
-    if (command == QLatin1String("publish"))
-        return runPublish(args);
-    if (command == QLatin1String("templates"))
-        return runTemplates(args);
-    QTextStream(stderr) << "framelo: unknown command \"" << command << "\"\n\n" << usage;
+    // Running out of memory is an error like any other: said, exit status 2.
+    try {
+        return runCommand(command, args);
+    } catch (const FrameloError& error) {
+        std::fprintf(stderr, "%s\n", error.located().toLocal8Bit().constData());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s\n", outOfMemoryText().toLocal8Bit().constData());
+    }
     return 2;
 }

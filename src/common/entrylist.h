@@ -62,6 +62,8 @@ public:
     }
 
     int count() const { return static_cast<int>(entries_.size()); }
+    // Room for `n` entries, so that a list filled in one go holds no spare.
+    void reserve(int n) { entries_.reserve(static_cast<size_t>(n)); }
     bool isEmpty() const { return entries_.empty(); }
     bool isValid(int i) const { return i >= 0 && i < count(); }
     const QString& text(int i) const { return entries_[static_cast<size_t>(i)].text; }

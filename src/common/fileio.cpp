@@ -6,11 +6,57 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QByteArray readFileBytes(const QString& path) {
+#include <algorithm>
+
+QString describeByteCount(qint64 bytes) {
+    const struct {
+        qint64 unit;
+        const char* name;
+    } units[] = {{qint64(1) << 30, "GiB"}, {qint64(1) << 20, "MiB"}, {qint64(1) << 10, "KiB"}};
+    for (const auto& u : units)
+        if (bytes >= u.unit && bytes % u.unit == 0)
+            return QStringLiteral("%1 %2").arg(bytes / u.unit).arg(QLatin1String(u.name));
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QByteArray readFileBytes(const QString& path, qint64 limit) {
+    const auto tooLarge = [&] {
+        return FrameloError(QStringLiteral("The file \"%1\" is larger than %2, the most this "
+                                           "program reads")
+                                .arg(path, describeByteCount(limit)),
+                            path);
+    };
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw unableToOpen(path);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    // A plain file is read in one piece of the size it says it has.
+    if (!file.isSequential()) {
+        const qint64 size = file.size();
+        if (size > limit)
+            throw tooLarge();
+        if (size > 0) {
+            bytes.resize(size);
+            const qint64 got = file.read(bytes.data(), size);
+            if (got < 0)
+                throw unableToOpen(path);
+            bytes.resize(got);
+        }
+    }
+    // Whatever is left (a device, a pipe, a file that grew or tells no size)
+    // in pieces, never more than the limit.
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 room = limit - bytes.size() + 1;
+        const qint64 got = file.read(chunk, std::min<qint64>(qint64(sizeof chunk), room));
+        if (got < 0)
+            throw unableToOpen(path);
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
+        if (bytes.size() > limit)
+            throw tooLarge();
+    }
     if (file.error() != QFileDevice::NoError)
         throw unableToOpen(path);
     return bytes;

@@ -5,19 +5,53 @@
 #include <exception>
 #include <string>
 
-// The one exception type of the program: it carries the text the user sees.
-// Core routines throw it; the command guard of the editor shows it and the
-// headless tool prints it.
+// The one exception type of the program: it carries the text the user sees
+// and, for a fault in a file's content, which file and line. Core routines
+// throw it; the command guard of the editor shows it (the place as the
+// message's detail) and the headless tool prints it as FILE:LINE: TEXT.
 class FrameloError : public std::exception {
 public:
     explicit FrameloError(QString text) : text_(std::move(text)), utf8_(text_.toStdString()) {}
+    FrameloError(QString text, QString file, int line = 0)
+        : text_(std::move(text)), utf8_(text_.toStdString()), file_(std::move(file)),
+          line_(line) {}
+
     const QString& text() const noexcept { return text_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
+    // The file whose content is at fault, or empty.
+    const QString& file() const noexcept { return file_; }
+    // The line of file() (from 1), or 0 when the fault has no one line.
+    int line() const noexcept { return line_; }
+
+    // Names the place of the fault, unless an inner routine already did.
+    FrameloError& locate(const QString& file, int line = 0) {
+        if (file_.isEmpty()) {
+            file_ = file;
+            line_ = line;
+        }
+        return *this;
+    }
+
+    // "FILE:LINE: TEXT", "FILE: TEXT" without a line, the text alone without a file.
+    QString located() const {
+        if (file_.isEmpty())
+            return text_;
+        if (line_ > 0)
+            return QStringLiteral("%1:%2: %3").arg(file_).arg(line_).arg(text_);
+        return QStringLiteral("%1: %2").arg(file_, text_);
+    }
 
 private:
     QString text_;
     std::string utf8_;
+    QString file_;
+    int line_ = 0;
 };
+
+// What a command that ran out of memory reports, in the editor and in framelo.
+inline QString outOfMemoryText() {
+    return QStringLiteral("Not enough memory to finish the command.");
+}
 
 // "Unable to open file "path"" and "Unable to create file "path"": the file
 // layer's two messages.

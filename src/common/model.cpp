@@ -42,6 +42,27 @@ int AnimationList::add(QString text, std::unique_ptr<tAnimInfo> animation) {
     return insert(position, std::move(text), std::move(animation));
 }
 
+void AnimationList::addAll(std::vector<Entry> added) {
+    if (added.empty())
+        return;
+    std::vector<Entry> entries = swapEntries({});
+    entries.reserve(entries.size() + added.size());
+    for (Entry& entry : added)
+        entries.push_back(std::move(entry));
+    if (sorted_ && entries.size() > 1) {
+        // Adding one by one puts each entry after every entry that compares
+        // equal to it: a stable sort of the entries that were there (already
+        // in order) followed by the new ones gives the same order. (Sort keys
+        // would be quicker, but do not always follow the collator's letter
+        // case setting.)
+        const QCollator collator = animationCollator();
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            return collator.compare(a.text, b.text) < 0;
+        });
+    }
+    replaceAll(std::move(entries));
+}
+
 int AnimationList::rename(int i, QString text) {
     if (!sorted_) {
         setText(i, std::move(text));

@@ -91,6 +91,9 @@ public:
     void setSorted(bool sorted);
     // Adds an entry where the mode puts it; returns its position.
     int add(QString text, std::unique_ptr<tAnimInfo> animation);
+    // Adds many entries in one step (one reset for the views), in O(n log n):
+    // the order is the one adding them one by one, in the given order, makes.
+    void addAll(std::vector<Entry> entries);
     // Changes an entry's text; in sorted mode the entry moves to its sorted
     // place. Returns the entry's new position.
     int rename(int i, QString text);

@@ -3,26 +3,53 @@
 #include "frameloerror.h"
 #include "texturepack.h"
 
+#include <exception>
 #include <utility>
 
-TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile) {
+TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile,
+                                    TextureReading reading) {
     const QString definitionPath = replaceExtension(imagePath, QStringLiteral(".txt"));
+    const auto failed = [failedFile](const QString& file) {
+        if (failedFile)
+            *failedFile = file;
+    };
     TexturePackSnapshot pack;
-    try {
-        pack.texture = loadTextureImage(imagePath);
-    } catch (const FrameloError&) {
-        if (failedFile)
-            *failedFile = imagePath;
-        throw;
-    }
     SpriteList sprites;
+    if (reading == TextureReading::HeaderOnly) {
+        try {
+            readTextureHeader(imagePath);
+        } catch (const FrameloError&) {
+            failed(imagePath);
+            throw;
+        }
+        try {
+            readDefinitionFile(definitionPath, sprites);
+        } catch (const FrameloError&) {
+            failed(definitionPath);
+            throw;
+        }
+        pack.sprites = sprites.swapEntries({});
+        return pack;
+    }
+    TextureDecoding decoding(imagePath);
+    DefinitionRead definition;
+    std::exception_ptr definitionError;
     try {
-        readDefinitionFile(definitionPath, sprites);
+        definition = readDefinitionEntries(definitionPath);
     } catch (const FrameloError&) {
-        if (failedFile)
-            *failedFile = definitionPath;
+        definitionError = std::current_exception();
+    }
+    try {
+        pack.texture = decoding.take();
+    } catch (const FrameloError&) {
+        failed(imagePath);
         throw;
     }
+    if (definitionError) {
+        failed(definitionPath);
+        std::rethrow_exception(definitionError);
+    }
+    applyDefinition(std::move(definition), sprites);
     pack.sprites = sprites.swapEntries({});
     return pack;
 }

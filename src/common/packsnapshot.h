@@ -18,11 +18,19 @@ struct TexturePackSnapshot {
     std::vector<SpriteList::Entry> sprites;
 };
 
+// How much of the picture a read takes: all its pixels (the editor), or only
+// its header, for tools that need the sprites and no picture (framelo's
+// publish, check and resave); a header-only snapshot has no texture.
+enum class TextureReading { Pixels, HeaderOnly };
+
 // Reads the pack whose image is `imagePath`; its sprites come from the file
-// beside it named like the image with the extension ".txt". Throws
-// FrameloError (the image's or the definition file's message) when either
-// cannot be read; `failedFile`, when given, then names that file.
-TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile = nullptr);
+// beside it named like the image with the extension ".txt". The picture
+// decodes on a second thread while the definition file is read. Throws
+// FrameloError (the image's or the definition file's message, the image's
+// first when both fail) when either cannot be read; `failedFile`, when given,
+// then names that file.
+TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile = nullptr,
+                                    TextureReading reading = TextureReading::Pixels);
 
 // True when applying the snapshot would change the project: another picture,
 // other sprites, or a frame that would take other values or go.

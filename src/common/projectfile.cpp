@@ -5,17 +5,23 @@
 #include "packsnapshot.h"
 #include "texturepack.h"
 #include "xmltext.h"
-#include "xmltree.h"
+#include "xmldocument.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
-FrameloError invalidProject(const QString& fileName, const QString& why) {
-    return FrameloError(QStringLiteral("Invalid project file \"%1\": %2").arg(fileName, why));
+// Where a fault of the file's content stands: the file and, when known, the line.
+FrameloError invalidProject(const QString& fileName, const QString& why, int line = 0) {
+    return FrameloError(QStringLiteral("Invalid project file \"%1\": %2").arg(fileName, why),
+                        fileName, line);
 }
 
 FrameloError invalidInteger(const QString& text) {
@@ -23,30 +29,54 @@ FrameloError invalidInteger(const QString& text) {
 }
 
 // Digits with an optional sign, nothing else: the only way the format writes
-// integers.
-int32_t parseDecimal(const QString& text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
+// integers. Reads the bytes of the file as they stand; a value written with
+// references is resolved first.
+bool parseDecimal(const char* text, int32_t& result) {
+    size_t i = 0;
     bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
+    if (text[i] == '-' || text[i] == '+') {
+        negative = text[i] == '-';
         ++i;
     }
-    if (i == n)
-        throw invalidInteger(text);
+    if (text[i] == 0)
+        return false;
     const int64_t limit = negative ? int64_t(std::numeric_limits<int32_t>::max()) + 1
                                    : std::numeric_limits<int32_t>::max();
     int64_t value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+    for (; text[i]; ++i) {
+        const char c = text[i];
         if (c < '0' || c > '9')
-            throw invalidInteger(text);
+            return false;
         value = value * 10 + (c - '0');
         if (value > limit)
-            throw invalidInteger(text);
+            return false;
     }
-    return static_cast<int32_t>(negative ? -value : value);
+    result = static_cast<int32_t>(negative ? -value : value);
+    return true;
 }
+
+// A 32-bit integer attribute; the error names the element's line.
+class IntegerReader {
+public:
+    IntegerReader(const XmlDocument& document, const QString& fileName)
+        : document_(document), fileName_(fileName) {}
+    int32_t operator()(pugi::xml_attribute attribute, pugi::xml_node element) const {
+        int32_t value = 0;
+        const char* raw = attribute.value();
+        if (std::strchr(raw, '&') == nullptr) {
+            if (parseDecimal(raw, value))
+                return value;
+        } else if (parseDecimal(XmlDocument::value(attribute).toUtf8().constData(), value)) {
+            return value;
+        }
+        throw invalidInteger(XmlDocument::value(attribute))
+            .locate(fileName_, document_.lineOf(element));
+    }
+
+private:
+    const XmlDocument& document_;
+    const QString& fileName_;
+};
 
 // A number (non-zero is true) or the words true and false in any letter case.
 bool parseBoolean(const QString& raw) {
@@ -80,78 +110,141 @@ bool isPlainFileName(const QString& name) {
            name != QLatin1String("..");
 }
 
-QString describeNode(const XmlTree::Node& node) {
-    switch (node.kind) {
-    case XmlTree::Kind::Comment:
+QString describeNode(pugi::xml_node node) {
+    switch (node.type()) {
+    case pugi::node_comment:
         return QStringLiteral("a comment");
-    case XmlTree::Kind::ProcessingInstruction:
+    case pugi::node_pi:
         return QStringLiteral("a processing instruction");
     default:
         return QStringLiteral("text");
     }
 }
 
-QString requiredText(const XmlTree& tree, int projectInfo, const QString& element,
+// The next sibling that counts as a node: white space between elements is
+// layout, not content.
+pugi::xml_node nextNode(pugi::xml_node node) {
+    for (node = node.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_pcdata)
+            return node;
+        for (const char* c = node.value(); *c; ++c)
+            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+                return node;
+    }
+    return node;
+}
+
+QString requiredText(const XmlDocument& document, pugi::xml_node projectInfo, const char* element,
                      const QString& fileName) {
-    const int node = tree.firstChildElement(projectInfo, element);
-    if (node < 0)
-        throw invalidProject(fileName,
-                             QStringLiteral("projectInfo has no %1 element").arg(element));
-    QString text = tree.textContent(node);
-    if (text.isEmpty())
+    const pugi::xml_node node = projectInfo.child(element);
+    if (!node)
         throw invalidProject(
             fileName,
-            QStringLiteral("%1 on line %2 is empty").arg(element).arg(tree.node(node).line));
+            QStringLiteral("projectInfo has no %1 element").arg(QLatin1String(element)),
+            document.lineOf(projectInfo));
+    QString text = XmlDocument::text(node);
+    if (text.isEmpty())
+        throw invalidProject(fileName,
+                             QStringLiteral("%1 on line %2 is empty")
+                                 .arg(QLatin1String(element))
+                                 .arg(document.lineOf(node)),
+                             document.lineOf(node));
     return text;
 }
 
 // The animations and frames are taken from a node and each following sibling,
 // whatever their names; anything that is not an element there is an error.
-void requireElement(const XmlTree& tree, int node, const QString& expected,
+void requireElement(const XmlDocument& document, pugi::xml_node node, const QString& expected,
                     const QString& fileName) {
-    const XmlTree::Node& n = tree.node(node);
-    if (n.kind != XmlTree::Kind::Element)
-        throw invalidProject(fileName, QStringLiteral("%1 on line %2 among the %3 elements")
-                                           .arg(describeNode(n))
-                                           .arg(n.line)
-                                           .arg(expected));
+    if (node.type() != pugi::node_element)
+        throw invalidProject(fileName,
+                             QStringLiteral("%1 on line %2 among the %3 elements")
+                                 .arg(describeNode(node))
+                                 .arg(document.lineOf(node))
+                                 .arg(expected),
+                             document.lineOf(node));
 }
 
-void requireAttributes(const XmlTree& tree, int node, int count, const QString& fileName) {
-    const XmlTree::Node& n = tree.node(node);
-    if (n.attributeCount < count)
-        throw invalidProject(
-            fileName, QStringLiteral("the %1 element on line %2 has %3 attributes, %4 expected")
-                          .arg(n.name)
-                          .arg(n.line)
-                          .arg(n.attributeCount)
-                          .arg(count));
+// The element's attributes in the order the format reads them by position.
+void requireAttributes(const XmlDocument& document, pugi::xml_node node, size_t count,
+                       std::vector<pugi::xml_attribute>& attributes, const QString& fileName) {
+    XmlDocument::sortedAttributes(node, attributes);
+    if (attributes.size() < count)
+        throw invalidProject(fileName,
+                             QStringLiteral("the %1 element on line %2 has %3 attributes, %4 "
+                                            "expected")
+                                 .arg(QString::fromUtf8(node.name()))
+                                 .arg(document.lineOf(node))
+                                 .arg(attributes.size())
+                                 .arg(count),
+                             document.lineOf(node));
 }
 
-void readFrames(const XmlTree& tree, int anim, tAnimInfo& animation, const QString& animName,
-                Project& project, const SpriteNameIndex& index, LoadReport* report,
-                const QString& fileName) {
-    for (int node = tree.firstChildElement(anim, u"FRAME"); node >= 0; node = tree.nextNode(node)) {
-        requireElement(tree, node, QStringLiteral("FRAME"), fileName);
-        const QString name = tree.textContent(node);
-        const int sprite = index.find(name);
+// Sprites by the UTF-8 bytes of their names, so that a frame name is looked up
+// as it stands in the file, without a string made for it; the first sprite of
+// a name wins, as a scan from the first entry finds it.
+class SpriteBytesIndex {
+public:
+    explicit SpriteBytesIndex(const SpriteList& sprites) {
+        positions_.reserve(sprites.count());
+        for (int i = 0; i < sprites.count(); ++i) {
+            QByteArray name = sprites.object(i)->SpriteName.toUtf8();
+            if (!positions_.contains(name))
+                positions_.insert(std::move(name), i);
+        }
+    }
+    int find(const char* name) const {
+        return find(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
+    }
+    int find(const QByteArray& name) const { return positions_.value(name, -1); }
+
+private:
+    QHash<QByteArray, int> positions_;
+};
+
+// The frame name as the file writes it, when it is one run of text without a
+// reference (every frame a program writes), or nullptr.
+const char* plainText(pugi::xml_node element) {
+    if (element.first_child())
+        return nullptr;
+    const char* value = element.value(); // the element's own text
+    return std::strchr(value, '&') ? nullptr : value;
+}
+
+void readFrames(const XmlDocument& document, pugi::xml_node anim, tAnimInfo& animation,
+                const QString& animName, Project& project, const SpriteBytesIndex& index,
+                LoadReport* report, const QString& fileName) {
+    const IntegerReader integer(document, fileName);
+    std::vector<pugi::xml_attribute> attributes;
+    const pugi::xml_node first = anim.child("FRAME");
+    int count = 0;
+    for (pugi::xml_node node = first; node; node = node.next_sibling())
+        ++count;
+    animation.Frames.reserve(count);
+    for (pugi::xml_node node = first; node; node = nextNode(node)) {
+        requireElement(document, node, QStringLiteral("FRAME"), fileName);
+        const char* plain = plainText(node);
+        const int sprite = plain ? index.find(plain) : index.find(XmlDocument::text(node).toUtf8());
         if (sprite < 0) {
             if (report) {
                 report->droppedFrames
                     << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such sprite")
-                           .arg(name, animName);
-                report->removed.add(animName, name);
+                           .arg(XmlDocument::text(node), animName);
+                report->removed.add(animName, XmlDocument::text(node));
             }
             continue;
         }
-        requireAttributes(tree, node, 2, fileName);
-        const bool flipX = parseDecimal(tree.attribute(node, 0)) != 0;
-        const bool flipY = parseDecimal(tree.attribute(node, 1)) != 0;
-        auto frame = makeFrame(*project.Sprites.object(sprite), project.AnimProject.NextFrameId++);
+        requireAttributes(document, node, 2, attributes, fileName);
+        const bool flipX = integer(attributes[0], node) != 0;
+        const bool flipY = integer(attributes[1], node) != 0;
+        // The frame's name equals its sprite's: both share the sprite's
+        // string, so a frame holds no text of its own.
+        const tSpriteListITEM& item = *project.Sprites.object(sprite);
+        auto frame = makeFrame(item, project.AnimProject.NextFrameId++);
         frame->FlipX = flipX;
         frame->FlipY = flipY;
-        frame->SpriteName = cutName(name, MaxSpriteNameLength);
-        animation.Frames.append(name, std::move(frame));
+        frame->SpriteName = cutName(item.SpriteName, MaxSpriteNameLength);
+        animation.Frames.append(item.SpriteName, std::move(frame));
     }
 }
 
@@ -162,7 +255,7 @@ void CoreLoadHooks::setSortAnimations(bool sorted) {
 }
 
 void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
-    TexturePackSnapshot pack = readTexturePack(imagePath);
+    TexturePackSnapshot pack = readTexturePack(imagePath, nullptr, reading_);
     project_.AnimProject.IsSaved = true;
     startNewProject(project_);
     applyTexturePack(project_, std::move(pack));
@@ -170,19 +263,22 @@ void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
 
 tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
                          LoadReport* report) {
-    const QByteArray data = readFileBytes(fileName);
+    const XmlDocument document(readFileBytes(fileName),
+                               QStringLiteral("The project file \"%1\"").arg(fileName), fileName);
+    const pugi::xml_node root = document.root();
 
-    const XmlTree tree(data, QStringLiteral("The project file \"%1\"").arg(fileName));
-    const int root = tree.root();
-
-    const int projectInfo = tree.firstChildElement(root, u"projectInfo");
-    if (projectInfo < 0)
+    const pugi::xml_node projectInfo = root.child("projectInfo");
+    if (!projectInfo)
         throw invalidProject(fileName, QStringLiteral("there is no projectInfo element"));
-    const QString gfxFile = requiredText(tree, projectInfo, QStringLiteral("gfx_file"), fileName);
-    const QString defFile = requiredText(tree, projectInfo, QStringLiteral("def_file"), fileName);
+    const QString gfxFile = requiredText(document, projectInfo, "gfx_file", fileName);
+    const QString defFile = requiredText(document, projectInfo, "def_file", fileName);
 
-    const int sortNode = tree.firstChildElement(projectInfo, u"sort_animations");
-    hooks.setSortAnimations(sortNode < 0 || parseBoolean(tree.textContent(sortNode)));
+    const pugi::xml_node sortNode = projectInfo.child("sort_animations");
+    try {
+        hooks.setSortAnimations(!sortNode || parseBoolean(XmlDocument::text(sortNode)));
+    } catch (FrameloError& error) {
+        throw error.locate(fileName, document.lineOf(sortNode));
+    }
 
     tOpenProject result;
     result.PackPath = QFileInfo(fileName).absolutePath();
@@ -197,40 +293,51 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     result.ErrorCode = 0;
     hooks.loadTexturePack(result.PackPath + gfxFile);
 
-    // Built once: one hash look-up per frame, the first sprite of a name wins.
-    const SpriteNameIndex index(project.Sprites, SpriteNameIndex::Match::First);
-    for (int node = tree.firstChildElement(root, u"ANIM"); node >= 0; node = tree.nextNode(node)) {
-        requireElement(tree, node, QStringLiteral("ANIM"), fileName);
-        requireAttributes(tree, node, 5, fileName);
-        auto animation = std::make_unique<tAnimInfo>();
-        animation->Loop = parseDecimal(tree.attribute(node, 0)) != 0;
-        animation->Name = cutName(tree.attribute(node, 1), MaxAnimNameLength);
-        animation->Speed = parseDecimal(tree.attribute(node, 2));
-        animation->ExcludeStopFrame = parseDecimal(tree.attribute(node, 3)) != 0;
-        animation->StopOnFrame = parseDecimal(tree.attribute(node, 4));
-        tAnimInfo& anim = *animation;
-        const QString name = anim.Name;
-        project.Animations.add(name, std::move(animation));
+    // Built once: one hash look-up per frame.
+    const SpriteBytesIndex index(project.Sprites);
+    const IntegerReader integer(document, fileName);
+    std::vector<pugi::xml_attribute> attributes;
+    // Added in one step at the end (a sorted list sorts them once), also when
+    // the load stops: the animations read so far stay.
+    std::vector<AnimationList::Entry> loaded;
+    try {
+        for (pugi::xml_node node = root.child("ANIM"); node; node = nextNode(node)) {
+            requireElement(document, node, QStringLiteral("ANIM"), fileName);
+            requireAttributes(document, node, 5, attributes, fileName);
+            auto animation = std::make_unique<tAnimInfo>();
+            animation->Loop = integer(attributes[0], node) != 0;
+            animation->Name = cutName(XmlDocument::value(attributes[1]), MaxAnimNameLength);
+            animation->Speed = integer(attributes[2], node);
+            animation->ExcludeStopFrame = integer(attributes[3], node) != 0;
+            animation->StopOnFrame = integer(attributes[4], node);
+            tAnimInfo& anim = *animation;
+            const QString name = anim.Name;
+            loaded.push_back(AnimationList::Entry{name, std::move(animation)});
 
-        readFrames(tree, node, anim, name, project, index, report, fileName);
+            readFrames(document, node, anim, name, project, index, report, fileName);
 
-        if (anim.StopOnFrame > anim.Frames.count() - 1) {
-            if (report)
-                report->stopFramesReset
-                    << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
-                                      "the last frame")
-                           .arg(anim.StopOnFrame)
-                           .arg(name);
-            anim.StopOnFrame = -1;
-            anim.ExcludeStopFrame = false;
+            if (anim.StopOnFrame > anim.Frames.count() - 1) {
+                if (report)
+                    report->stopFramesReset
+                        << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
+                                          "the last frame")
+                               .arg(anim.StopOnFrame)
+                               .arg(name);
+                anim.StopOnFrame = -1;
+                anim.ExcludeStopFrame = false;
+            }
+            if (anim.StopOnFrame < 0) {
+                // Any negative position means "none"; keep the one value the
+                // editing commands know.
+                anim.StopOnFrame = -1;
+                anim.ExcludeStopFrame = false;
+            }
         }
-        if (anim.StopOnFrame < 0) {
-            // Any negative position means "none"; keep the one value the
-            // editing commands know.
-            anim.StopOnFrame = -1;
-            anim.ExcludeStopFrame = false;
-        }
+    } catch (...) {
+        project.Animations.addAll(std::move(loaded));
+        throw;
     }
+    project.Animations.addAll(std::move(loaded));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model.h"
+#include "packsnapshot.h"
 #include "removedframes.h"
 
 #include <QString>
@@ -31,14 +32,19 @@ public:
 // the pack is read (readTexturePack), the project emptied as starting a new
 // one does (startNewProject) and left saved, and the pack applied to it
 // (applyTexturePack).
+//
+// With TextureReading::HeaderOnly (framelo's publish, check and resave, which
+// need the sprites and no picture) only the image's header is read.
 class CoreLoadHooks : public ProjectLoadHooks {
 public:
-    explicit CoreLoadHooks(Project& project) : project_(project) {}
+    explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels)
+        : project_(project), reading_(reading) {}
     void setSortAnimations(bool sorted) override;
     void loadTexturePack(const QString& imagePath) override;
 
 private:
     Project& project_;
+    TextureReading reading_;
 };
 
 // Reads the project file `fileName` into `project`, which the caller has

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <exception>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -192,27 +193,87 @@ QStringList readTextLines(const QString& path) {
     return lines;
 }
 
-void readDefinitionFile(const QString& path, SpriteList& sprites) {
-    const QByteArray bytes = readFileBytes(path);
+DefinitionRead readDefinitionEntries(const QString& path) {
+    DefinitionRead read;
+    QByteArray bytes;
+    try {
+        bytes = readFileBytes(path);
+    } catch (...) {
+        read.error = std::current_exception();
+        return read;
+    }
+    read.opened = true;
     QStringDecoder utf8 = lineDecoder();
-    std::vector<SpriteList::Entry> entries;
     try {
         forEachLine(bytes, [&](QByteArrayView line) {
-            auto sprite = parseDefinitionLine(line, static_cast<int32_t>(entries.size()), utf8);
+            std::unique_ptr<tSpriteListITEM> sprite;
+            try {
+                sprite = parseDefinitionLine(line, static_cast<int32_t>(read.entries.size()), utf8);
+            } catch (FrameloError& error) {
+                // Lines are counted from 1 where the user reads them.
+                error.locate(path, static_cast<int>(read.entries.size()) + 1);
+                throw;
+            }
             QString text = sprite->SpriteName;
-            entries.push_back(SpriteList::Entry{std::move(text), std::move(sprite)});
+            read.entries.push_back(SpriteList::Entry{std::move(text), std::move(sprite)});
         });
     } catch (...) {
-        // The lines before the bad one stay listed, so the user sees how far
-        // the file was good.
-        sprites.replaceAll(std::move(entries));
-        throw;
+        read.error = std::current_exception();
     }
-    sprites.replaceAll(std::move(entries));
+    return read;
 }
 
-QImage loadTextureImage(const QString& path) {
-    QImageReader reader(path);
+void applyDefinition(DefinitionRead read, SpriteList& sprites) {
+    if (!read.opened)
+        std::rethrow_exception(read.error);
+    // The lines before a bad one stay listed, so the user sees how far the
+    // file was good.
+    sprites.replaceAll(std::move(read.entries));
+    if (read.error)
+        std::rethrow_exception(read.error);
+}
+
+void readDefinitionFile(const QString& path, SpriteList& sprites) {
+    applyDefinition(readDefinitionEntries(path), sprites);
+}
+
+TextureDecoding::TextureDecoding(const QString& path)
+    : result_(std::async(std::launch::async, [path] { return loadTextureImage(path); })) {}
+
+TextureDecoding::~TextureDecoding() {
+    if (result_.valid())
+        result_.wait();
+}
+
+QImage TextureDecoding::take() {
+    return result_.get();
+}
+
+namespace {
+
+[[noreturn]] void unableToLoadTexture(const QString& path, const QImageReader& reader) {
+    QString reason = reader.errorString();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    throw FrameloError(QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
+}
+
+bool isFourBytesPerPixel(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Refuses, from the header alone, an image larger than the program can hold.
+void checkTextureSize(const QString& path, QImageReader& reader) {
     const QSize size = reader.size();
     const int limitMegabytes = QImageReader::allocationLimit();
     if (size.isValid() && limitMegabytes > 0) {
@@ -227,17 +288,35 @@ QImage loadTextureImage(const QString& path) {
                                "%3 pixels, larger than this program can open.")
                     .arg(path, QString::number(size.width()), QString::number(size.height())));
     }
+}
+
+} // namespace
+
+QSize readTextureHeader(const QString& path) {
+    QImageReader reader(path);
+    checkTextureSize(path, reader);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        unableToLoadTexture(path, reader);
+    return size;
+}
+
+QImage loadTextureImage(const QString& path) {
+    QImageReader reader(path);
+    checkTextureSize(path, reader);
     QImage image = reader.read();
-    if (image.isNull()) {
-        QString reason = reader.errorString();
-        if (!reason.endsWith(u'.'))
-            reason += u'.';
-        throw FrameloError(QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
-    }
+    if (image.isNull())
+        unableToLoadTexture(path, reader);
+    // The four-byte formats the decoder gives for an ordinary PNG are drawn
+    // and copied as they are; converting them would cost a pass over every
+    // pixel. Other formats (a palette, grey levels, 16 bits a channel) become
+    // four bytes a pixel, as the preview copies rows of those.
+    if (isFourBytesPerPixel(image.format()))
+        return image;
     const QSize decoded = image.size();
     // Converting in place where Qt can, so a large texture is not held twice.
-    image.convertTo(QImage::Format_RGBA8888);
-    if (image.isNull() || image.format() != QImage::Format_RGBA8888)
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull() || image.format() != QImage::Format_ARGB32)
         throw FrameloError(
             QStringLiteral("Unable to load texture \"%1\": not enough memory to "
                            "hold an image of %2 x %3 pixels.")

@@ -8,6 +8,9 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <exception>
+#include <future>
+#include <vector>
 
 // The field of `Text` numbered `Index` (from 1), fields being delimited by the
 // one-character `Separator`; a separator of any other length never matches.
@@ -31,10 +34,48 @@ QStringList readTextLines(const QString& path);
 // anything changes.
 void readDefinitionFile(const QString& path, SpriteList& sprites);
 
-// Decodes the texture image (any size the allocation limit allows). Throws
+// A definition file read ahead, before it is put into a sprite list: the
+// sprites of the lines before the first bad one, and that line's error (or
+// the file's, when it could not be read at all: then `opened` is false).
+struct DefinitionRead {
+    std::vector<SpriteList::Entry> entries;
+    std::exception_ptr error;
+    bool opened = false;
+};
+// Reads the definition file; never throws what the file is at fault for.
+DefinitionRead readDefinitionEntries(const QString& path);
+// Does to `sprites` what readDefinitionFile does with the file read ahead:
+// throws a file that could not be read before anything changes; otherwise
+// replaces the content, then throws the bad line's error.
+void applyDefinition(DefinitionRead read, SpriteList& sprites);
+
+// Decodes a texture image (loadTextureImage) on a second thread, so that the
+// definition file and a project's XML are read meanwhile. take() waits for
+// the picture, or throws the decoder's error; the destructor waits too, so no
+// work outlives its owner. The thread touches no widget and no model.
+class TextureDecoding {
+public:
+    explicit TextureDecoding(const QString& path);
+    ~TextureDecoding();
+    TextureDecoding(const TextureDecoding&) = delete;
+    TextureDecoding& operator=(const TextureDecoding&) = delete;
+    QImage take();
+
+private:
+    std::future<QImage> result_;
+};
+
+// Decodes the texture image (any size the allocation limit allows), kept in
+// the decoder's four-byte format (ARGB32 or RGB32 for a PNG) or converted to
+// ARGB32 when the decoder gives another. Throws
 // FrameloError with a clear text when the file cannot be read or decoded, or
 // when the image is larger than the program can hold (the text names its size).
 QImage loadTextureImage(const QString& path);
+
+// Reads only the texture image's header: that it is an image this program
+// can read, and its size, which it returns. Never decodes pixels. Throws what
+// loadTextureImage throws for a file it cannot read or an image too large.
+QSize readTextureHeader(const QString& path);
 
 // `path` with its extension replaced by `extension` (".png", ".txt"), or
 // with `extension` appended when the file name has none.

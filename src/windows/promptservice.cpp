@@ -3,20 +3,25 @@
 #include "frameloerror.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include <exception>
+#include <new>
 
 QString qtFilter(const QString& filter) {
     return filter.section(QLatin1Char('|'), 0, 0);
 }
 
-PromptAnswer QtPromptService::message(const QString& text, const QString& title,
-                                      PromptButtons buttons, PromptIcon icon) {
-    QMessageBox box(parent_);
+void setUpMessageBox(QMessageBox& box, const QString& text, const QString& title,
+                     PromptButtons buttons, PromptIcon icon, const QString& detail) {
     box.setWindowTitle(title);
     box.setText(text);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
     switch (icon) {
     case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -37,6 +42,31 @@ PromptAnswer QtPromptService::message(const QString& text, const QString& title,
         break;
     case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    // A message box is as wide as its text; a short text would cut the title.
+    // The box sizes itself from its layout's minimum width, so a spacer that
+    // wide makes room for the title, the window's icon and its buttons.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+QString errorDetail(const FrameloError& error) {
+    if (error.file().isEmpty())
+        return QString();
+    QString detail = QStringLiteral("File: %1").arg(QDir::toNativeSeparators(error.file()));
+    if (error.line() > 0)
+        detail += QStringLiteral("\nLine: %1").arg(error.line());
+    return detail;
+}
+
+PromptAnswer QtPromptService::message(const QString& text, const QString& title,
+                                      PromptButtons buttons, PromptIcon icon,
+                                      const QString& detail) {
+    QMessageBox box(parent_);
+    setUpMessageBox(box, text, title, buttons, icon, detail);
     const int result = box.exec();
     switch (result) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -86,17 +116,21 @@ int QtPromptService::execModal(QDialog& dialog) {
 
 void runGuarded(PromptService& prompts, const std::function<void()>& command) {
     QString text;
+    QString detail;
     try {
         command();
         return;
     } catch (const FrameloError& error) {
         text = error.text();
+        detail = errorDetail(error);
+    } catch (const std::bad_alloc&) {
+        text = outOfMemoryText();
     } catch (const std::exception& error) {
         text = QString::fromLocal8Bit(error.what());
     }
     try {
         prompts.message(text, QStringLiteral("Brevo Framelo Studio"), PromptButtons::Ok,
-                        PromptIcon::Error);
+                        PromptIcon::Error, detail);
     } catch (...) {
         // Nothing may escape into Qt's event code.
     }

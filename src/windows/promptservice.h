@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+class FrameloError;
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 enum class PromptButtons { Ok, YesNo, YesNoCancel };
@@ -25,8 +27,10 @@ struct FileDialogRequest {
 class PromptService {
 public:
     virtual ~PromptService() = default;
+    // `detail`, when given, is shown under the text: where a fault in a file
+    // stands (its name and line).
     virtual PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
-                                 PromptIcon icon) = 0;
+                                 PromptIcon icon, const QString& detail = QString()) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
@@ -40,7 +44,7 @@ public:
     explicit QtPromptService(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
-                         PromptIcon icon) override;
+                         PromptIcon icon, const QString& detail = QString()) override;
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
     int execModal(QDialog& dialog) override;
@@ -49,10 +53,20 @@ private:
     QWidget* parent_;
 };
 
+// Sets up a message box as message() shows it: its texts, buttons and icon,
+// and wide enough that the title bar shows the whole title.
+void setUpMessageBox(QMessageBox& box, const QString& text, const QString& title,
+                     PromptButtons buttons, PromptIcon icon, const QString& detail);
+
+// "File: NAME" and "Line: N" on two lines (the line only when known), or
+// empty when the error is about no file's content.
+QString errorDetail(const FrameloError& error);
+
 // Turns "Description (*.ext)|*.ext" into Qt's "Description (*.ext)".
 QString qtFilter(const QString& filter);
 
 // Runs one command: a FrameloError (or any other exception) it throws is shown
-// with its own text in a message box, and the program goes on. No exception
-// ever leaves a Qt slot or event handler.
+// with its own text in a message box (where in which file, as its detail), and
+// the program goes on; running out of memory is reported the same way. No
+// exception ever leaves a Qt slot or event handler.
 void runGuarded(PromptService& prompts, const std::function<void()>& command);

@@ -256,8 +256,11 @@ void tst_CliProject::errors_data() {
         << QStringList{"publish", "a", "b", "c"} << "Usage: framelo publish";
     QTest::newRow("check missing file")
         << QStringList{"check", missing} << QString("Unable to open file \"%1\"").arg(missing);
+    // FILE:LINE: TEXT, as compilers say it, so that an editor can jump there.
     QTest::newRow("check broken file")
-        << QStringList{"check", projectData + "/broken.bfp"} << "is not a valid XML file";
+        << QStringList{"check", projectData + "/broken.bfp"}
+        << projectData + "/broken.bfp:6: The project file \"" + projectData +
+               "/broken.bfp\" is not a valid XML file: ";
     QTest::newRow("resave pack missing") << QStringList{"resave", nopack, "/tmp/never-written.bfp"}
                                          << "Unable to find texture pack.";
     QTest::newRow("publish pack missing")

@@ -28,6 +28,7 @@ private slots:
     void json_data();
     void json();
     void fullDisk();
+    void outOfMemory();
 };
 
 void tst_CliSprites::run_data() {
@@ -41,10 +42,14 @@ void tst_CliSprites::run_data() {
     QTest::newRow("bad line") << QStringList{"sprites", packs + "/bad_line.txt"} << 2
                               << QByteArray("0\ta\t1\t2\t3\t4\t5\t6\t7\t8\n"
                                             "1\tb\t1\t2\t3\t4\t5\t6\t7\t8\n")
-                              << QByteArray("\"\" is an invalid integer\n");
+                              << (packs + "/bad_line.txt:3: \"\" is an invalid integer\n").toUtf8();
     const QString missing = packs + "/no such pack.txt";
     QTest::newRow("missing file") << QStringList{"sprites", missing} << 2 << QByteArray()
                                   << "Unable to open file \"" + missing.toUtf8() + "\"\n";
+    // A device that never ends is read up to the limit and refused.
+    QTest::newRow("endless input") << QStringList{"sprites", "/dev/zero"} << 2 << QByteArray()
+                                   << QByteArray("/dev/zero: The file \"/dev/zero\" is larger than "
+                                                 "1 GiB, the most this program reads\n");
     QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("framelo 1.1\n")
                              << QByteArray();
 }
@@ -116,7 +121,7 @@ void tst_CliSprites::json_data() {
                               << 2
                               << QByteArray("0\ta\t1\t2\t3\t4\t5\t6\t7\t8\n"
                                             "1\tb\t1\t2\t3\t4\t5\t6\t7\t8\n")
-                              << QByteArray("\"\" is an invalid integer\n");
+                              << (packs + "/bad_line.txt:3: \"\" is an invalid integer\n").toUtf8();
 }
 
 void tst_CliSprites::json() {
@@ -157,6 +162,21 @@ void tst_CliSprites::fullDisk() {
         runFramelo({"sprites", FRAMELO_EXAMPLES "/hero.txt"}, QString(), "/dev/full");
     QCOMPARE(result.err, QByteArray("framelo: unable to write the sprite list\n"));
     QCOMPARE(result.exitCode, 2);
+}
+
+// Running out of memory is reported like any other error, never an abort.
+void tst_CliSprites::outOfMemory() {
+    QProcess shell;
+    // 400 MB of address space: enough to start, not enough to read 1 GiB.
+    shell.start("/bin/sh", {"-c", "ulimit -v 400000 && exec \"$0\" sprites /dev/zero",
+                            QStringLiteral(FRAMELO_CLI)});
+    QVERIFY(shell.waitForFinished(60000));
+    const QByteArray err = shell.readAllStandardError();
+    if (err.contains("Sanitizer"))
+        QSKIP("a sanitizer build cannot start within a limited address space");
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(err, QByteArray("Not enough memory to finish the command.\n"));
+    QCOMPARE(shell.exitCode(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_CliSprites)

@@ -11,6 +11,8 @@ private slots:
     void reads();
     void unreadablePathThrows_data();
     void unreadablePathThrows();
+    void readsNoMoreThanTheLimit_data();
+    void readsNoMoreThanTheLimit();
     void writes_data();
     void writes();
     void unwritablePathThrows_data();
@@ -44,6 +46,51 @@ void tst_FileIo::unreadablePathThrows() {
     } catch (const FrameloError& error) {
         QCOMPARE(error.text(), QStringLiteral("Unable to open file \"%1\"").arg(path));
     }
+}
+
+void tst_FileIo::readsNoMoreThanTheLimit_data() {
+    QTest::addColumn<QString>("path"); // empty: a file of `size` bytes
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("limitText"); // empty: the read succeeds
+    QTest::newRow("at the limit") << QString() << qint64(16) << qint64(16) << QString();
+    QTest::newRow("one byte over") << QString() << qint64(17) << qint64(16) << "16 bytes";
+    QTest::newRow("far over") << QString() << qint64(3 << 20) << qint64(1 << 20) << "1 MiB";
+    QTest::newRow("a device without end") << "/dev/zero" << qint64(0) << qint64(1 << 20)
+                                          << "1 MiB";
+    QTest::newRow("a file that tells no size") << "/proc/self/status" << qint64(0)
+                                               << qint64(1 << 20) << QString();
+}
+
+// Every read stops at its limit and says so, whatever the file claims.
+void tst_FileIo::readsNoMoreThanTheLimit() {
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QFETCH(QString, limitText);
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        QSKIP("no such file on this system");
+    QTemporaryDir dir;
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("big.txt"));
+        QVERIFY(writeBytes(path, QByteArray(size, 'x')));
+    }
+    try {
+        const QByteArray bytes = readFileBytes(path, limit);
+        QVERIFY2(limitText.isEmpty(), "no error");
+        QVERIFY(bytes.size() <= limit);
+        if (size > 0)
+            QCOMPARE(bytes.size(), size);
+        else
+            QVERIFY(!bytes.isEmpty());
+    } catch (const FrameloError& error) {
+        QVERIFY2(!limitText.isEmpty(), qPrintable(error.text()));
+        QCOMPARE(error.text(), QStringLiteral("The file \"%1\" is larger than %2, the most this "
+                                              "program reads")
+                                   .arg(path, limitText));
+        QCOMPARE(error.file(), path);
+    }
+    QCOMPARE(describeByteCount(MaxFileBytes), QStringLiteral("1 GiB"));
 }
 
 void tst_FileIo::writes_data() {

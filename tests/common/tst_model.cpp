@@ -7,6 +7,8 @@ class tst_Model : public QObject {
 private slots:
     void sortedInsertionIsCaseInsensitive();
     void renameMovesToSortedPlace();
+    void addAllOrdersAsAddingOneByOne_data();
+    void addAllOrdersAsAddingOneByOne();
     void nameIndexFirstAndLast();
     void namesCutWithoutSplittingACharacter_data();
     void namesCutWithoutSplittingACharacter();
@@ -38,6 +40,44 @@ void tst_Model::renameMovesToSortedPlace() {
     QCOMPARE(list.text(2), QString("CC"));
     QCOMPARE(list.rename(2, "A"), 0);
     QCOMPARE(a->Name, QString("A"));
+}
+
+void tst_Model::addAllOrdersAsAddingOneByOne_data() {
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("added");
+    const QStringList ties{"walk", "Run", "WALK", "idle", "run", "Walk", "a10", "a9", "", "ÉTÉ",
+                           "ete", "b", "B", "walk"};
+    QTest::newRow("sorted, empty list") << true << QStringList{} << ties;
+    QTest::newRow("sorted, entries there") << true << QStringList{"RUN", "walk", "zz"} << ties;
+    QTest::newRow("manual") << false << QStringList{"zz", "a"} << ties;
+    QTest::newRow("nothing added") << true << QStringList{"b", "a"} << QStringList{};
+}
+
+// Adding a whole list at once (a project load) gives the order adding the
+// entries one by one gives, equal names in the order they came.
+void tst_Model::addAllOrdersAsAddingOneByOne() {
+    QFETCH(bool, sorted);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, added);
+    AnimationList one, all;
+    one.setSorted(sorted);
+    all.setSorted(sorted);
+    for (const QString& name : before) {
+        one.add(name, makeAnimation(name, 1));
+        all.add(name, makeAnimation(name, 1));
+    }
+    std::vector<AnimationList::Entry> entries;
+    for (int i = 0; i < added.size(); ++i) {
+        one.add(added[i], makeAnimation(added[i], i));
+        entries.push_back({added[i], makeAnimation(added[i], i)});
+    }
+    all.addAll(std::move(entries));
+    QCOMPARE(all.count(), one.count());
+    for (int i = 0; i < one.count(); ++i) {
+        QCOMPARE(all.text(i), one.text(i));
+        QCOMPARE(all.object(i)->Speed, one.object(i)->Speed);
+    }
 }
 
 void tst_Model::nameIndexFirstAndLast() {

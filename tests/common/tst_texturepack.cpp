@@ -158,6 +158,7 @@ private slots:
     void extensions_data();
     void extensions();
 
+    void textureLoads_data();
     void textureLoads();
     void textureFails_data();
     void textureFails();
@@ -549,17 +550,36 @@ void tst_TexturePack::extensions() {
 
 // --- texture images ------------------------------------------------------
 
+void tst_TexturePack::textureLoads_data() {
+    QTest::addColumn<int>("encoded"); // QImage::Format of the picture written
+    QTest::addColumn<int>("loaded");  // QImage::Format of the texture
+    QTest::newRow("RGBA") << int(QImage::Format_ARGB32) << int(QImage::Format_ARGB32);
+    QTest::newRow("opaque RGB") << int(QImage::Format_RGB32) << int(QImage::Format_RGB32);
+    QTest::newRow("palette") << int(QImage::Format_Indexed8) << int(QImage::Format_ARGB32);
+    QTest::newRow("16-bit") << int(QImage::Format_RGBA64) << int(QImage::Format_ARGB32);
+}
+
+// A PNG is kept in the four-byte format it decodes to, without a pass over
+// its pixels; other formats become four bytes a pixel. The pixels are the
+// picture's either way.
 void tst_TexturePack::textureLoads() {
+    QFETCH(int, encoded);
+    QFETCH(int, loaded);
     QImage source(3, 2, QImage::Format_ARGB32);
     source.fill(Qt::transparent);
     source.setPixel(0, 0, qRgba(255, 0, 0, 255));
     source.setPixel(2, 1, qRgba(0, 0, 255, 128));
+    if (encoded == QImage::Format_RGB32) {
+        source.fill(Qt::white);
+        source.setPixel(0, 0, qRgb(255, 0, 0));
+    }
+    source = source.convertToFormat(QImage::Format(encoded));
     const QImage image = loadTextureImage(write("tiny.png", encodedPng(source)));
     QCOMPARE(image.size(), QSize(3, 2));
-    QCOMPARE(image.format(), QImage::Format_RGBA8888);
-    QCOMPARE(image.pixelColor(0, 0), QColor(255, 0, 0, 255));
-    QCOMPARE(image.pixelColor(2, 1), QColor(0, 0, 255, 128));
-    QCOMPARE(image.pixelColor(1, 0).alpha(), 0);
+    QCOMPARE(int(image.format()), loaded);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(image.pixelColor(x, y), source.pixelColor(x, y));
 }
 
 void tst_TexturePack::textureFails_data() {
@@ -607,6 +627,14 @@ void tst_TexturePack::textureFails() {
     } else {
         QCOMPARE(text, wanted);
     }
+    // Reading the header alone finds every fault that is in the header; a
+    // file whose pixels are broken has a good header, and pixels are never read.
+    if (QTest::currentDataTag() == QLatin1String("truncated PNG")) {
+        QCOMPARE(readTextureHeader(path), QSize(64, 64));
+    } else {
+        const QString headerText = errorText([&] { readTextureHeader(path); });
+        QVERIFY2(headerText.startsWith(wanted), qPrintable(headerText));
+    }
 }
 
 void tst_TexturePack::largeTextureOpens() {
@@ -617,7 +645,7 @@ void tst_TexturePack::largeTextureOpens() {
     {
         const QImage image = loadTextureImage(path);
         QCOMPARE(image.size(), QSize(side, side));
-        QCOMPARE(image.format(), QImage::Format_RGBA8888);
+        QCOMPARE(image.format(), QImage::Format_ARGB32);
         QCOMPARE(image.pixelColor(side - 1, side - 1), QColor(0, 0, 0, 0));
     }
     // The size check follows the limit in force.

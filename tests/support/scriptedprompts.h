@@ -18,6 +18,7 @@ struct ShownMessage {
     QString title;
     PromptButtons buttons;
     PromptIcon icon;
+    QString detail;
 };
 
 struct ShownFileDialog {
@@ -45,8 +46,8 @@ public:
     std::vector<QString> modalWindows; // objectName of each window run
 
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
-                         PromptIcon icon) override {
-        messages.push_back({text, title, buttons, icon});
+                         PromptIcon icon, const QString& detail = QString()) override {
+        messages.push_back({text, title, buttons, icon, detail});
         if (!answers.empty()) {
             const PromptAnswer answer = answers.front();
             answers.pop_front();

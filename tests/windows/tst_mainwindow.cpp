@@ -17,10 +17,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QtTest>
+
+#include <new>
 
 namespace {
 
@@ -52,7 +55,10 @@ private slots:
     void freeAnimationListReleasesFrames();
     void checkIfPresentIsCaseSensitive();
     void saveBeforeCloseAnsweredNo();
+    void commandGuardShowsTheErrorText_data();
     void commandGuardShowsTheErrorText();
+    void messageBoxShowsDetailAndWholeTitle_data();
+    void messageBoxShowsDetailAndWholeTitle();
     void minimumSizeKeepsColumns();
     void widerWindowWidensPackBoxAndPreview();
     void recentEntriesHideDeletedFiles();
@@ -398,14 +404,68 @@ void tst_MainWindow::saveBeforeCloseAnsweredNo() {
     QCOMPARE(p.FileName, QString("/tmp/x.bfp"));
 }
 
+void tst_MainWindow::commandGuardShowsTheErrorText_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("plain") << 0 << "Unable to open file \"x\"" << QString();
+    QTest::newRow("a line of a file") << 1 << "\"abc\" is an invalid integer"
+                                      << "File: /p/pack.txt\nLine: 12";
+    QTest::newRow("a whole file") << 2 << "there is no projectInfo element"
+                                  << "File: /p/a.bfp";
+    QTest::newRow("out of memory") << 3 << "Not enough memory to finish the command."
+                                   << QString();
+}
+
+// The text stays the error's own; where it stands in which file is the
+// message's detail; running out of memory is one more error, never an abort.
 void tst_MainWindow::commandGuardShowsTheErrorText() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
     ScriptedPrompts prompts;
     bool after = false;
-    runGuarded(prompts, [] { throw FrameloError("Unable to open file \"x\""); });
+    runGuarded(prompts, [&] {
+        switch (kind) {
+        case 0: throw FrameloError(text);
+        case 1: throw FrameloError(text, "/p/pack.txt", 12);
+        case 2: throw FrameloError(text, "/p/a.bfp");
+        default: throw std::bad_alloc();
+        }
+    });
     after = true;
     QVERIFY(after);
-    QCOMPARE(prompts.messageTexts(), QStringList({"Unable to open file \"x\""}));
+    QCOMPARE(prompts.messageTexts(), QStringList({text}));
     QCOMPARE(prompts.messages.front().icon, PromptIcon::Error);
+    QCOMPARE(prompts.messages.front().detail, detail);
+}
+
+void tst_MainWindow::messageBoxShowsDetailAndWholeTitle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("short text, long title") << "Unable to find texture pack."
+                                            << "Error loading project... and a much longer title"
+                                            << QString();
+    QTest::newRow("one letter") << "x" << "Brevo Framelo Studio" << "File: /p/a.bfp\nLine: 3";
+}
+
+void tst_MainWindow::messageBoxShowsDetailAndWholeTitle() {
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, detail);
+    QMessageBox box;
+    setUpMessageBox(box, text, title, PromptButtons::Ok, PromptIcon::Error, detail);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.informativeText(), detail);
+    QFont bold = box.font();
+    bold.setBold(true);
+    // Room for the title beside the window's icon and its buttons.
+    QVERIFY2(box.width() >= QFontMetrics(bold).horizontalAdvance(title) + 100,
+             qPrintable(QString::number(box.width())));
+    box.close();
 }
 
 void tst_MainWindow::minimumSizeKeepsColumns() {

@@ -1,0 +1,89 @@
+// bench_open pack DEFINITION.txt | project PROJECT.bfp
+//
+// Opens a texture pack (as New does once its dialog is answered) or a project
+// (as Open does) in the whole editor, offscreen, and prints one line:
+//   ms=<time until the windows show it> peak_kib=<peak resident memory> frames=<n>
+// Used by bench/compare.sh; the program's start-up is not timed.
+#include "promptservice.h"
+#include "studio.h"
+#include "untMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Answers every question without a dialog; any message is printed, as the
+// benchmark expects none.
+class SilentPrompts : public PromptService {
+public:
+    PromptAnswer message(const QString& text, const QString&, PromptButtons buttons, PromptIcon,
+                         const QString& detail) override {
+        std::fprintf(stderr, "bench_open: message: %s %s\n", qPrintable(text),
+                     qPrintable(detail));
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::No;
+    }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    int execModal(QDialog&) override { return 2; }
+};
+
+long peakKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QImageReader::setAllocationLimit(1024);
+    const bool pack = argc == 3 && std::strcmp(argv[1], "pack") == 0;
+    const bool project = argc == 3 && std::strcmp(argv[1], "project") == 0;
+    if (!pack && !project) {
+        std::fputs("Usage: bench_open pack DEFINITION.txt | project PROJECT.bfp\n", stderr);
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    QTemporaryDir home;
+    SilentPrompts prompts;
+    std::unique_ptr<TfrmMain> main = createWindows(home.filePath("framelo.ini"), prompts);
+    main->show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (pack)
+        main->newProjectFromPack(path);
+    else
+        main->openProjectPath(path);
+    // What the user waits for ends when the windows have drawn the result.
+    QCoreApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+
+    const Project& p = main->project();
+    if (!p.AnimProject.TextureLoaded) {
+        std::fputs("bench_open: nothing was opened\n", stderr);
+        return 1;
+    }
+    long frames = 0;
+    for (int a = 0; a < p.Animations.count(); ++a)
+        frames += p.Animations.object(a)->Frames.count();
+    std::printf("ms=%.1f peak_kib=%ld frames=%ld\n", ms, peakKib(), frames);
+    std::fflush(stdout);
+    // The windows' teardown is not what is measured.
+    std::_Exit(0);
+}

@@ -49,7 +49,14 @@ TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFil
         failed(definitionPath);
         std::rethrow_exception(definitionError);
     }
-    applyDefinition(std::move(definition), sprites);
+    // A definition file that cannot be opened or has a bad line is told
+    // when the read entries are put in place.
+    try {
+        applyDefinition(std::move(definition), sprites);
+    } catch (const FrameloError&) {
+        failed(definitionPath);
+        throw;
+    }
     pack.sprites = sprites.swapEntries({});
     return pack;
 }

@@ -3,7 +3,6 @@
 #include "frameloerror.h"
 #include "texturepack.h"
 
-#include <exception>
 #include <utility>
 
 TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile,
@@ -32,25 +31,15 @@ TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFil
         return pack;
     }
     TextureDecoding decoding(imagePath);
-    DefinitionRead definition;
-    std::exception_ptr definitionError;
-    try {
-        definition = readDefinitionEntries(definitionPath);
-    } catch (const FrameloError&) {
-        definitionError = std::current_exception();
-    }
+    // The definition's read keeps its error; it is told when the entries are
+    // put in place, after the picture's, so the image's error comes first.
+    DefinitionRead definition = readDefinitionEntries(definitionPath);
     try {
         pack.texture = decoding.take();
     } catch (const FrameloError&) {
         failed(imagePath);
         throw;
     }
-    if (definitionError) {
-        failed(definitionPath);
-        std::rethrow_exception(definitionError);
-    }
-    // A definition file that cannot be opened or has a bad line is told
-    // when the read entries are put in place.
     try {
         applyDefinition(std::move(definition), sprites);
     } catch (const FrameloError&) {

@@ -146,8 +146,9 @@ int main(int argc, char** argv) {
     std::printf("show the animation in the list:   %8.2f ms\n", showMs);
     std::printf("paint per page (%ld pages):     median %6.3f ms, 99%% %6.3f ms, worst %6.3f ms\n",
                 paints, pages.percentile(0.5), pages.percentile(0.99), pages.worst());
-    std::printf("paint after a jump (2,000 jumps): median %6.3f ms, 99%% %6.3f ms, worst %6.3f ms\n",
-                jumps.percentile(0.5), jumps.percentile(0.99), jumps.worst());
+    std::printf(
+        "paint after a jump (2,000 jumps): median %6.3f ms, 99%% %6.3f ms, worst %6.3f ms\n",
+        jumps.percentile(0.5), jumps.percentile(0.99), jumps.worst());
     std::printf("rows painted per paint:           %8.1f\n", rowsPerPaint);
     std::printf("heap growth after all paints:     %8ld bytes\n", heapGrowth);
     return 0;

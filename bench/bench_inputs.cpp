@@ -120,7 +120,8 @@ int main(int argc, char* argv[]) {
     QByteArray many;
     for (int i = 0; i < 200000; ++i)
         many += " a" + QByteArray::number(i) + "=\"0\"";
-    attributes.replace("<projectInfo version=\"1.00\">", "<projectInfo version=\"1.00\"" + many + ">");
+    attributes.replace("<projectInfo version=\"1.00\">",
+                       "<projectInfo version=\"1.00\"" + many + ">");
     QRandomGenerator attributeRandom(3);
     attributes += animation(attributeRandom, 0, 100) + tail;
     writeFile(root.filePath("small/attributes.bfp"), attributes);

@@ -26,8 +26,7 @@ class SilentPrompts : public PromptService {
 public:
     PromptAnswer message(const QString& text, const QString&, PromptButtons buttons, PromptIcon,
                          const QString& detail) override {
-        std::fprintf(stderr, "bench_open: message: %s %s\n", qPrintable(text),
-                     qPrintable(detail));
+        std::fprintf(stderr, "bench_open: message: %s %s\n", qPrintable(text), qPrintable(detail));
         return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::No;
     }
     std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }

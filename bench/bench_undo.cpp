@@ -133,12 +133,10 @@ int main(int argc, char* argv[]) {
     ok &= report("duplicate", timeEdit(history, [&] {
                      return new DuplicateAnimationCommand(history, *middle, "COPY");
                  }));
-    ok &= report("delete animation", timeEdit(history, [&] {
-                     return new DeleteAnimationCommand(history, middle);
-                 }));
-    ok &= report("switch to manual order", timeEdit(history, [&] {
-                     return new SortAnimationsCommand(history, false);
-                 }));
+    ok &= report("delete animation",
+                 timeEdit(history, [&] { return new DeleteAnimationCommand(history, middle); }));
+    ok &= report("switch to manual order",
+                 timeEdit(history, [&] { return new SortAnimationsCommand(history, false); }));
     ok &= report("add 10 frames", timeEdit(history, [&] {
                      return new AddFramesCommand(history, middle, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
                  }));
@@ -156,27 +154,24 @@ int main(int argc, char* argv[]) {
                      std::iota(rows.begin(), rows.end(), 0);
                      return new FlipFramesCommand(history, middle, rows, true, false, "Flip X");
                  }));
-    ok &= report("stop frame", timeEdit(history, [&] {
-                     return new SetStopFrameCommand(history, middle, 3);
-                 }));
-    ok &= report("speed", timeEdit(history, [&] {
-                     return new SetSpeedCommand(history, middle, 300);
-                 }));
+    ok &= report("stop frame",
+                 timeEdit(history, [&] { return new SetStopFrameCommand(history, middle, 3); }));
+    ok &= report("speed",
+                 timeEdit(history, [&] { return new SetSpeedCommand(history, middle, 300); }));
     // Sorting 5,000 names by the locale's collation is the one edit that
     // touches every animation.
     list.setSorted(false);
     list.move(0, animationCount - 1);
-    ok &= report("switch to sorted order", timeEdit(history, [&] {
-                     return new SortAnimationsCommand(history, true);
-                 }));
+    ok &= report("switch to sorted order",
+                 timeEdit(history, [&] { return new SortAnimationsCommand(history, true); }));
 
     history.reset(true);
     const size_t before = heapInUse();
     for (int i = 0; i < 1000; ++i) {
         tAnimInfo* animation = list.object(i % animationCount);
         const bool flipped = animation->Frames.object(i % framesPerAnimation)->FlipX;
-        history.push(new FlipFramesCommand(history, animation, {i % framesPerAnimation},
-                                           !flipped, false, "Flip X"));
+        history.push(new FlipFramesCommand(history, animation, {i % framesPerAnimation}, !flipped,
+                                           false, "Flip X"));
     }
     const double kib = double(heapInUse() - before) / 1024;
     out << "history of 1,000 flips: " << history.stack().count() << " steps, " << kib << " KiB "

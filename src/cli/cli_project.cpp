@@ -53,8 +53,9 @@ template <class Body> int guarded(Body body) {
     }
 }
 
-// One line a finding, or one JSON document {"findings": [{QStringLiteral("kind"), QStringLiteral("message")}, ...]}
-// with kind "droppedFrame" or "stopFrameReset", in the same order.
+// One line a finding, or one JSON document {"findings": [{QStringLiteral("kind"),
+// QStringLiteral("message")}, ...]} with kind "droppedFrame" or "stopFrameReset", in the same
+// order.
 QByteArray formatFindings(const LoadReport& report, OutputFormat format) {
     QByteArray out;
     if (format == OutputFormat::Text) {
@@ -64,9 +65,11 @@ QByteArray formatFindings(const LoadReport& report, OutputFormat format) {
     }
     QJsonArray findings;
     for (const QString& line : report.droppedFrames)
-        findings.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("droppedFrame")}, {QStringLiteral("message"), line}});
+        findings.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("droppedFrame")},
+                                    {QStringLiteral("message"), line}});
     for (const QString& line : report.stopFramesReset)
-        findings.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("stopFrameReset")}, {QStringLiteral("message"), line}});
+        findings.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("stopFrameReset")},
+                                    {QStringLiteral("message"), line}});
     return jsonDocument(QJsonObject{{QStringLiteral("findings"), findings}});
 }
 

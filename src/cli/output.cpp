@@ -5,7 +5,8 @@
 #include <QTextStream>
 
 bool asksForHelp(const QStringList& args) {
-    return args.size() == 1 && (args.at(0) == QLatin1String("--help") || args.at(0) == QLatin1String("-h"));
+    return args.size() == 1 &&
+           (args.at(0) == QLatin1String("--help") || args.at(0) == QLatin1String("-h"));
 }
 
 bool takeFormat(QStringList& args, OutputFormat& format) {

@@ -31,8 +31,7 @@ public:
 // the program's three collections (animations, frames, sprites). Every change
 // is one reversible operation and is reported to every observer, in the order
 // they were added.
-template <class T>
-class EntryList {
+template <class T> class EntryList {
 public:
     struct Entry {
         QString text;
@@ -155,8 +154,7 @@ protected:
     std::vector<Entry>& mutableEntries() { return entries_; }
 
 private:
-    template <class F>
-    void tell(F&& call) const {
+    template <class F> void tell(F&& call) const {
         // By index: an observer may add or remove observers from inside a call.
         for (size_t i = 0; i < observers_.size(); ++i)
             call(*observers_[i]);

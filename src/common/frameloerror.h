@@ -13,8 +13,7 @@ class FrameloError : public std::exception {
 public:
     explicit FrameloError(QString text) : text_(std::move(text)), utf8_(text_.toStdString()) {}
     FrameloError(QString text, QString file, int line = 0)
-        : text_(std::move(text)), utf8_(text_.toStdString()), file_(std::move(file)),
-          line_(line) {}
+        : text_(std::move(text)), utf8_(text_.toStdString()), file_(std::move(file)), line_(line) {}
 
     const QString& text() const noexcept { return text_; }
     const char* what() const noexcept override { return utf8_.c_str(); }

@@ -97,8 +97,8 @@ int zoomOutFrom(int factor) {
 int fitZoom(QSize available, QSize picture) {
     if (picture.width() <= 0 || picture.height() <= 0)
         return 1;
-    const int zoom = std::min(available.width() / picture.width(),
-                              available.height() / picture.height());
+    const int zoom =
+        std::min(available.width() / picture.width(), available.height() / picture.height());
     return std::clamp(zoom, 1, MaxFitZoom);
 }
 
@@ -158,9 +158,9 @@ void paintCheckerboard(QPainter& painter, const QRect& area) {
     painter.fillRect(area, brush);
 }
 
-void paintPreview(QPainter& painter, QSize surface, const QImage& texture,
-                  const tspriteInfo* frame, const tspriteInfo* onion,
-                  const PreviewOptions& options, QImage& scratch, QImage& onionScratch) {
+void paintPreview(QPainter& painter, QSize surface, const QImage& texture, const tspriteInfo* frame,
+                  const tspriteInfo* onion, const PreviewOptions& options, QImage& scratch,
+                  QImage& onionScratch) {
     if (!frame)
         return;
     renderFrame(texture, *frame, scratch);

@@ -83,9 +83,9 @@ QRect previewArea(QSize surface, const tspriteInfo* frame, const tspriteInfo* on
 // Each picture is mirrored by its own flags, scaled by the zoom with nearest
 // neighbours and centred by centredOrigin() of its zoomed size, blended over
 // what lies below. Nothing is painted outside previewArea().
-void paintPreview(QPainter& painter, QSize surface, const QImage& texture,
-                  const tspriteInfo* frame, const tspriteInfo* onion,
-                  const PreviewOptions& options, QImage& scratch, QImage& onionScratch);
+void paintPreview(QPainter& painter, QSize surface, const QImage& texture, const tspriteInfo* frame,
+                  const tspriteInfo* onion, const PreviewOptions& options, QImage& scratch,
+                  QImage& onionScratch);
 
 // Fills `area` with checkerboard squares whose first, light square has its
 // corner at the area's top-left.

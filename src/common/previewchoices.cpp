@@ -13,7 +13,8 @@ struct Keys {
 
 Keys keysOf(PreviewPane pane) {
     if (pane == PreviewPane::Main)
-        return {QStringLiteral("Zoom"), QStringLiteral("Checkerboard"), QStringLiteral("OnionSkin")};
+        return {QStringLiteral("Zoom"), QStringLiteral("Checkerboard"),
+                QStringLiteral("OnionSkin")};
     return {QStringLiteral("ExplorerZoom"), QStringLiteral("ExplorerCheckerboard"), QString()};
 }
 

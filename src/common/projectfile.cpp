@@ -1,11 +1,11 @@
 #include "projectfile.h"
 
-#include "frameloerror.h"
 #include "fileio.h"
+#include "frameloerror.h"
 #include "packsnapshot.h"
 #include "texturepack.h"
-#include "xmltext.h"
 #include "xmldocument.h"
+#include "xmltext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,8 +139,7 @@ QString requiredText(const XmlDocument& document, pugi::xml_node projectInfo, co
     const pugi::xml_node node = projectInfo.child(element);
     if (!node)
         throw invalidProject(
-            fileName,
-            QStringLiteral("projectInfo has no %1 element").arg(QLatin1String(element)),
+            fileName, QStringLiteral("projectInfo has no %1 element").arg(QLatin1String(element)),
             document.lineOf(projectInfo));
     QString text = XmlDocument::text(node);
     if (text.isEmpty())

@@ -93,8 +93,7 @@ void insertFrames(FrameList& frames, const std::vector<int>& descending,
         shifting += finalCount - descending[k] - 1;
     if (!rebuildTail(shifting, finalCount - first)) {
         for (size_t k = descending.size(); k-- > 0;)
-            frames.insert(descending[k], std::move(entries[k].text),
-                          std::move(entries[k].object));
+            frames.insert(descending[k], std::move(entries[k].text), std::move(entries[k].object));
         return;
     }
     std::vector<FrameList::Entry> tail; // the survivors from `first` on, last first
@@ -105,8 +104,7 @@ void insertFrames(FrameList& frames, const std::vector<int>& descending,
     for (int position = first; position < finalCount; ++position) {
         if (insertion > 0 && descending[insertion - 1] == position) {
             --insertion;
-            frames.append(std::move(entries[insertion].text),
-                          std::move(entries[insertion].object));
+            frames.append(std::move(entries[insertion].text), std::move(entries[insertion].object));
             continue;
         }
         FrameList::Entry& survivor = tail.back();
@@ -168,11 +166,10 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapReco
             if (!differs(*frame, s, p))
                 continue;
             if (record)
-                record->frameChanges_.push_back(
-                    {frame,
-                     {frame->X, frame->Y, frame->Width, frame->Height, frame->SpriteIndex,
-                      frame->FrameId},
-                     {s.X, s.Y, s.Width, s.Height, s.SpriteIndex, p}});
+                record->frameChanges_.push_back({frame,
+                                                 {frame->X, frame->Y, frame->Width, frame->Height,
+                                                  frame->SpriteIndex, frame->FrameId},
+                                                 {s.X, s.Y, s.Width, s.Height, s.SpriteIndex, p}});
             frame->X = s.X;
             frame->Y = s.Y;
             frame->Width = s.Width;
@@ -191,8 +188,8 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapReco
         frames.notifyAllChanged();
         if (record)
             record->animationChanges_.push_back({animation, animations.text(a), stopBefore,
-                                                 animation->StopOnFrame, removals,
-                                                 std::move(taken), removedNames});
+                                                 animation->StopOnFrame, removals, std::move(taken),
+                                                 removedNames});
     }
     return changed;
 }

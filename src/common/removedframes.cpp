@@ -41,11 +41,11 @@ void RemovedFramesReport::add(const QString& animation, const QString& spriteNam
 QString RemovedFramesReport::text() const {
     if (isEmpty())
         return QString();
-    QString text = frames_ == 1
-                       ? QStringLiteral("1 frame was removed: its sprite is not in the texture pack.")
-                       : QStringLiteral("%1 frames were removed: their sprites are not in the "
-                                        "texture pack.")
-                             .arg(frames_);
+    QString text =
+        frames_ == 1 ? QStringLiteral("1 frame was removed: its sprite is not in the texture pack.")
+                     : QStringLiteral("%1 frames were removed: their sprites are not in the "
+                                      "texture pack.")
+                           .arg(frames_);
     QStringList animations;
     animations.reserve(qsizetype(animations_.size()));
     for (const auto& [name, count] : animations_)

@@ -42,8 +42,8 @@ size_t readReference(const char* s, uint32_t& character) {
     static const struct {
         const char* name;
         char character;
-    } predefined[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''},
-                      {"&quot;", '"'}};
+    } predefined[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
     if (s[1] != '#') {
         for (const auto& entity : predefined) {
             const size_t length = std::strlen(entity.name);
@@ -287,7 +287,8 @@ void XmlDocument::indexLines() {
         const unsigned char c = p[i];
         if (c >= 0x20) {
             // U+FFFE and U+FFFF are no characters.
-            if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF))
+            if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBF &&
+                (p[i + 2] == 0xBE || p[i + 2] == 0xBF))
                 fail(QStringLiteral("a character XML does not allow (line %1, column %2)")
                          .arg(lineStarts_.size() + 1)
                          .arg(columnOfOffset(i)),
@@ -374,8 +375,7 @@ void XmlDocument::checkTree() const {
         case pugi::node_pcdata:
         case pugi::node_cdata:
             if (n.type() == pugi::node_cdata || !isBlank(n.value()))
-                fail(QStringLiteral("text outside the document element on line %1")
-                         .arg(lineOf(n)),
+                fail(QStringLiteral("text outside the document element on line %1").arg(lineOf(n)),
                      lineOf(n));
             break;
         default:
@@ -401,8 +401,9 @@ void XmlDocument::checkTree() const {
                          line);
                 }
             } else if (attribute && *c == '<') {
-                fail(QStringLiteral("'<' in the value of an attribute (line %1)").arg(lineOf(owner)),
-                     lineOf(owner));
+                fail(
+                    QStringLiteral("'<' in the value of an attribute (line %1)").arg(lineOf(owner)),
+                    lineOf(owner));
             } else if (!attribute && *c == ']' && c[1] == ']' && c[2] == '>') {
                 const int line = lineOfOffset(size_t(offsetOf(c)));
                 fail(QStringLiteral("\"]]>\" in text (line %1)").arg(line), line);
@@ -422,12 +423,12 @@ void XmlDocument::checkTree() const {
             // Duplicate names: next to each other once sorted.
             if (names.size() > 1) {
                 if (names.size() > 16) {
-                std::sort(names.begin(), names.end(), attributeNameLess);
-            } else {
-                for (size_t i = 1; i < names.size(); ++i)
-                    for (size_t j = i; j > 0 && attributeNameLess(names[j], names[j - 1]); --j)
-                        std::swap(names[j], names[j - 1]);
-            }
+                    std::sort(names.begin(), names.end(), attributeNameLess);
+                } else {
+                    for (size_t i = 1; i < names.size(); ++i)
+                        for (size_t j = i; j > 0 && attributeNameLess(names[j], names[j - 1]); --j)
+                            std::swap(names[j], names[j - 1]);
+                }
                 for (size_t i = 1; i < names.size(); ++i)
                     if (std::strcmp(names[i - 1], names[i]) == 0)
                         fail(QStringLiteral("the attribute \"%1\" is given twice (line %2)")

@@ -24,11 +24,11 @@ void drawFilmStrip(QPainter& p, QRectF r, const QColor& body) {
         p.drawRect(QRectF(r.right() - hole * 1.6, y, hole, hole));
     }
     p.setBrush(QColor(255, 210, 90));
-    p.drawRect(QRectF(r.left() + r.width() * 0.28, r.top() + r.height() * 0.14,
-                      r.width() * 0.44, r.height() * 0.32));
+    p.drawRect(QRectF(r.left() + r.width() * 0.28, r.top() + r.height() * 0.14, r.width() * 0.44,
+                      r.height() * 0.32));
     p.setBrush(QColor(120, 200, 255));
-    p.drawRect(QRectF(r.left() + r.width() * 0.28, r.top() + r.height() * 0.54,
-                      r.width() * 0.44, r.height() * 0.32));
+    p.drawRect(QRectF(r.left() + r.width() * 0.28, r.top() + r.height() * 0.54, r.width() * 0.44,
+                      r.height() * 0.32));
 }
 
 // The green "add" badge in the corner of the add icons.

@@ -29,8 +29,9 @@ void PreviewSurface::attach(FrameListModel* model, tProject* project) {
 }
 
 void PreviewSurface::showRow(int row) {
-    shown_ = model_ && row >= 0 && row < model_->rowCount() ? QPersistentModelIndex(model_->index(row))
-                                                            : QPersistentModelIndex();
+    shown_ = model_ && row >= 0 && row < model_->rowCount()
+                 ? QPersistentModelIndex(model_->index(row))
+                 : QPersistentModelIndex();
     pictureChanged();
 }
 

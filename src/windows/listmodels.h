@@ -7,8 +7,7 @@
 // Shows one of the core's entry lists to a view. Every change of the list
 // arrives through ListObserver and is forwarded as Qt's begin/end row calls,
 // so the view never holds a second copy of the entries.
-template <class T>
-class EntryListModel : public QAbstractListModel, public ListObserver {
+template <class T> class EntryListModel : public QAbstractListModel, public ListObserver {
 public:
     explicit EntryListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
     ~EntryListModel() override { detach(); }
@@ -54,9 +53,7 @@ public:
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     }
     void endMove() override { endMoveRows(); }
-    void changed(int first, int last) override {
-        emit dataChanged(index(first), index(last));
-    }
+    void changed(int first, int last) override { emit dataChanged(index(first), index(last)); }
     void listDestroyed() override {
         beginResetModel();
         list_ = nullptr;

@@ -4,9 +4,9 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <exception>
@@ -23,11 +23,21 @@ void setUpMessageBox(QMessageBox& box, const QString& text, const QString& title
     if (!detail.isEmpty())
         box.setInformativeText(detail);
     switch (icon) {
-    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case PromptIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case PromptIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case PromptIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case PromptIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     switch (buttons) {
     case PromptButtons::YesNo:
@@ -40,7 +50,9 @@ void setUpMessageBox(QMessageBox& box, const QString& text, const QString& title
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
-    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case PromptButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     }
     // A message box is as wide as its text; a short text would cut the title.
     // The box sizes itself from its layout's minimum width, so a spacer that
@@ -69,10 +81,14 @@ PromptAnswer QtPromptService::message(const QString& text, const QString& title,
     setUpMessageBox(box, text, title, buttons, icon, detail);
     const int result = box.exec();
     switch (result) {
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Ok: return PromptAnswer::Ok;
-    default: return PromptAnswer::Cancel;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    default:
+        return PromptAnswer::Cancel;
     }
 }
 

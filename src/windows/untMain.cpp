@@ -32,8 +32,7 @@ namespace {
 // Controls inside a group box stand below its caption.
 constexpr int captionHeight = 18;
 
-template <class W>
-W* named(W* widget, const char* name) {
+template <class W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
@@ -99,7 +98,8 @@ void TfrmMain::buildControls() {
     auto* anchors = new Anchors(client, clientSize);
 
     // The texture pack box.
-    grpTexturePackName = named(new QGroupBox(tr("Active Texture Pack"), client), "grpTexturePackName");
+    grpTexturePackName =
+        named(new QGroupBox(tr("Active Texture Pack"), client), "grpTexturePackName");
     anchors->add(grpTexturePackName, QRect(16, 8, 636, 128),
                  Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge);
     auto* packAnchors = new Anchors(grpTexturePackName, QSize(636, 128));
@@ -107,11 +107,12 @@ void TfrmMain::buildControls() {
     lblGfxFile = makeLabel(grpTexturePackName, "lblGfxFile", QStringLiteral("Graphic File"));
     lblDefFile = makeLabel(grpTexturePackName, "lblDefFile", QStringLiteral("Definition File"));
     lblTxtSize = makeLabel(grpTexturePackName, "lblTxtSize", QStringLiteral("Texture Size"));
-    lblSpritesDef = makeLabel(grpTexturePackName, "lblSpritesDef", QStringLiteral("Sprites Defined"));
+    lblSpritesDef =
+        makeLabel(grpTexturePackName, "lblSpritesDef", QStringLiteral("Sprites Defined"));
     // The caption labels are right-aligned against the value column, as
     // their design positions show.
-    for (auto [label, top] : {std::pair{lblGfxFile, 6}, {lblDefFile, 32}, {lblTxtSize, 54},
-                              {lblSpritesDef, 78}}) {
+    for (auto [label, top] :
+         {std::pair{lblGfxFile, 6}, {lblDefFile, 32}, {lblTxtSize, 54}, {lblSpritesDef, 78}}) {
         label->move(116 - label->width(), top + gy);
     }
     const QPalette::ColorRole role = QPalette::WindowText;
@@ -119,17 +120,18 @@ void TfrmMain::buildControls() {
     lblTXTFileName = makeLabel(grpTexturePackName, "lblTXTFileName", QStringLiteral("..."));
     lblTextureSize = makeLabel(grpTexturePackName, "lblTextureSize", QStringLiteral("..."));
     lblSprites = makeLabel(grpTexturePackName, "lblSprites", QStringLiteral("..."));
-    for (auto [label, top] : {std::pair{lblPNGFileName, 6}, {lblTXTFileName, 29},
-                              {lblTextureSize, 54}, {lblSprites, 78}}) {
+    for (auto [label, top] : {std::pair{lblPNGFileName, 6},
+                              {lblTXTFileName, 29},
+                              {lblTextureSize, 54},
+                              {lblSprites, 78}}) {
         QPalette palette = label->palette();
         palette.setColor(role, QColor(0, 0, 128));
         label->setPalette(palette);
         label->setGeometry(124, top + gy, 340, 15);
     }
-    btnReloadTexture = named(new QPushButton(reloadIcon(),
-                                             QStringLiteral("Update Texture Pack"),
-                                             grpTexturePackName),
-                             "btnReloadTexture");
+    btnReloadTexture = named(
+        new QPushButton(reloadIcon(), QStringLiteral("Update Texture Pack"), grpTexturePackName),
+        "btnReloadTexture");
     btnReloadTexture->setIconSize(QSize(32, 32));
     btnReloadTexture->setToolTip(QStringLiteral("Reload texture pack and sprite definitions..."));
     packAnchors->add(btnReloadTexture, QRect(468, 7 + gy - 8, 160, 42),
@@ -153,8 +155,9 @@ void TfrmMain::buildControls() {
                          "chkSortNames");
     animAnchors->add(chkSortNames, fit(chkSortNames, 6, 255 + gy - 8, 145, 19),
                      Qt::LeftEdge | Qt::BottomEdge);
-    mnuAddAnimations = named(new DropDownButton(QStringLiteral("Add Animation...   "), grpAnimations),
-                             "mnuAddAnimations");
+    mnuAddAnimations =
+        named(new DropDownButton(QStringLiteral("Add Animation...   "), grpAnimations),
+              "mnuAddAnimations");
     mnuAddAnimations->setIcon(addAnimationIcon());
     mnuAddAnimations->setIconSize(QSize(32, 32));
     animAnchors->add(mnuAddAnimations, QRect(3, 278 + gy - 8, 174, 41),
@@ -212,7 +215,8 @@ void TfrmMain::buildControls() {
     edtSpeed->setValue(250);
     previewAnchors->add(edtSpeed, QRect(180, 314, 64, 23), Qt::RightEdge | Qt::BottomEdge);
     Label1 = makeLabel(Panel2, "Label1", QStringLiteral("Speed (ms)"));
-    previewAnchors->add(Label1, QRect(std::min(185, 248 - Label1->width()), 294, Label1->width(), 15),
+    previewAnchors->add(Label1,
+                        QRect(std::min(185, 248 - Label1->width()), 294, Label1->width(), 15),
                         Qt::RightEdge | Qt::BottomEdge);
     Panel1->addWidget(Panel2);
 
@@ -243,13 +247,13 @@ void TfrmMain::buildMenus() {
     mnuRecent = named(mnuFile->addMenu(QStringLiteral("Open Recent Project...")), "mnuRecent");
     mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
     mnuFile->addSeparator();
-    mnuCloseAnimation = makeAction(mnuFile, "mnuCloseAnimation",
-                                   QStringLiteral("Close Current Animation Project"));
+    mnuCloseAnimation =
+        makeAction(mnuFile, "mnuCloseAnimation", QStringLiteral("Close Current Animation Project"));
     mnuSave = makeAction(mnuFile, "mnuSave", QStringLiteral("Save Animation Project"));
     mnuSaveAs = makeAction(mnuFile, "mnuSaveAs", QStringLiteral("Save Animation Project As..."));
     mnuFile->addSeparator();
-    mnuTemplates = makeAction(mnuFile, "mnuTemplates",
-                              QStringLiteral("Animations \"Naming\" Templates"));
+    mnuTemplates =
+        makeAction(mnuFile, "mnuTemplates", QStringLiteral("Animations \"Naming\" Templates"));
     mnuPublish = makeAction(mnuFile, "mnuPublish", QStringLiteral("Publish Brevo Animation"));
     mnuFile->addSeparator();
     mnuQuit = makeAction(mnuFile, "mnuQuit", QStringLiteral("Quit Brevo Framelo Studio"));
@@ -268,26 +272,27 @@ void TfrmMain::buildMenus() {
     mnuPublish->setEnabled(false);
 
     AnimMenu = named(new QMenu(this), "AnimMenu");
-    mnuShowTemplates = makeAction(AnimMenu, "mnuShowTemplates",
-                                  QStringLiteral("Show Animations Templates"));
+    mnuShowTemplates =
+        makeAction(AnimMenu, "mnuShowTemplates", QStringLiteral("Show Animations Templates"));
     AnimMenu->addSeparator();
     mnuAddAnim = makeAction(AnimMenu, "mnuAddAnim", QStringLiteral("Add Animation"));
     AnimMenu->addSeparator();
     animClone = makeAction(AnimMenu, "animClone", QStringLiteral("Duplicate Current Animation"));
     animRename = makeAction(AnimMenu, "animRename", QStringLiteral("Rename Current Animation"));
     AnimMenu->addSeparator();
-    mnuAnimDelete = makeAction(AnimMenu, "mnuAnimDelete", QStringLiteral("Delete Current Animation"));
+    mnuAnimDelete =
+        makeAction(AnimMenu, "mnuAnimDelete", QStringLiteral("Delete Current Animation"));
 
     mnuNewAnim = named(new QMenu(this), "mnuNewAnim");
     mnuNewBlankAnim = makeAction(mnuNewAnim, "mnuNewBlankAnim", QStringLiteral("Blank Animation"));
-    mnuNewFromTemplates = makeAction(mnuNewAnim, "mnuNewFromTemplates",
-                                     QStringLiteral("From Templates"));
+    mnuNewFromTemplates =
+        makeAction(mnuNewAnim, "mnuNewFromTemplates", QStringLiteral("From Templates"));
     mnuAddAnimations->setDropDownMenu(mnuNewAnim);
 
     frameMenu = named(new QMenu(this), "frameMenu");
     mnuSelectAll = makeAction(frameMenu, "mnuSelectAll", QStringLiteral("Select all Frames"));
-    mnuFrameDeselect = makeAction(frameMenu, "mnuFrameDeselect",
-                                  QStringLiteral("Deselect all Frames"));
+    mnuFrameDeselect =
+        makeAction(frameMenu, "mnuFrameDeselect", QStringLiteral("Deselect all Frames"));
     frameMenu->addSeparator();
     mnuDelSel = makeAction(frameMenu, "mnuDelSel", QStringLiteral("Delete Selected Frames"));
     mnuDelAll = makeAction(frameMenu, "mnuDelAll", QStringLiteral("Delete all Frames"));
@@ -302,7 +307,8 @@ void TfrmMain::guarded(const std::function<void()>& command) {
 
 void TfrmMain::connectControls() {
     auto on = [this](QAction* action, void (TfrmMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
     on(mnuNewAnimation, &TfrmMain::mnuNewAnimationClick);
     on(mnuOpen, &TfrmMain::mnuOpenClick);
@@ -374,28 +380,35 @@ void TfrmMain::connectControls() {
             guarded([&] { lstFramesClick(); });
     };
 
-    connect(chkSortNames, &QCheckBox::toggled, this, [this] { guarded([&] { chkSortNamesChange(); }); });
+    connect(chkSortNames, &QCheckBox::toggled, this,
+            [this] { guarded([&] { chkSortNamesChange(); }); });
     connect(chkFlipX, &QCheckBox::toggled, this, [this] { guarded([&] { chkFlipXClick(); }); });
     connect(chkFlipY, &QCheckBox::toggled, this,
             [this] { guarded([&] { chkFlipXClick(QStringLiteral("Flip Y")); }); });
-    connect(chkStopFrame, &QCheckBox::toggled, this, [this] { guarded([&] { chkStopFrameClick(); }); });
+    connect(chkStopFrame, &QCheckBox::toggled, this,
+            [this] { guarded([&] { chkStopFrameClick(); }); });
     connect(chkExcludeFromAnim, &QCheckBox::toggled, this,
             [this] { guarded([&] { chkExcludeFromAnimClick(); }); });
     connect(chkLoop, &QCheckBox::toggled, this, [this] { guarded([&] { chkLoopClick(); }); });
-    connect(edtSpeed, &QSpinBox::valueChanged, this, [this] { guarded([&] { edtSpeedChange(); }); });
+    connect(edtSpeed, &QSpinBox::valueChanged, this,
+            [this] { guarded([&] { edtSpeedChange(); }); });
     connect(btnPlay, &QPushButton::clicked, this, [this] { guarded([&] { btnPlayClick(); }); });
     // Files deleted while the editor runs leave the submenu when it opens.
     connect(mnuRecent, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateParentMenu(); }); });
     connect(btnReloadTexture, &QPushButton::clicked, this,
             [this] { guarded([&] { btnReloadTextureClick(); }); });
 
-    imagePreview->onPaint = [this](QPainter& painter) { guarded([&] { imagePreviewPaint(painter); }); };
+    imagePreview->onPaint = [this](QPainter& painter) {
+        guarded([&] { imagePreviewPaint(painter); });
+    };
     imagePreview->onDoubleClick = [this] { guarded([&] { btnPlayClick(); }); };
     imagePreview->onStep = [this](int delta) { guarded([&] { stepFrame(delta); }); };
 
-    connect(animTimer, &PlaybackTimer::started, this, [this] { guarded([&] { animTimerStartTimer(); }); });
+    connect(animTimer, &PlaybackTimer::started, this,
+            [this] { guarded([&] { animTimerStartTimer(); }); });
     connect(animTimer, &PlaybackTimer::step, this, [this] { guarded([&] { animTimerTimer(); }); });
-    connect(animTimer, &PlaybackTimer::stopped, this, [this] { guarded([&] { animTimerStopTimer(); }); });
+    connect(animTimer, &PlaybackTimer::stopped, this,
+            [this] { guarded([&] { animTimerStopTimer(); }); });
 }
 
 void TfrmMain::FormCreate() {
@@ -412,8 +425,8 @@ void TfrmMain::FormCreate() {
     mnuPublish->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                           QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     setWindowTitle(MainTexts::banner);
     CheckMainForm();
 }
@@ -517,8 +530,8 @@ void TfrmMain::CheckMainForm() {
     btnPlay->setEnabled(open && shown && shown == currentAnimation() && !shown->Frames.isEmpty());
     // The frame check boxes belong to the animation shown.
     syncFrameControls();
-    for (QAction* a : {mnuShowTemplates, mnuAddAnim, mnuPublish, mnuSave, mnuSaveAs,
-                       mnuCloseAnimation})
+    for (QAction* a :
+         {mnuShowTemplates, mnuAddAnim, mnuPublish, mnuSave, mnuSaveAs, mnuCloseAnimation})
         a->setEnabled(open);
     if (!open)
         chkExcludeFromAnim->setEnabled(false);

@@ -55,15 +55,22 @@ inline const QString banner =
 namespace MainDialogs {
 inline const FileDialogRequest OpenTexture{QStringLiteral("Open Texture Pack file..."),
                                            QStringLiteral("Texture Pack File (*.txt)|*.txt"),
-                                           QStringLiteral(".txt"), {}, {}};
+                                           QStringLiteral(".txt"),
+                                           {},
+                                           {}};
 inline const FileDialogRequest dlgOpenProject{
     {}, QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"), QStringLiteral(".bfp"), {}, {}};
 inline const FileDialogRequest dlgSaveProject{
     QStringLiteral("Save animation project as"),
-    QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"), QStringLiteral(".bfp"), {}, {}};
+    QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"),
+    QStringLiteral(".bfp"),
+    {},
+    {}};
 inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"),
                                          QStringLiteral("Brevo Framelo File (*.bfa)|*.bfa"),
-                                         QStringLiteral(".bfa"), {}, {}};
+                                         QStringLiteral(".bfa"),
+                                         {},
+                                         {}};
 } // namespace MainDialogs
 
 // The main window. It owns the project and hands it to the other windows.

@@ -113,9 +113,9 @@ void TfrmMain::lstAnimationClick() {
 }
 
 void TfrmMain::AddAnimation() {
-    const QString answer = frmInput()->ask(prompts(), QStringLiteral("New Animation..."),
-                                           QStringLiteral("Please type animation name:"),
-                                           QString(), std::nullopt);
+    const QString answer =
+        frmInput()->ask(prompts(), QStringLiteral("New Animation..."),
+                        QStringLiteral("Please type animation name:"), QString(), std::nullopt);
     if (answer.isEmpty())
         return;
     const QString name = animationName(answer);
@@ -158,10 +158,10 @@ void TfrmMain::animCloneClick() {
     const int index = currentAnimationIndex();
     if (index < 0)
         return;
-    const QString answer = frmInput()->ask(prompts(), QStringLiteral("Duplicate Animation"),
-                                           QStringLiteral("Name for duplicated Animation"),
-                                           project_.Animations.text(index) + QStringLiteral("_COPY"),
-                                           5);
+    const QString answer =
+        frmInput()->ask(prompts(), QStringLiteral("Duplicate Animation"),
+                        QStringLiteral("Name for duplicated Animation"),
+                        project_.Animations.text(index) + QStringLiteral("_COPY"), 5);
     if (answer.isEmpty())
         return;
     // Spaces pasted into the dialog stay in a duplicate's name.
@@ -171,7 +171,8 @@ void TfrmMain::animCloneClick() {
         selectAndShow(*this, existing);
         return;
     }
-    auto* command = new DuplicateAnimationCommand(history_, *project_.Animations.object(index), name);
+    auto* command =
+        new DuplicateAnimationCommand(history_, *project_.Animations.object(index), name);
     const tAnimInfo* added = command->animation();
     edit(command);
     selectAnimation(project_.Animations.indexOfObject(added));

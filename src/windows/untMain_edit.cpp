@@ -157,8 +157,8 @@ void TfrmMain::syncFrameControls() {
     for (QCheckBox* box : {chkFlipX, chkFlipY, chkStopFrame})
         box->setEnabled(enabled);
     const int row = framesCurrentRow();
-    const tspriteInfo* frame = shown && shown->Frames.isValid(row) ? shown->Frames.object(row)
-                                                                   : nullptr;
+    const tspriteInfo* frame =
+        shown && shown->Frames.isValid(row) ? shown->Frames.object(row) : nullptr;
     setSilently(chkFlipX, frame && frame->FlipX);
     setSilently(chkFlipY, frame && frame->FlipY);
     const bool isStopFrame = frame && row == shown->StopOnFrame;

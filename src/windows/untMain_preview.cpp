@@ -34,8 +34,8 @@ void TfrmMain::buildPreviewMenu() {
         return action;
     };
     mnuZoomIn = add("mnuZoomIn", QStringLiteral("Zoom In"));
-    mnuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                             QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     mnuZoomOut = add("mnuZoomOut", QStringLiteral("Zoom Out"));
     mnuZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     mnuZoomReset = add("mnuZoomReset", QStringLiteral("Actual Size"));
@@ -111,7 +111,8 @@ void TfrmMain::stepFrame(int delta) {
         from = framesCurrentRow();
     // Without a frame shown, Next starts at the first frame and Previous at
     // the last.
-    const int to = from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
+    const int to =
+        from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
     setCurrentRow(*lstFrames, to, QItemSelectionModel::ClearAndSelect);
     lstFrames->scrollTo(frameModel->index(to));
     lstFramesClick();

@@ -71,8 +71,8 @@ bool saveOutsidePackFolderConfirmed(TfrmMain& main, const QString& target) {
     const QString folder = QFileInfo(target).absolutePath();
     if (packIsInFolder(folder, gfx, def))
         return true;
-    const QString packFolder = QDir::toNativeSeparators(
-        QDir::cleanPath(main.project().ProjectInfo.PackPath));
+    const QString packFolder =
+        QDir::toNativeSeparators(QDir::cleanPath(main.project().ProjectInfo.PackPath));
     const QString text =
         QStringLiteral("The texture pack (%1, %2) is in the folder \"%3\".\n\n"
                        "A project saved in \"%4\" will not open from that folder, because a "
@@ -85,7 +85,8 @@ bool saveOutsidePackFolderConfirmed(TfrmMain& main, const QString& target) {
 
 void showNoPack(PromptService& prompts) {
     prompts.message(QStringLiteral("No texture pack loaded."),
-                    QStringLiteral("Error saving project..."), PromptButtons::Ok, PromptIcon::Error);
+                    QStringLiteral("Error saving project..."), PromptButtons::Ok,
+                    PromptIcon::Error);
 }
 
 } // namespace
@@ -106,14 +107,16 @@ bool TfrmMain::saveBeforeDiscard() {
     if (p.IsSaved)
         return true;
     switch (askToSave()) {
-    case PromptAnswer::No: return true;
+    case PromptAnswer::No:
+        return true;
     case PromptAnswer::Yes:
         // A failed save is shown here; whatever made it fail (a cancelled
         // dialog, a write error, no texture pack), the work is still only in
         // memory, so the command that asked must not discard it.
         guarded([&] { mnuSaveClick(); });
         return p.IsSaved;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -283,8 +286,8 @@ void TfrmMain::mnuCloseAnimationClick() {
 void TfrmMain::mnuPublishClick() {
     const QString name = QFileInfo(project_.AnimProject.FileName).fileName();
     FileDialogRequest request = MainDialogs::dlgExport;
-    request.proposedName = name.isEmpty() ? QStringLiteral("newAnimation.bfa")
-                                          : publishTargetPath(name);
+    request.proposedName =
+        name.isEmpty() ? QStringLiteral("newAnimation.bfa") : publishTargetPath(name);
     const std::optional<QString> chosen = prompts_.saveFile(request);
     if (!chosen || chosen->isEmpty())
         return;

@@ -77,8 +77,8 @@ void TfrmMain::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
     project_.AnimProject.TextureLoaded = true;
     explorer->spriteList->clearSelection();
     const int current = explorer->spriteListCurrentRow();
-    explorer->CurrentSprite = project_.Sprites.isValid(current) ? project_.Sprites.object(current)
-                                                                : nullptr;
+    explorer->CurrentSprite =
+        project_.Sprites.isValid(current) ? project_.Sprites.object(current) : nullptr;
     explorer->SpritePaintBox->update();
     // Strictly below the last entry: a position on the last entry is not
     // restored, and no position (-1) is restored as none.

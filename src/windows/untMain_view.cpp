@@ -36,8 +36,8 @@ void TfrmMain::buildViewMenu() {
     mnuAutoReload->setCheckable(true);
     // On unless the user switched it off; a settings file that cannot be
     // read gives the default.
-    mnuAutoReload->setChecked(IniFile::read(settingsPath_).intValue(optionsSection, autoReloadKey,
-                                                                     1) != 0);
+    mnuAutoReload->setChecked(
+        IniFile::read(settingsPath_).intValue(optionsSection, autoReloadKey, 1) != 0);
 
     connect(mnuShowExplorer, &QAction::triggered, this,
             [this] { runGuarded(prompts_, [&] { mnuShowExplorerClick(); }); });

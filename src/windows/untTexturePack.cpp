@@ -23,8 +23,8 @@
 #include <QVBoxLayout>
 
 TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
-    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(main), project_(main.project()) {
+    : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main),
+      project_(main.project()) {
     setObjectName(QStringLiteral("frmTexturePack"));
     setWindowTitle(QStringLiteral("Sprite Explorer"));
     setMinimumSize(252, 452);
@@ -48,8 +48,9 @@ TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
     SpritePaintBox->pictureSize = [this] {
         return CurrentSprite ? QSize(CurrentSprite->Width, CurrentSprite->Height) : QSize();
     };
-    keepPreviewChoices(*SpritePaintBox, main.settingsPath(), PreviewPane::Explorer,
-                       [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
+    keepPreviewChoices(
+        *SpritePaintBox, main.settingsPath(), PreviewPane::Explorer,
+        [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
     Panel1->addWidget(scrollBox);
     spriteList = new QListView;
     spriteList->setObjectName(QStringLiteral("spriteList"));
@@ -62,8 +63,7 @@ TfrmTexturePack::TfrmTexturePack(TfrmMain& main)
     Panel1->setSizes({169, 382 - 169 - 12});
     Panel1->handle(1)->setObjectName(QStringLiteral("Splitter1"));
 
-    btnAddFrame = new QPushButton(addFrameIcon(),
-                                  QStringLiteral("Add to Animation"), this);
+    btnAddFrame = new QPushButton(addFrameIcon(), QStringLiteral("Add to Animation"), this);
     btnAddFrame->setObjectName(QStringLiteral("btnAddFrame"));
     btnAddFrame->setIconSize(QSize(32, 32));
     btnAddFrame->setEnabled(false);
@@ -115,9 +115,8 @@ void TfrmTexturePack::setSpriteListCurrentRow(int row) {
 void TfrmTexturePack::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        runGuarded(main_.prompts(), [&] {
-            LoadFormInfo(main_.settingsPath(), QStringLiteral("EXPLORER"), this);
-        });
+        runGuarded(main_.prompts(),
+                   [&] { LoadFormInfo(main_.settingsPath(), QStringLiteral("EXPLORER"), this); });
 }
 
 void TfrmTexturePack::FormClose() {

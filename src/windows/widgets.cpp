@@ -177,7 +177,7 @@ void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QPalette& palette = option.palette;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (option.state & QStyle::State_Active) ? QPalette::Active
-                                                                                : QPalette::Inactive;
+                                                                               : QPalette::Inactive;
     const bool selected = option.state & QStyle::State_Selected;
     QColor fill = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
@@ -203,13 +203,15 @@ void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             // the painter as the preview mirrors the picture.
             const qreal sx = qreal(target.width()) / frame->Width;
             const qreal sy = qreal(target.height()) / frame->Height;
-            const QRectF part((qint64(source.x()) - frame->X) * sx, (qint64(source.y()) - frame->Y) * sy,
-                              source.width() * sx, source.height() * sy);
+            const QRectF part((qint64(source.x()) - frame->X) * sx,
+                              (qint64(source.y()) - frame->Y) * sy, source.width() * sx,
+                              source.height() * sy);
             painter->save();
             painter->setClipRect(target);
             painter->translate(target.topLeft());
             if (frame->FlipX || frame->FlipY) {
-                painter->translate(frame->FlipX ? target.width() : 0, frame->FlipY ? target.height() : 0);
+                painter->translate(frame->FlipX ? target.width() : 0,
+                                   frame->FlipY ? target.height() : 0);
                 painter->scale(frame->FlipX ? -1 : 1, frame->FlipY ? -1 : 1);
             }
             painter->setRenderHint(QPainter::SmoothPixmapTransform, sx < 1 || sy < 1);
@@ -225,17 +227,22 @@ void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(QPen(text, 1.5));
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (frame && frame->FlipX)
-        drawFlipMark(*painter, QRectF(markLeft, row.top() + (row.height() - markSize) / 2.0,
-                                      markSize, markSize), true);
+        drawFlipMark(
+            *painter,
+            QRectF(markLeft, row.top() + (row.height() - markSize) / 2.0, markSize, markSize),
+            true);
     markLeft += markSize + Gap;
     if (frame && frame->FlipY)
-        drawFlipMark(*painter, QRectF(markLeft, row.top() + (row.height() - markSize) / 2.0,
-                                      markSize, markSize), false);
+        drawFlipMark(
+            *painter,
+            QRectF(markLeft, row.top() + (row.height() - markSize) / 2.0, markSize, markSize),
+            false);
     painter->setRenderHint(QPainter::Antialiasing, false);
 
     painter->setPen(text);
     painter->setFont(option.font);
-    const QRect textRect(textLeft, row.top(), std::max(0, row.right() - 2 * markSize - 3 * Gap - textLeft),
+    const QRect textRect(textLeft, row.top(),
+                         std::max(0, row.right() - 2 * markSize - 3 * Gap - textLeft),
                          row.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -205,8 +205,8 @@ QMenu* ZoomSurface::choicesMenu() {
         choices.push_back(ZoomFit);
         for (int choice : choices) {
             QAction* action = menu_->addAction(zoomChoiceText(choice));
-            action->setObjectName(QStringLiteral("zoom%1").arg(choice == ZoomFit ? QStringLiteral("Fit")
-                                                                                : QString::number(choice)));
+            action->setObjectName(QStringLiteral("zoom%1").arg(
+                choice == ZoomFit ? QStringLiteral("Fit") : QString::number(choice)));
             action->setCheckable(true);
             action->setData(choice);
             zoomGroup_->addAction(action);
@@ -216,7 +216,8 @@ QMenu* ZoomSurface::choicesMenu() {
         checkerAction_ = menu_->addAction(QStringLiteral("Checkerboard"));
         checkerAction_->setObjectName(QStringLiteral("checkerboard"));
         checkerAction_->setCheckable(true);
-        connect(checkerAction_, &QAction::triggered, this, [this](bool on) { setCheckerboard(on); });
+        connect(checkerAction_, &QAction::triggered, this,
+                [this](bool on) { setCheckerboard(on); });
         addMenuEntries(*menu_);
         connect(menu_, &QMenu::aboutToShow, this, &ZoomSurface::updateMenu);
     }

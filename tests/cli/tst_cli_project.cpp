@@ -166,14 +166,14 @@ void tst_CliProject::droppedFrames_data() {
     QTest::addColumn<QByteArray>("err"); // after the project's path and ": "
     const QByteArray refused =
         changesReport + "Nothing was written: --strict does not allow frames to be removed.\n";
-    QTest::newRow("resave reports") << "resave" << false << "changes.bfp" << 0 << true
-                                    << changesReport;
-    QTest::newRow("resave --strict refuses") << "resave" << true << "changes.bfp" << 1 << false
-                                             << refused;
-    QTest::newRow("publish reports") << "publish" << false << "changes.bfp" << 0 << true
-                                     << changesReport;
-    QTest::newRow("publish --strict refuses") << "publish" << true << "changes.bfp" << 1 << false
-                                              << refused;
+    QTest::newRow("resave reports")
+        << "resave" << false << "changes.bfp" << 0 << true << changesReport;
+    QTest::newRow("resave --strict refuses")
+        << "resave" << true << "changes.bfp" << 1 << false << refused;
+    QTest::newRow("publish reports")
+        << "publish" << false << "changes.bfp" << 0 << true << changesReport;
+    QTest::newRow("publish --strict refuses")
+        << "publish" << true << "changes.bfp" << 1 << false << refused;
     QTest::newRow("resave --strict, nothing dropped")
         << "resave" << true << "clean.bfp" << 0 << true << QByteArray();
     QTest::newRow("publish --strict, nothing dropped")
@@ -233,7 +233,8 @@ void tst_CliProject::publishBesideTheProject() {
     QVERIFY(copyFiles(publishData + "/mixed", dir.path(), {"pack.png", "pack.txt", "project.bfp"}));
     const FrameloRun run = runFramelo({"publish", dir.filePath("project.bfp")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readBytes(dir.filePath("project.bfa")), readBytes(publishData + "/mixed/expected.bfa"));
+    QCOMPARE(readBytes(dir.filePath("project.bfa")),
+             readBytes(publishData + "/mixed/expected.bfa"));
     QCOMPARE(readBytes(dir.filePath("project.bfp")), readBytes(publishData + "/mixed/project.bfp"));
 }
 

@@ -74,10 +74,10 @@ void tst_CliSprites::usage_data() {
     QTest::newRow("sprites help") << QStringList{"sprites", "--help"} << 0 << true;
     QTest::newRow("no command") << QStringList() << 2 << false;
     QTest::newRow("sprites without a file") << QStringList{"sprites"} << 2 << false;
-    QTest::newRow("unknown format") << QStringList{"sprites", "--format", "xml", "a.txt"} << 2
-                                    << false;
-    QTest::newRow("format without a value") << QStringList{"sprites", "a.txt", "--format"} << 2
-                                            << false;
+    QTest::newRow("unknown format")
+        << QStringList{"sprites", "--format", "xml", "a.txt"} << 2 << false;
+    QTest::newRow("format without a value")
+        << QStringList{"sprites", "a.txt", "--format"} << 2 << false;
     QTest::newRow("sprites with two files")
         << QStringList{"sprites", "a.txt", "b.txt"} << 2 << false;
 }
@@ -140,16 +140,16 @@ void tst_CliSprites::json() {
     const QJsonArray sprites = document.object().value("sprites").toArray();
     const QList<QByteArray> lines = rows.trimmed().split('\n');
     QCOMPARE(sprites.size(), lines.size());
-    const QStringList fields{"index", "name", "x",   "y",   "width",
-                             "height", "dx1", "dy1", "dx2", "dy2"};
+    const QStringList fields{"index",  "name", "x",   "y",   "width",
+                             "height", "dx1",  "dy1", "dx2", "dy2"};
     for (int i = 0; i < lines.size(); ++i) {
         const QJsonObject sprite = sprites.at(i).toObject();
         const QList<QByteArray> expected = lines.at(i).split('\t');
         QCOMPARE(sprite.size(), fields.size());
         for (int f = 0; f < fields.size(); ++f) {
             const QJsonValue value = sprite.value(fields.at(f));
-            const QString shown = value.isString() ? value.toString()
-                                                   : QString::number(value.toInteger());
+            const QString shown =
+                value.isString() ? value.toString() : QString::number(value.toInteger());
             QCOMPARE(shown, QString::fromUtf8(expected.at(f)));
         }
     }

@@ -14,7 +14,6 @@ inline QString settingsFixture() {
     return QStringLiteral(FRAMELO_TEST_DATA "/settings/framelo.ini");
 }
 
-
 // The ways a settings path can fail to be written.
 inline void addUnwritableRows() {
     QTest::addColumn<QString>("how");

@@ -50,9 +50,9 @@ struct Fixture {
     void addAnimation(const QString& name, int speed, const QList<int>& sprites) {
         auto animation = makeAnimation(name, speed);
         for (int s : sprites)
-            animation->Frames.append(project.Sprites.text(s),
-                                     makeFrame(*project.Sprites.object(s),
-                                               project.AnimProject.NextFrameId++));
+            animation->Frames.append(
+                project.Sprites.text(s),
+                makeFrame(*project.Sprites.object(s), project.AnimProject.NextFrameId++));
         project.Animations.add(name, std::move(animation));
     }
     tAnimInfo* animation(const QString& name) {
@@ -74,7 +74,7 @@ struct Fixture {
 // does not hold them).
 QString summary(const Project& project) {
     QStringList parts{project.Animations.isSorted() ? QStringLiteral("sorted")
-                                                   : QStringLiteral("manual")};
+                                                    : QStringLiteral("manual")};
     const AnimationList& list = project.Animations;
     for (int a = 0; a < list.count(); ++a) {
         const tAnimInfo& anim = *list.object(a);
@@ -135,78 +135,57 @@ void tst_EditHistory::eachEdit_data() {
     QTest::newRow("add blank animation")
         << Edit([](Fixture& f) { push(f, new AddAnimationCommand(f.history, "JUMP", 120)); })
         << "Add Animation" << manual({walk, run, idle, "JUMP(120,L,-1,-)[]"});
-    QTest::newRow("rename")
-        << Edit([](Fixture& f) {
-               push(f, new RenameAnimationCommand(f.history, f.animation("RUN"), "SPRINT"));
-           })
-        << "Rename Animation" << manual({walk, "SPRINT(80,-,-1,-)[B@16 D@48]", idle});
-    QTest::newRow("duplicate")
-        << Edit([](Fixture& f) {
-               push(f, new DuplicateAnimationCommand(f.history, *f.walk(), "WALK_COPY"));
-           })
-        << "Duplicate Animation"
-        << manual({walk, run, idle, "WALK_COPY(100,L,2,X)[A@0 B@16 C@32 D@48]"});
-    QTest::newRow("delete animation")
-        << Edit([](Fixture& f) {
-               push(f, new DeleteAnimationCommand(f.history, f.animation("RUN")));
-           })
-        << "Delete Animation" << manual({walk, idle});
-    QTest::newRow("move animation")
-        << Edit([](Fixture& f) {
-               push(f, new MoveAnimationCommand(f.history, f.animation("IDLE"), 0));
-           })
-        << "Move Animation" << manual({idle, walk, run});
-    QTest::newRow("sort names")
-        << Edit([](Fixture& f) { push(f, new SortAnimationsCommand(f.history, true)); })
-        << "Sort Animations Names" << QStringList{"sorted", idle, run, walk}.join(' ');
-    QTest::newRow("add frames")
-        << Edit([](Fixture& f) {
-               push(f, new AddFramesCommand(f.history, f.animation("IDLE"), {2, 0}));
-           })
-        << "Add Frames" << manual({walk, run, "IDLE(250,L,-1,-)[C@32 A@0]"});
-    QTest::newRow("delete frames before the stop frame")
-        << Edit([](Fixture& f) {
-               push(f, new DeleteFramesCommand(f.history, f.walk(), {0, 1}, "Delete Frames"));
-           })
-        << "Delete Frames" << manual({"WALK(100,L,0,X)[C@32 D@48]", run, idle});
-    QTest::newRow("delete the stop frame")
-        << Edit([](Fixture& f) {
-               push(f, new DeleteFramesCommand(f.history, f.walk(), {2}, "Delete Frames"));
-           })
-        << "Delete Frames" << manual({"WALK(100,L,-1,X)[A@0 B@16 D@48]", run, idle});
-    QTest::newRow("delete all frames")
-        << Edit([](Fixture& f) {
-               push(f, new DeleteFramesCommand(f.history, f.walk(), {0, 1, 2, 3},
-                                               "Delete all Frames"));
-           })
-        << "Delete all Frames" << manual({"WALK(100,L,-1,X)[]", run, idle});
+    QTest::newRow("rename") << Edit([](Fixture& f) {
+        push(f, new RenameAnimationCommand(f.history, f.animation("RUN"), "SPRINT"));
+    }) << "Rename Animation" << manual({walk, "SPRINT(80,-,-1,-)[B@16 D@48]", idle});
+    QTest::newRow("duplicate") << Edit([](Fixture& f) {
+        push(f, new DuplicateAnimationCommand(f.history, *f.walk(), "WALK_COPY"));
+    }) << "Duplicate Animation"
+                               << manual({walk, run, idle,
+                                          "WALK_COPY(100,L,2,X)[A@0 B@16 C@32 D@48]"});
+    QTest::newRow("delete animation") << Edit([](Fixture& f) {
+        push(f, new DeleteAnimationCommand(f.history, f.animation("RUN")));
+    }) << "Delete Animation" << manual({walk, idle});
+    QTest::newRow("move animation") << Edit([](Fixture& f) {
+        push(f, new MoveAnimationCommand(f.history, f.animation("IDLE"), 0));
+    }) << "Move Animation" << manual({idle, walk, run});
+    QTest::newRow("sort names") << Edit([](Fixture& f) {
+        push(f, new SortAnimationsCommand(f.history, true));
+    }) << "Sort Animations Names"
+                                << QStringList{"sorted", idle, run, walk}.join(' ');
+    QTest::newRow("add frames") << Edit([](Fixture& f) {
+        push(f, new AddFramesCommand(f.history, f.animation("IDLE"), {2, 0}));
+    }) << "Add Frames" << manual({walk, run, "IDLE(250,L,-1,-)[C@32 A@0]"});
+    QTest::newRow("delete frames before the stop frame") << Edit([](Fixture& f) {
+        push(f, new DeleteFramesCommand(f.history, f.walk(), {0, 1}, "Delete Frames"));
+    }) << "Delete Frames" << manual({"WALK(100,L,0,X)[C@32 D@48]", run, idle});
+    QTest::newRow("delete the stop frame") << Edit([](Fixture& f) {
+        push(f, new DeleteFramesCommand(f.history, f.walk(), {2}, "Delete Frames"));
+    }) << "Delete Frames" << manual({"WALK(100,L,-1,X)[A@0 B@16 D@48]", run, idle});
+    QTest::newRow("delete all frames") << Edit([](Fixture& f) {
+        push(f, new DeleteFramesCommand(f.history, f.walk(), {0, 1, 2, 3}, "Delete all Frames"));
+    }) << "Delete all Frames" << manual({"WALK(100,L,-1,X)[]", run, idle});
     QTest::newRow("drag a frame past the stop frame")
         << Edit([](Fixture& f) { push(f, new MoveFrameCommand(f.history, f.walk(), 0, 3)); })
         << "Move Frame" << manual({"WALK(100,L,1,X)[B@16 C@32 D@48 A@0]", run, idle});
-    QTest::newRow("flip x")
-        << Edit([](Fixture& f) {
-               push(f, new FlipFramesCommand(f.history, f.walk(), {1, 3}, true, false, "Flip X"));
-           })
-        << "Flip X" << manual({"WALK(100,L,2,X)[A@0 B@16x C@32 D@48x]", run, idle});
-    QTest::newRow("flip y")
-        << Edit([](Fixture& f) {
-               push(f, new FlipFramesCommand(f.history, f.walk(), {0}, false, true, "Flip Y"));
-           })
-        << "Flip Y" << manual({"WALK(100,L,2,X)[A@0y B@16 C@32 D@48]", run, idle});
-    QTest::newRow("stop frame")
-        << Edit([](Fixture& f) { push(f, new SetStopFrameCommand(f.history, f.walk(), 0)); })
-        << "Stop Frame" << manual({"WALK(100,L,0,X)[A@0 B@16 C@32 D@48]", run, idle});
-    QTest::newRow("exclude from animation")
-        << Edit([](Fixture& f) {
-               push(f, new SetExcludeStopFrameCommand(f.history, f.walk(), false));
-           })
-        << "Exclude from Animation" << manual({"WALK(100,L,2,-)[A@0 B@16 C@32 D@48]", run, idle});
-    QTest::newRow("loop")
-        << Edit([](Fixture& f) { push(f, new SetLoopCommand(f.history, f.animation("RUN"), true)); })
-        << "Loop" << manual({walk, "RUN(80,L,-1,-)[B@16 D@48]", idle});
-    QTest::newRow("speed")
-        << Edit([](Fixture& f) { push(f, new SetSpeedCommand(f.history, f.walk(), 300)); })
-        << "Speed" << manual({"WALK(300,L,2,X)[A@0 B@16 C@32 D@48]", run, idle});
+    QTest::newRow("flip x") << Edit([](Fixture& f) {
+        push(f, new FlipFramesCommand(f.history, f.walk(), {1, 3}, true, false, "Flip X"));
+    }) << "Flip X" << manual({"WALK(100,L,2,X)[A@0 B@16x C@32 D@48x]", run, idle});
+    QTest::newRow("flip y") << Edit([](Fixture& f) {
+        push(f, new FlipFramesCommand(f.history, f.walk(), {0}, false, true, "Flip Y"));
+    }) << "Flip Y" << manual({"WALK(100,L,2,X)[A@0y B@16 C@32 D@48]", run, idle});
+    QTest::newRow("stop frame") << Edit([](Fixture& f) {
+        push(f, new SetStopFrameCommand(f.history, f.walk(), 0));
+    }) << "Stop Frame" << manual({"WALK(100,L,0,X)[A@0 B@16 C@32 D@48]", run, idle});
+    QTest::newRow("exclude from animation") << Edit([](Fixture& f) {
+        push(f, new SetExcludeStopFrameCommand(f.history, f.walk(), false));
+    }) << "Exclude from Animation" << manual({"WALK(100,L,2,-)[A@0 B@16 C@32 D@48]", run, idle});
+    QTest::newRow("loop") << Edit([](Fixture& f) {
+        push(f, new SetLoopCommand(f.history, f.animation("RUN"), true));
+    }) << "Loop" << manual({walk, "RUN(80,L,-1,-)[B@16 D@48]", idle});
+    QTest::newRow("speed") << Edit([](Fixture& f) {
+        push(f, new SetSpeedCommand(f.history, f.walk(), 300));
+    }) << "Speed" << manual({"WALK(300,L,2,X)[A@0 B@16 C@32 D@48]", run, idle});
     QTest::newRow("animations from a template")
         << Edit([](Fixture& f) {
                f.history.stack().beginMacro(QStringLiteral("Add Animations from Template"));
@@ -216,15 +195,12 @@ void tst_EditHistory::eachEdit_data() {
            })
         << "Add Animations from Template"
         << manual({walk, run, idle, "HIT(250,L,-1,-)[]", "DIE(250,L,-1,-)[]"});
-    QTest::newRow("update texture pack")
-        << Edit([](Fixture& f) {
-               // A moved, C gone, a new sprite E.
-               push(f, new ReloadTexturePackCommand(
-                           f.history, {QImage(), makeSprites({{"A", 100}, {"B", 16}, {"D", 48},
-                                                              {"E", 64}})}));
-           })
-        << "Reload Texture Pack"
-        << manual({"WALK(100,L,-1,X)[A@100 B@16 D@48]", run, idle});
+    QTest::newRow("update texture pack") << Edit([](Fixture& f) {
+        // A moved, C gone, a new sprite E.
+        push(f, new ReloadTexturePackCommand(
+                    f.history,
+                    {QImage(), makeSprites({{"A", 100}, {"B", 16}, {"D", 48}, {"E", 64}})}));
+    }) << "Reload Texture Pack" << manual({"WALK(100,L,-1,X)[A@100 B@16 D@48]", run, idle});
 }
 
 void tst_EditHistory::eachEdit() {
@@ -282,8 +258,7 @@ void tst_EditHistory::reloadReportsRemovedFrames() {
     f.history.push(reload);
     const RemovedFramesReport& removed = reload->report();
     QCOMPARE(removed.frameCount(), 4);
-    QCOMPARE(removed.animations(),
-             (std::vector<std::pair<QString, int>>{{"WALK", 2}, {"RUN", 2}}));
+    QCOMPARE(removed.animations(), (std::vector<std::pair<QString, int>>{{"WALK", 2}, {"RUN", 2}}));
     QCOMPARE(removed.missingSprites(), (QStringList{"B", "D"}));
     QCOMPARE(f.project.AnimProject.Texture.width(), 4);
     QCOMPARE(f.project.Sprites.count(), 2);
@@ -393,7 +368,8 @@ void tst_EditHistory::randomEdits() {
             break;
         case 7:
             if (anim)
-                h.push(new DeleteFramesCommand(h, anim, someRows(), QStringLiteral("Delete Frames")));
+                h.push(
+                    new DeleteFramesCommand(h, anim, someRows(), QStringLiteral("Delete Frames")));
             break;
         case 8:
             if (frames > 0)

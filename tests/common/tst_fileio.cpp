@@ -1,5 +1,5 @@
-#include "frameloerror.h"
 #include "fileio.h"
+#include "frameloerror.h"
 #include "settingsfiles.h"
 
 #include <QTemporaryDir>
@@ -22,7 +22,9 @@ private slots:
 void tst_FileIo::reads() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pack.txt"));
-    const QByteArray bytes("\xEF\xBB\xBF" "a\r\nb\0c", 9);
+    const QByteArray bytes("\xEF\xBB\xBF"
+                           "a\r\nb\0c",
+                           9);
     QVERIFY(writeBytes(path, bytes));
     QCOMPARE(readFileBytes(path), bytes);
     QVERIFY(writeBytes(path, QByteArray()));
@@ -56,10 +58,9 @@ void tst_FileIo::readsNoMoreThanTheLimit_data() {
     QTest::newRow("at the limit") << QString() << qint64(16) << qint64(16) << QString();
     QTest::newRow("one byte over") << QString() << qint64(17) << qint64(16) << "16 bytes";
     QTest::newRow("far over") << QString() << qint64(3 << 20) << qint64(1 << 20) << "1 MiB";
-    QTest::newRow("a device without end") << "/dev/zero" << qint64(0) << qint64(1 << 20)
-                                          << "1 MiB";
-    QTest::newRow("a file that tells no size") << "/proc/self/status" << qint64(0)
-                                               << qint64(1 << 20) << QString();
+    QTest::newRow("a device without end") << "/dev/zero" << qint64(0) << qint64(1 << 20) << "1 MiB";
+    QTest::newRow("a file that tells no size")
+        << "/proc/self/status" << qint64(0) << qint64(1 << 20) << QString();
 }
 
 // Every read stops at its limit and says so, whatever the file claims.

@@ -46,8 +46,8 @@ void tst_Model::addAllOrdersAsAddingOneByOne_data() {
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("added");
-    const QStringList ties{"walk", "Run", "WALK", "idle", "run", "Walk", "a10", "a9", "", "ÉTÉ",
-                           "ete", "b", "B", "walk"};
+    const QStringList ties{"walk", "Run", "WALK", "idle", "run", "Walk", "a10",
+                           "a9",   "",    "ÉTÉ",  "ete",  "b",   "B",    "walk"};
     QTest::newRow("sorted, empty list") << true << QStringList{} << ties;
     QTest::newRow("sorted, entries there") << true << QStringList{"RUN", "walk", "zz"} << ties;
     QTest::newRow("manual") << false << QStringList{"zz", "a"} << ties;
@@ -105,11 +105,11 @@ void tst_Model::namesCutWithoutSplittingACharacter_data() {
     QTest::newRow("pair ends at 30") << QString(28, u'A') + emoji << QString(28, u'A') + emoji;
     QTest::newRow("pair across the cut") << a29 + emoji << a29;
     QTest::newRow("pair across the cut, more after") << a29 + emoji + QStringLiteral("BC") << a29;
-    QTest::newRow("pair before the cut") << QString(28, u'A') + emoji + QStringLiteral("B")
-                                         << QString(28, u'A') + emoji;
+    QTest::newRow("pair before the cut")
+        << QString(28, u'A') + emoji + QStringLiteral("B") << QString(28, u'A') + emoji;
     QTest::newRow("all pairs") << emoji.repeated(20) << emoji.repeated(15);
-    QTest::newRow("accented letters count once") << QString::fromUtf8("\xC3\x89").repeated(31)
-                                                 << QString::fromUtf8("\xC3\x89").repeated(30);
+    QTest::newRow("accented letters count once")
+        << QString::fromUtf8("\xC3\x89").repeated(31) << QString::fromUtf8("\xC3\x89").repeated(30);
 }
 
 // A half character left at the end could never be written to a file again.

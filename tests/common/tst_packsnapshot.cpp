@@ -69,15 +69,22 @@ void tst_PackSnapshot::read() {
     QVERIFY(image.save(png));
     QByteArray definition = "a,0,0,8,8,0,0,0,0\nb,8,0,8,8,0,0,0,0\n";
     switch (breakage) {
-    case Breakage::None: break;
-    case Breakage::ImageMissing: QVERIFY(QFile::remove(png)); break;
+    case Breakage::None:
+        break;
+    case Breakage::ImageMissing:
+        QVERIFY(QFile::remove(png));
+        break;
     case Breakage::ImageUndecodable: {
         const QByteArray bytes = readBytes(png);
         QVERIFY(writeBytes(png, bytes.left(bytes.size() - 20)));
         break;
     }
-    case Breakage::DefinitionMissing: definition.clear(); break;
-    case Breakage::LineCutInHalf: definition += "c,16,0"; break;
+    case Breakage::DefinitionMissing:
+        definition.clear();
+        break;
+    case Breakage::LineCutInHalf:
+        definition += "c,16,0";
+        break;
     }
     if (breakage != Breakage::DefinitionMissing)
         QVERIFY(writeBytes(txt, definition));
@@ -134,8 +141,7 @@ void tst_PackSnapshot::applyRemapsAndReports() {
     const RemovedFramesReport& removed = change.report();
     QCOMPARE(removed.frameCount(), 3);
     // In list order, whatever order the re-mapping walks in.
-    QCOMPARE(removed.animations(),
-             (std::vector<std::pair<QString, int>>{{"WALK", 2}, {"RUN", 1}}));
+    QCOMPARE(removed.animations(), (std::vector<std::pair<QString, int>>{{"WALK", 2}, {"RUN", 1}}));
     QCOMPARE(removed.missingSprites(), QStringList{"b"});
 
     change.undo(project);
@@ -174,8 +180,11 @@ void tst_PackSnapshot::reportText_data() {
     QTest::newRow("the first 20 names, then how many more")
         << many
         << "25 frames were removed: their sprites are not in the texture pack.\n"
-           "Animations: " + animations + " (1 frame) and 5 more\n"
-           "Missing sprites: " + shown.join(", ") + " and 5 more";
+           "Animations: " +
+               animations +
+               " (1 frame) and 5 more\n"
+               "Missing sprites: " +
+               shown.join(", ") + " and 5 more";
 }
 
 void tst_PackSnapshot::reportText() {

@@ -344,17 +344,14 @@ void tst_Preview::zoomedAndMirrored_data() {
     QTest::addColumn<QString>("expected");
     const tspriteInfo whole = frameAt(0, 0, 3, 2);
     QTest::newRow("1:1 centred") << QSize(5, 2) << whole << 1 << ".RGB./.CMY.";
-    QTest::newRow("2x centred")
-        << QSize(8, 4) << whole << 2 << ".RRGGBB./.RRGGBB./.CCMMYY./.CCMMYY.";
-    QTest::newRow("2x flip x")
-        << QSize(8, 4) << frameAt(0, 0, 3, 2, true) << 2
-        << ".BBGGRR./.BBGGRR./.YYMMCC./.YYMMCC.";
-    QTest::newRow("2x flip y")
-        << QSize(8, 4) << frameAt(0, 0, 3, 2, false, true) << 2
-        << ".CCMMYY./.CCMMYY./.RRGGBB./.RRGGBB.";
-    QTest::newRow("2x both flips turn half")
-        << QSize(8, 4) << frameAt(0, 0, 3, 2, true, true) << 2
-        << ".YYMMCC./.YYMMCC./.BBGGRR./.BBGGRR.";
+    QTest::newRow("2x centred") << QSize(8, 4) << whole << 2
+                                << ".RRGGBB./.RRGGBB./.CCMMYY./.CCMMYY.";
+    QTest::newRow("2x flip x") << QSize(8, 4) << frameAt(0, 0, 3, 2, true) << 2
+                               << ".BBGGRR./.BBGGRR./.YYMMCC./.YYMMCC.";
+    QTest::newRow("2x flip y") << QSize(8, 4) << frameAt(0, 0, 3, 2, false, true) << 2
+                               << ".CCMMYY./.CCMMYY./.RRGGBB./.RRGGBB.";
+    QTest::newRow("2x both flips turn half") << QSize(8, 4) << frameAt(0, 0, 3, 2, true, true) << 2
+                                             << ".YYMMCC./.YYMMCC./.BBGGRR./.BBGGRR.";
     QTest::newRow("3x larger than the surface, cut evenly")
         << QSize(7, 4) << whole << 3 << "RRGGGBB/RRGGGBB/CCMMMYY/CCMMMYY";
     QTest::newRow("3x flip x, cut evenly")
@@ -411,7 +408,9 @@ void tst_Preview::onionSkin() {
     const QRgb white = qRgb(255, 255, 255);
     for (int x = 0; x < expected.size(); ++x) {
         const QChar c = expected.at(x);
-        const QRgb want = c == u'F' ? red : c == u'O' ? blend(blue, white, OnionSkinOpacity) : white;
+        const QRgb want = c == u'F'   ? red
+                          : c == u'O' ? blend(blue, white, OnionSkinOpacity)
+                                      : white;
         QVERIFY2(near(surface.pixel(x, 0), want),
                  qPrintable(QStringLiteral("pixel %1: %2, expected %3")
                                 .arg(x)
@@ -452,7 +451,8 @@ void tst_Preview::checkerboard() {
     // Opaque pixels cover the squares; half-transparent ones blend with them.
     const int last = 20 * zoom - 1;
     QCOMPARE(at(last, last), qRgb(0, 0, 0));
-    QVERIFY(near(at(last - zoom, last), blend(qRgb(0, 0, 0), at(last - zoom, last - zoom), 0x80 / 255.0)));
+    QVERIFY(near(at(last - zoom, last),
+                 blend(qRgb(0, 0, 0), at(last - zoom, last - zoom), 0x80 / 255.0)));
 
     // Without the checkerboard the surface shows through the transparent
     // pixels.

@@ -25,13 +25,12 @@ void tst_PreviewChoices::read_data() {
     const PreviewChoices defaults;
     QTest::newRow("no section: 1:1, checkerboard, no onion skin")
         << QByteArray("[MAIN]\nWidth=700\n") << PreviewPane::Main << defaults;
-    QTest::newRow("stored")
-        << QByteArray("[PREVIEW]\nZoom=8\nCheckerboard=0\nOnionSkin=1\n") << PreviewPane::Main
-        << PreviewChoices{8, false, true};
+    QTest::newRow("stored") << QByteArray("[PREVIEW]\nZoom=8\nCheckerboard=0\nOnionSkin=1\n")
+                            << PreviewPane::Main << PreviewChoices{8, false, true};
     QTest::newRow("Fit") << QByteArray("[PREVIEW]\nZoom=0\n") << PreviewPane::Main
                          << PreviewChoices{0, true, false};
-    QTest::newRow("a factor not offered") << QByteArray("[PREVIEW]\nZoom=5\n") << PreviewPane::Main
-                                          << defaults;
+    QTest::newRow("a factor not offered")
+        << QByteArray("[PREVIEW]\nZoom=5\n") << PreviewPane::Main << defaults;
     QTest::newRow("garbled values")
         << QByteArray("[PREVIEW]\nZoom=abc\nCheckerboard=2\nOnionSkin=-1\n") << PreviewPane::Main
         << defaults;

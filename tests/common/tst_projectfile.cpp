@@ -389,8 +389,8 @@ void tst_ProjectFile::namesCutOnLoad_data() {
     QTest::addColumn<QString>("loaded");
     QTest::newRow("35 letters") << QByteArray(35, 'A') << QString(30, u'A');
     // The emoji's two UTF-16 units would be split by a cut at 30.
-    QTest::newRow("emoji across the cut") << QByteArray(29, 'A') + "\xF0\x9F\x98\x80"
-                                          << QString(29, u'A');
+    QTest::newRow("emoji across the cut")
+        << QByteArray(29, 'A') + "\xF0\x9F\x98\x80" << QString(29, u'A');
 }
 
 // A loaded project saves again, whatever its names were cut to.
@@ -538,26 +538,25 @@ void tst_ProjectFile::badInput_data() {
     QTest::newRow("attribute given twice")
         << projectXml(walk).replace("speed=\"100\"", "speed=\"100\" speed=\"1\"")
         << "the attribute \"speed\" is given twice (line 8)";
-    QTest::newRow("second document element")
-        << projectXml(walk) + "<BrevoFrameloProject/>\n" << "a second document element on line 12";
+    QTest::newRow("second document element") << projectXml(walk) + "<BrevoFrameloProject/>\n"
+                                             << "a second document element on line 12";
     QTest::newRow("text after the document element")
-        << projectXml(walk) + "junk\n" << "text outside the document element on line 12";
+        << projectXml(walk) + "junk\n"
+        << "text outside the document element on line 12";
     QTest::newRow("< in an attribute")
         << projectXml(walk).replace("WALK", "W<K") << "'<' in the value of an attribute (line 8)";
     QTest::newRow("reference to a control character")
         << projectXml(walk).replace("WALK", "W&#1;K") << "unresolved entity \"#1\" (line 8)";
-    QTest::newRow("control character")
-        << projectXml(walk).replace("WALK", "W\x01K")
-        << "a character XML does not allow (line 8, column 26)";
+    QTest::newRow("control character") << projectXml(walk).replace("WALK", "W\x01K")
+                                       << "a character XML does not allow (line 8, column 26)";
     QTest::newRow("not UTF-8") << projectXml(walk).replace("WALK", "W\xFFK")
                                << "the file is not valid UTF-8 (line 8, column 26)";
     QTest::newRow("]]> in text") << projectXml(walk).replace(">walk_1<", ">w]]>k<")
                                  << "\"]]>\" in text (line 9)";
-    QTest::newRow("unknown encoding")
-        << projectXml(walk).replace("utf-8", "no-such-code")
-        << "the encoding \"no-such-code\" is not supported";
-    QTest::newRow("unclosed element") << projectXml(walk).replace("</BrevoFrameloProject>\n", "")
-                                      << "is not a valid XML file";
+    QTest::newRow("unknown encoding") << projectXml(walk).replace("utf-8", "no-such-code")
+                                      << "the encoding \"no-such-code\" is not supported";
+    QTest::newRow("unclosed element")
+        << projectXml(walk).replace("</BrevoFrameloProject>\n", "") << "is not a valid XML file";
 }
 
 // The error a load of `content` throws; an error with no text when it loads.
@@ -584,11 +583,11 @@ void tst_ProjectFile::errorsSayWhere_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
     const QByteArray walk = anim("WALK", "walk_1");
-    QTest::newRow("integer of an ANIM") << projectXml(walk).replace("speed=\"100\"", "speed=\"abc\"")
-                                        << "\"abc\" is an invalid integer" << 8;
-    QTest::newRow("integer of a FRAME")
-        << projectXml(walk).replace("XFLIP=\"0\"", "XFLIP=\"1x\"") << "\"1x\" is an invalid integer"
-        << 9;
+    QTest::newRow("integer of an ANIM")
+        << projectXml(walk).replace("speed=\"100\"", "speed=\"abc\"")
+        << "\"abc\" is an invalid integer" << 8;
+    QTest::newRow("integer of a FRAME") << projectXml(walk).replace("XFLIP=\"0\"", "XFLIP=\"1x\"")
+                                        << "\"1x\" is an invalid integer" << 9;
     QTest::newRow("Boolean") << projectXml(walk, "<sort_animations>maybe</sort_animations>")
                              << "\"maybe\" is an invalid Boolean value" << 6;
     QTest::newRow("XML") << projectXml(walk).replace("</ANIM>", "</ANIMS>")
@@ -597,8 +596,8 @@ void tst_ProjectFile::errorsSayWhere_data() {
     QTest::newRow("missing attributes")
         << projectXml("  <ANIM loop=\"-1\"/>\n")
         << "the ANIM element on line 8 has 1 attributes, 5 expected" << 8;
-    QTest::newRow("no projectInfo") << QByteArray("<BrevoFrameloProject/>")
-                                    << "there is no projectInfo element" << 0;
+    QTest::newRow("no projectInfo")
+        << QByteArray("<BrevoFrameloProject/>") << "there is no projectInfo element" << 0;
 }
 
 // A fault in the file's content names the file and, where there is one, the
@@ -612,8 +611,8 @@ void tst_ProjectFile::errorsSayWhere() {
     QVERIFY2(e.text().contains(text), qPrintable(e.text()));
     QCOMPARE(e.file(), ws.project);
     QCOMPARE(e.line(), line);
-    const QString place = line > 0 ? QStringLiteral("%1:%2: ").arg(ws.project).arg(line)
-                                    : ws.project + ": ";
+    const QString place =
+        line > 0 ? QStringLiteral("%1:%2: ").arg(ws.project).arg(line) : ws.project + ": ";
     QCOMPARE(e.located(), place + e.text());
 }
 
@@ -629,14 +628,15 @@ void tst_ProjectFile::textFormsReadTheSame_data() {
         << QStringList{"walk_1"};
     QTest::newRow("white space in a value") << projectXml(walk).replace("WALK", "W\tA&#9;L\r\nK")
                                             << "W A\tL K" << QStringList{"walk_1"};
-    QTest::newRow("Latin-1") << projectXml(walk).replace("utf-8", "ISO-8859-1").replace("WALK", "\xC9T\xC9")
-                             << QString::fromUtf8("\xC3\x89T\xC3\x89") << QStringList{"walk_1"};
+    QTest::newRow("Latin-1")
+        << projectXml(walk).replace("utf-8", "ISO-8859-1").replace("WALK", "\xC9T\xC9")
+        << QString::fromUtf8("\xC3\x89T\xC3\x89") << QStringList{"walk_1"};
     const QString utf16 = QString::fromUtf8(projectXml(walk).replace("utf-8", "utf-16"));
     QByteArray utf16Bytes("\xFF\xFE");
     utf16Bytes.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     QTest::newRow("UTF-16") << utf16Bytes << "WALK" << QStringList{"walk_1"};
-    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + projectXml(walk) << "WALK"
-                                     << QStringList{"walk_1"};
+    QTest::newRow("byte-order mark")
+        << "\xEF\xBB\xBF" + projectXml(walk) << "WALK" << QStringList{"walk_1"};
     QTest::newRow("CR line ends") << projectXml(walk).replace("\n", "\r") << "WALK"
                                   << QStringList{"walk_1"};
 }

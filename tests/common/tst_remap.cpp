@@ -389,8 +389,7 @@ void tst_Remap::recordTakesBackAndRedoes() {
     const QList<int> stopsAfter = stopsOf(animations);
     QCOMPARE(frames.count(), int(kept.size()));
     // The second animation loses "gone1", and "k0" too when no frame is kept.
-    QCOMPARE(record.report().frameCount(),
-             frameCount - int(kept.size()) + (keepEvery > 0 ? 1 : 2));
+    QCOMPARE(record.report().frameCount(), frameCount - int(kept.size()) + (keepEvery > 0 ? 1 : 2));
 
     for (int round = 0; round < 2; ++round) {
         record.undo();

@@ -17,13 +17,17 @@ void tst_XmlText::escaping_data() {
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("plain") << "WALK_01" << "WALK_01" << "WALK_01";
-    QTest::newRow("markup") << "a&b <c>" << "a&amp;b &lt;c&gt;" << "a&amp;b &lt;c&gt;";
+    QTest::newRow("plain") << "WALK_01"
+                           << "WALK_01"
+                           << "WALK_01";
+    QTest::newRow("markup") << "a&b <c>"
+                            << "a&amp;b &lt;c&gt;"
+                            << "a&amp;b &lt;c&gt;";
     // Attribute-value normalisation would turn tab and LF into spaces, and any
     // reader turns CR into LF: only references bring them back.
-    QTest::newRow("quotes and white space")
-        << "say \"hi\"\tthen\nbye\r'x'" << "say &quot;hi&quot;&#9;then&#10;bye&#13;'x'"
-        << "say \"hi\"\tthen\nbye&#13;'x'";
+    QTest::newRow("quotes and white space") << "say \"hi\"\tthen\nbye\r'x'"
+                                            << "say &quot;hi&quot;&#9;then&#10;bye&#13;'x'"
+                                            << "say \"hi\"\tthen\nbye&#13;'x'";
     QTest::newRow("beyond Latin-1") << QString::fromUtf8("héros \xF0\x9F\x98\x80 &")
                                     << QString::fromUtf8("héros \xF0\x9F\x98\x80 &amp;")
                                     << QString::fromUtf8("héros \xF0\x9F\x98\x80 &amp;");
@@ -49,7 +53,9 @@ void tst_XmlText::safety_data() {
     QTest::newRow("white space controls") << "a\tb\nc\rd" << true;
     QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << true;
     QTest::newRow("NUL") << QString(QChar(0)) << false;
-    QTest::newRow("escape") << "a\x1b" "b" << false;
+    QTest::newRow("escape") << "a\x1b"
+                               "b"
+                            << false;
     QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << false;
     QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) + "x" << false;
     QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) << false;

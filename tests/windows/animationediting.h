@@ -33,7 +33,8 @@ inline QString writePack(const QTemporaryDir& dir, const QStringList& names) {
         const QColor colour = QColor::fromHsv((i * 67) % 360, 200, 230);
         painter.fillRect(i * w, 0, w, h, colour);
         painter.fillRect(i * w, 0, w / 2, h / 2, colour.darker(250));
-        definition += QStringLiteral("%1,%2,0,%3,%4,0,0,0,0\n").arg(names[i]).arg(i * w).arg(w).arg(h);
+        definition +=
+            QStringLiteral("%1,%2,0,%3,%4,0,0,0,0\n").arg(names[i]).arg(i * w).arg(w).arg(h);
     }
     painter.end();
     const QString png = QDir(dir.path()).filePath(QStringLiteral("pack.png"));

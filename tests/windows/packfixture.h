@@ -69,8 +69,8 @@ inline tAnimInfo* addAnimation(TfrmMain& main, const QString& name, const QStrin
         const int found = index.find(sprite);
         if (found < 0)
             return nullptr;
-        animation->Frames.append(sprite, makeFrame(*project.Sprites.object(found),
-                                                   project.AnimProject.NextFrameId++));
+        animation->Frames.append(
+            sprite, makeFrame(*project.Sprites.object(found), project.AnimProject.NextFrameId++));
     }
     tAnimInfo* result = animation.get();
     project.Animations.add(name, std::move(animation));

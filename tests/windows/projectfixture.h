@@ -59,8 +59,10 @@ inline QStringList spriteNames(const QString& stem, int count) {
 // sprites), modified and never saved.
 inline void buildHeroProject(EditorFixture& fixture, const QString& txtPath) {
     newProjectOn(fixture, txtPath);
-    addAnimation(*fixture.main, QStringLiteral("WALK"), spriteNames(QStringLiteral("hero_walk"), 6));
-    addAnimation(*fixture.main, QStringLiteral("JUMP"), spriteNames(QStringLiteral("hero_jump"), 6), 80);
+    addAnimation(*fixture.main, QStringLiteral("WALK"),
+                 spriteNames(QStringLiteral("hero_walk"), 6));
+    addAnimation(*fixture.main, QStringLiteral("JUMP"), spriteNames(QStringLiteral("hero_jump"), 6),
+                 80);
     fixture.main->history().reset(false); // changed by hand, outside the history
 }
 
@@ -70,8 +72,8 @@ inline void buildHeroProject(EditorFixture& fixture, const QString& txtPath) {
 inline QString unwritableFolder(const QString& parent) {
     const QString dir = QDir(parent).filePath(QStringLiteral("readonly"));
     QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser
-                                   | QFile::ExeUser);
+    QFile::setPermissions(dir,
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
     QFile probe(QDir(dir).filePath(QStringLiteral("probe")));
     if (!probe.open(QIODevice::WriteOnly))
         return dir;

@@ -60,9 +60,8 @@ bool writeAs(Way way, const QString& path, const QByteArray& bytes) {
         return writeBytes(path, bytes);
     case Way::TempThenRename: {
         const QString temp = path + QStringLiteral(".part");
-        return writeBytes(temp, bytes) &&
-               std::rename(QFile::encodeName(temp).constData(),
-                           QFile::encodeName(path).constData()) == 0;
+        return writeBytes(temp, bytes) && std::rename(QFile::encodeName(temp).constData(),
+                                                      QFile::encodeName(path).constData()) == 0;
     }
     case Way::DeleteThenCreate:
         if (!QFile::remove(path))

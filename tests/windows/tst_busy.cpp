@@ -180,7 +180,8 @@ void tst_Busy::largePackShowsTheDialogAndAFailureEndsIt() {
     QImage big(8192, 8192, QImage::Format_Mono);
     big.fill(0);
     QVERIFY(big.save(dir.filePath("big.png")));
-    QVERIFY(packfixture::writeText(dir.filePath("big.txt"), {packfixture::spriteLine("A", 0, 0, 4, 4)}));
+    QVERIFY(packfixture::writeText(dir.filePath("big.txt"),
+                                   {packfixture::spriteLine("A", 0, 0, 4, 4)}));
     DialogWatch watch;
     f.prompts.files.push_back(dir.filePath("big.txt"));
     m.mnuNewAnimation->trigger();

@@ -517,7 +517,8 @@ private slots:
         bool whiteText = false;
         bool otherText = false;
         // The text stands right of the thumbnail.
-        const int textLeft = row.left() + FrameRowDelegate::ThumbnailSize + 2 * FrameRowDelegate::Gap;
+        const int textLeft =
+            row.left() + FrameRowDelegate::ThumbnailSize + 2 * FrameRowDelegate::Gap;
         for (int x = textLeft; x < textLeft + 12; ++x)
             for (int y = row.top(); y <= row.bottom(); ++y) {
                 const QColor c = image.pixelColor(x, y);

@@ -91,10 +91,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("typed space") << "run left" << "" << "RUN_LEFT";
-        QTest::newRow("pasted space") << "" << "run left" << "RUN LEFT";
-        QTest::newRow("typed then pasted") << "a b" << "c d" << "A_BC D";
-        QTest::newRow("digits and underscore") << "walk_2" << "" << "WALK_2";
+        QTest::newRow("typed space") << "run left"
+                                     << ""
+                                     << "RUN_LEFT";
+        QTest::newRow("pasted space") << ""
+                                      << "run left"
+                                      << "RUN LEFT";
+        QTest::newRow("typed then pasted") << "a b"
+                                           << "c d"
+                                           << "A_BC D";
+        QTest::newRow("digits and underscore") << "walk_2"
+                                               << ""
+                                               << "WALK_2";
     }
     void typedAndPastedText() {
         QFETCH(QString, typed);

@@ -90,11 +90,11 @@ void tst_MainWindow::startUpCreatesSixWindowsInOrder() {
         if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow() &&
             child->objectName().startsWith("frm"))
             order << child->objectName();
-    QCOMPARE(order, QStringList({"frmTexturePack", "frmAbout", "frmTemplates",
-                                 "frmShowTemplates", "frmInput"}));
-    for (QWidget* w : std::initializer_list<QWidget*>{m.frmTexturePack(), m.frmAbout(),
-                                                       m.frmTemplates(), m.frmShowTemplates(),
-                                                       m.frmInput()})
+    QCOMPARE(order, QStringList({"frmTexturePack", "frmAbout", "frmTemplates", "frmShowTemplates",
+                                 "frmInput"}));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m.frmTexturePack(), m.frmAbout(), m.frmTemplates(),
+                                         m.frmShowTemplates(), m.frmInput()})
         QVERIFY(w->isHidden());
     QCOMPARE(m.frmTexturePack()->minimumSize(), QSize(252, 452));
     QCOMPARE(m.frmTexturePack()->size(), QSize(252, 452));
@@ -138,25 +138,31 @@ void tst_MainWindow::menuBarEntries_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("new") << "mnuNewAnimation" << "New Brevo Animation"
-                         << QKeySequence(Qt::CTRL | Qt::Key_N) << true;
-    QTest::newRow("open") << "mnuOpen" << "Open Animation Project"
-                          << QKeySequence(Qt::CTRL | Qt::Key_O) << true;
-    QTest::newRow("recent") << "mnuRecentAction" << "Open Recent Project..." << QKeySequence()
-                            << true;
-    QTest::newRow("close") << "mnuCloseAnimation" << "Close Current Animation Project"
+    QTest::newRow("new") << "mnuNewAnimation"
+                         << "New Brevo Animation" << QKeySequence(Qt::CTRL | Qt::Key_N) << true;
+    QTest::newRow("open") << "mnuOpen"
+                          << "Open Animation Project" << QKeySequence(Qt::CTRL | Qt::Key_O) << true;
+    QTest::newRow("recent") << "mnuRecentAction"
+                            << "Open Recent Project..." << QKeySequence() << true;
+    QTest::newRow("close") << "mnuCloseAnimation"
+                           << "Close Current Animation Project"
                            << QKeySequence(Qt::CTRL | Qt::Key_W) << false;
-    QTest::newRow("save") << "mnuSave" << "Save Animation Project"
-                          << QKeySequence(Qt::CTRL | Qt::Key_S) << false;
-    QTest::newRow("save as") << "mnuSaveAs" << "Save Animation Project As..."
+    QTest::newRow("save") << "mnuSave"
+                          << "Save Animation Project" << QKeySequence(Qt::CTRL | Qt::Key_S)
+                          << false;
+    QTest::newRow("save as") << "mnuSaveAs"
+                             << "Save Animation Project As..."
                              << QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S) << false;
-    QTest::newRow("templates") << "mnuTemplates" << "Animations \"Naming\" Templates"
-                               << QKeySequence() << true;
-    QTest::newRow("publish") << "mnuPublish" << "Publish Brevo Animation"
-                             << QKeySequence(Qt::CTRL | Qt::Key_P) << false;
-    QTest::newRow("quit") << "mnuQuit" << "Quit Brevo Framelo Studio"
-                          << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
-    QTest::newRow("about") << "mnuAbout" << "About Brevo Framelo" << QKeySequence() << true;
+    QTest::newRow("templates") << "mnuTemplates"
+                               << "Animations \"Naming\" Templates" << QKeySequence() << true;
+    QTest::newRow("publish") << "mnuPublish"
+                             << "Publish Brevo Animation" << QKeySequence(Qt::CTRL | Qt::Key_P)
+                             << false;
+    QTest::newRow("quit") << "mnuQuit"
+                          << "Quit Brevo Framelo Studio" << QKeySequence(Qt::CTRL | Qt::Key_Q)
+                          << true;
+    QTest::newRow("about") << "mnuAbout"
+                           << "About Brevo Framelo" << QKeySequence() << true;
 }
 
 void tst_MainWindow::menuBarEntries() {
@@ -176,11 +182,10 @@ void tst_MainWindow::contextMenus() {
     EditorFixture f;
     TfrmMain& m = *f.main;
     QCOMPARE(menuTexts(m.mnuFile),
-             QStringList({"New Brevo Animation", "Open Animation Project",
-                          "Open Recent Project...", "-", "Close Current Animation Project",
-                          "Save Animation Project", "Save Animation Project As...", "-",
-                          "Animations \"Naming\" Templates", "Publish Brevo Animation", "-",
-                          "Quit Brevo Framelo Studio"}));
+             QStringList({"New Brevo Animation", "Open Animation Project", "Open Recent Project...",
+                          "-", "Close Current Animation Project", "Save Animation Project",
+                          "Save Animation Project As...", "-", "Animations \"Naming\" Templates",
+                          "Publish Brevo Animation", "-", "Quit Brevo Framelo Studio"}));
     QCOMPARE(m.menuBar()->actions().at(1)->text(), QString("Edit"));
     QCOMPARE(menuTexts(m.mnuEdit), QStringList({"Undo", "Redo"}));
     QCOMPARE(m.menuBar()->actions().last()->text(), QString("?"));
@@ -189,9 +194,8 @@ void tst_MainWindow::contextMenus() {
                           "Duplicate Current Animation", "Rename Current Animation", "-",
                           "Delete Current Animation"}));
     QCOMPARE(menuTexts(m.mnuNewAnim), QStringList({"Blank Animation", "From Templates"}));
-    QCOMPARE(menuTexts(m.frameMenu),
-             QStringList({"Select all Frames", "Deselect all Frames", "-",
-                          "Delete Selected Frames", "Delete all Frames"}));
+    QCOMPARE(menuTexts(m.frameMenu), QStringList({"Select all Frames", "Deselect all Frames", "-",
+                                                  "Delete Selected Frames", "Delete all Frames"}));
 }
 
 void tst_MainWindow::fileDialogs() {
@@ -212,16 +216,24 @@ void tst_MainWindow::fileDialogs() {
 void tst_MainWindow::controlsOfTheLayout() {
     EditorFixture f;
     TfrmMain& m = *f.main;
-    const QList<QPair<QString, QString>> texts = {
-        {"grpTexturePackName", "Active Texture Pack"}, {"lblGfxFile", "Graphic File"},
-        {"lblDefFile", "Definition File"},             {"lblTxtSize", "Texture Size"},
-        {"lblSpritesDef", "Sprites Defined"},          {"btnReloadTexture", "Update Texture Pack"},
-        {"grpAnimations", "Animations"},               {"chkSortNames", "Sort Animations Names"},
-        {"mnuAddAnimations", "Add Animation...   "},   {"grpFrames", "Frames"},
-        {"chkFlipX", "Flip X"},                        {"chkFlipY", "Flip Y"},
-        {"chkStopFrame", "Stop frame"},                {"chkExcludeFromAnim", "Exclude from animation"},
-        {"grpPreview", "Preview"},                     {"chkLoop", "Loop"},
-        {"btnPlay", "Play"},                           {"Label1", "Speed (ms)"}};
+    const QList<QPair<QString, QString>> texts = {{"grpTexturePackName", "Active Texture Pack"},
+                                                  {"lblGfxFile", "Graphic File"},
+                                                  {"lblDefFile", "Definition File"},
+                                                  {"lblTxtSize", "Texture Size"},
+                                                  {"lblSpritesDef", "Sprites Defined"},
+                                                  {"btnReloadTexture", "Update Texture Pack"},
+                                                  {"grpAnimations", "Animations"},
+                                                  {"chkSortNames", "Sort Animations Names"},
+                                                  {"mnuAddAnimations", "Add Animation...   "},
+                                                  {"grpFrames", "Frames"},
+                                                  {"chkFlipX", "Flip X"},
+                                                  {"chkFlipY", "Flip Y"},
+                                                  {"chkStopFrame", "Stop frame"},
+                                                  {"chkExcludeFromAnim", "Exclude from animation"},
+                                                  {"grpPreview", "Preview"},
+                                                  {"chkLoop", "Loop"},
+                                                  {"btnPlay", "Play"},
+                                                  {"Label1", "Speed (ms)"}};
     for (const auto& [name, text] : texts) {
         QWidget* w = m.findChild<QWidget*>(name);
         QVERIFY2(w, qPrintable(name));
@@ -237,7 +249,8 @@ void tst_MainWindow::controlsOfTheLayout() {
     for (const char* name : {"Panel1", "Panel2", "Splitter1", "Splitter2", "lstAnimation",
                              "lstFrames", "scrlImage", "imagePreview", "edtSpeed"})
         QVERIFY2(m.findChild<QWidget*>(name), name);
-    QCOMPARE(m.btnReloadTexture->toolTip(), QString("Reload texture pack and sprite definitions..."));
+    QCOMPARE(m.btnReloadTexture->toolTip(),
+             QString("Reload texture pack and sprite definitions..."));
     QCOMPARE(m.grpAnimations->toolTip(), QString("Animations defined..."));
     QCOMPARE(m.grpFrames->toolTip(), QString("Defined animation frames"));
     QCOMPARE(m.grpPreview->toolTip(), QString("Double Click to Play/Stop"));
@@ -259,8 +272,8 @@ void tst_MainWindow::caption_data() {
                            << "- Brevo Framelo Studio v1.1  [project saved]";
     QTest::newRow("modified") << true << "/tmp/a.bfp" << false
                               << "- Brevo Framelo Studio v1.1 [project modified not saved]";
-    QTest::newRow("closed with a name") << false << "/tmp/a.bfp" << false
-                                        << "- Brevo Framelo Studio v1.1 ";
+    QTest::newRow("closed with a name")
+        << false << "/tmp/a.bfp" << false << "- Brevo Framelo Studio v1.1 ";
 }
 
 void tst_MainWindow::caption() {
@@ -304,9 +317,8 @@ void tst_MainWindow::checkMainForm() {
         m.project().Animations.add(QString("A%1").arg(i), makeAnimation("A", 100));
     m.chkExcludeFromAnim->setEnabled(true);
     m.CheckMainForm();
-    for (QWidget* w : std::initializer_list<QWidget*>{m.mnuAddAnimations, m.chkSortNames,
-                                                      m.chkLoop, m.edtSpeed, m.Label1,
-                                                      m.btnReloadTexture})
+    for (QWidget* w : std::initializer_list<QWidget*>{m.mnuAddAnimations, m.chkSortNames, m.chkLoop,
+                                                      m.edtSpeed, m.Label1, m.btnReloadTexture})
         QCOMPARE(w->isEnabled(), open);
     // Play needs a frame to show: none is shown here.
     QVERIFY(!m.btnPlay->isEnabled());
@@ -413,8 +425,7 @@ void tst_MainWindow::commandGuardShowsTheErrorText_data() {
                                       << "File: /p/pack.txt\nLine: 12";
     QTest::newRow("a whole file") << 2 << "there is no projectInfo element"
                                   << "File: /p/a.bfp";
-    QTest::newRow("out of memory") << 3 << "Not enough memory to finish the command."
-                                   << QString();
+    QTest::newRow("out of memory") << 3 << "Not enough memory to finish the command." << QString();
 }
 
 // The text stays the error's own; where it stands in which file is the
@@ -427,10 +438,14 @@ void tst_MainWindow::commandGuardShowsTheErrorText() {
     bool after = false;
     runGuarded(prompts, [&] {
         switch (kind) {
-        case 0: throw FrameloError(text);
-        case 1: throw FrameloError(text, "/p/pack.txt", 12);
-        case 2: throw FrameloError(text, "/p/a.bfp");
-        default: throw std::bad_alloc();
+        case 0:
+            throw FrameloError(text);
+        case 1:
+            throw FrameloError(text, "/p/pack.txt", 12);
+        case 2:
+            throw FrameloError(text, "/p/a.bfp");
+        default:
+            throw std::bad_alloc();
         }
     });
     after = true;
@@ -444,10 +459,12 @@ void tst_MainWindow::messageBoxShowsDetailAndWholeTitle_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("short text, long title") << "Unable to find texture pack."
-                                            << "Error loading project... and a much longer title"
-                                            << QString();
-    QTest::newRow("one letter") << "x" << "Brevo Framelo Studio" << "File: /p/a.bfp\nLine: 3";
+    QTest::newRow("short text, long title")
+        << "Unable to find texture pack."
+        << "Error loading project... and a much longer title" << QString();
+    QTest::newRow("one letter") << "x"
+                                << "Brevo Framelo Studio"
+                                << "File: /p/a.bfp\nLine: 3";
 }
 
 void tst_MainWindow::messageBoxShowsDetailAndWholeTitle() {
@@ -487,13 +504,15 @@ void tst_MainWindow::widerWindowWidensPackBoxAndPreview() {
     const int boxWidth = m.grpTexturePackName->width();
     const int previewWidth = m.Panel2->width();
     const int animWidth = m.grpAnimations->width();
-    const int buttonRightGap = m.grpTexturePackName->width() - m.btnReloadTexture->geometry().right();
+    const int buttonRightGap =
+        m.grpTexturePackName->width() - m.btnReloadTexture->geometry().right();
     m.resize(m.width() + 200, m.height() + 100);
     QApplication::processEvents();
     QCOMPARE(m.grpTexturePackName->width(), boxWidth + 200);
     QCOMPARE(m.Panel2->width(), previewWidth + 200);
     QCOMPARE(m.grpAnimations->width(), animWidth);
-    QCOMPARE(m.grpTexturePackName->width() - m.btnReloadTexture->geometry().right(), buttonRightGap);
+    QCOMPARE(m.grpTexturePackName->width() - m.btnReloadTexture->geometry().right(),
+             buttonRightGap);
 }
 
 void tst_MainWindow::recentEntriesHideDeletedFiles() {
@@ -560,7 +579,8 @@ void tst_MainWindow::layoutRestore_data() {
                                << true << QPoint() << 184;
     // At the built-in size the three columns are at their minimum widths.
     QTest::newRow("no state: bounds not applied")
-        << "[MAIN]\nWidth=800\nTop=40\nLeft=30\nAnimList=230\n" << false << QPoint() << 184;
+        << "[MAIN]\nWidth=800\nTop=40\nLeft=30\nAnimList=230\n"
+        << false << QPoint() << 184;
     QTest::newRow("garbage") << "[MAIN]\nWidth=abc\n\x01\x02garbage\nstate=zz\n[MAIN]\nTop\n"
                              << false << QPoint() << 184;
 }
@@ -637,9 +657,8 @@ void tst_MainWindow::aboutBox() {
     TfrmAbout& about = *f.main->frmAbout();
     QVERIFY(about.windowFlags() & Qt::CustomizeWindowHint);
     QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(about.Label1->text().startsWith(
-        "This software it's free, but if you use please make\n"
-        "a donation! Support free software !!!\n\nThanks,\n"));
+    QVERIFY(about.Label1->text().startsWith("This software it's free, but if you use please make\n"
+                                            "a donation! Support free software !!!\n\nThanks,\n"));
     QCOMPARE(about.btnOk->text(), QString("Ok!"));
     QVERIFY(about.btnOk->isDefault());
     QCOMPARE(about.btnOk->geometry(), QRect(392, 160, 75, 25));

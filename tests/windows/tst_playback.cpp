@@ -156,7 +156,8 @@ void tst_Playback::timerNotificationOrder() {
     // the editor has handled it.
     QStringList log;
     const auto record = [&](const char* what) {
-        log << QStringLiteral("%1:%2:%3").arg(QLatin1String(what), main.btnPlay->text(), editor.shown());
+        log << QStringLiteral("%1:%2:%3")
+                   .arg(QLatin1String(what), main.btnPlay->text(), editor.shown());
     };
     connect(main.animTimer, &PlaybackTimer::started, this, [&] { record("started"); });
     connect(main.animTimer, &PlaybackTimer::step, this, [&] { record("step"); });
@@ -323,10 +324,8 @@ enum class Stopper { FrameClick, AnimationClick, AnimationListPress };
 void tst_Playback::otherViewsStopPlayback_data() {
     QTest::addColumn<int>("stopper");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a frame shown: that frame")
-        << int(Stopper::FrameClick) << "C";
-    QTest::newRow("the animation shown: its first frame")
-        << int(Stopper::AnimationClick) << "A";
+    QTest::newRow("a frame shown: that frame") << int(Stopper::FrameClick) << "C";
+    QTest::newRow("the animation shown: its first frame") << int(Stopper::AnimationClick) << "A";
     QTest::newRow("mouse pressed on the animation list: the stop frame")
         << int(Stopper::AnimationListPress) << "B";
 }
@@ -397,14 +396,15 @@ void tst_Playback::loopAndSpeedMarkModified_data() {
     QTest::addColumn<int>("speedAfter");
 
     // The box starts checked at 250.
-    QTest::newRow("loop switched off") << true << true << 250 << false << 250 << true << false << 250;
+    QTest::newRow("loop switched off")
+        << true << true << 250 << false << 250 << true << false << 250;
     QTest::newRow("box brought in line with the animation's loop")
         << true << false << 250 << false << 250 << false << false << 250;
     QTest::newRow("speed changed") << true << true << 250 << true << 300 << true << true << 300;
     QTest::newRow("box set to the animation's own speed")
         << true << true << 300 << true << 300 << false << true << 300;
-    QTest::newRow("no animation selected") << false << true << 250 << false << 300 << false << true
-                                           << 250;
+    QTest::newRow("no animation selected")
+        << false << true << 250 << false << 300 << false << true << 250;
 }
 
 void tst_Playback::loopAndSpeedMarkModified() {

@@ -29,8 +29,8 @@ namespace {
 // Sends a wheel turn of `notches` whole notches to `widget`.
 void turnWheel(QWidget* widget, int notches, Qt::KeyboardModifiers modifiers) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(main.scrlImage->horizontalScrollBar()->isVisible(), zoomed.width() > 240);
         if (!scrolls)
             QCOMPARE(drawn.size(), QSize(240, 244));
-        for (QScrollBar* bar : {main.scrlImage->horizontalScrollBar(), main.scrlImage->verticalScrollBar()})
+        for (QScrollBar* bar :
+             {main.scrlImage->horizontalScrollBar(), main.scrlImage->verticalScrollBar()})
             QCOMPARE(bar->value(), (bar->minimum() + bar->maximum()) / 2);
 
         const QPoint origin = centredOrigin(drawn.size(), zoomed.width(), zoomed.height());
@@ -161,7 +162,8 @@ private slots:
                 if (!frameRect.contains(x, y)) {
                     // Nothing is painted outside the frame.
                     if (drawn.pixel(x, y) != empty.pixel(0, 0))
-                        QFAIL(qPrintable(QStringLiteral("surface pixel (%1, %2) painted").arg(x).arg(y)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("surface pixel (%1, %2) painted").arg(x).arg(y)));
                     continue;
                 }
                 const int i = (x - origin.x()) / zoom;
@@ -169,11 +171,12 @@ private slots:
                 const int u = flipX ? width - 1 - i : i;
                 const int v = flipY ? height - 1 - j : j;
                 if (drawn.pixel(x, y) != texture.pixel(10 + u, 20 + v))
-                    QFAIL(qPrintable(QStringLiteral("surface pixel (%1, %2) is not texture pixel (%3, %4)")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(10 + u)
-                                         .arg(20 + v)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("surface pixel (%1, %2) is not texture pixel (%3, %4)")
+                            .arg(x)
+                            .arg(y)
+                            .arg(10 + u)
+                            .arg(20 + v)));
             }
         }
     }
@@ -189,7 +192,8 @@ private slots:
         QTest::newRow("Right on the preview") << "right" << 0 << "BCDA";
         QTest::newRow("Left on the preview") << "left" << 0 << "DCBA";
         QTest::newRow("Next with nothing shown starts at the first") << "next" << -1 << "ABCD";
-        QTest::newRow("Previous with nothing shown starts at the last") << "previous" << -1 << "DCBA";
+        QTest::newRow("Previous with nothing shown starts at the last")
+            << "previous" << -1 << "DCBA";
     }
     void stepping() {
         QFETCH(QString, how);
@@ -473,9 +477,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(explorer));
         selectSprites(*fixture, {1});
         explorer->spriteListClick();
-        QCOMPARE(actionTexts(pane->choicesMenu()),
-                 (QStringList{"1×", "2×", "3×", "4×", "6×", "8×", "12×", "16×", "Fit",
-                              "Checkerboard"}));
+        QCOMPARE(
+            actionTexts(pane->choicesMenu()),
+            (QStringList{"1×", "2×", "3×", "4×", "6×", "8×", "12×", "16×", "Fit", "Checkerboard"}));
         turnWheel(pane, 1, Qt::ControlModifier);
         QCOMPARE(pane->zoom(), 2);
         QCOMPARE(settings().value(PreviewSection, "ExplorerZoom"), QStringLiteral("2"));
@@ -593,7 +597,8 @@ private slots:
         }
         // The stop frame keeps its red row.
         const QRect stopRow = list->visualRect(main().frameModel->index(3));
-        QCOMPARE(image.pixelColor(stopRow.right() - 2, stopRow.center().y()), QColor(243, 120, 110));
+        QCOMPARE(image.pixelColor(stopRow.right() - 2, stopRow.center().y()),
+                 QColor(243, 120, 110));
     }
 };
 

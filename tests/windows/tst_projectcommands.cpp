@@ -765,7 +765,8 @@ void TestProjectCommands::openThatDropsFramesReportsThem() {
     fixture.prompts.answers.push_back(PromptAnswer::No);
     main.mnuCloseAnimation->trigger();
     QCOMPARE(fixture.prompts.messages.size(), size_t(2));
-    QCOMPARE(fixture.prompts.messages.back().text, QStringLiteral("Save Current project before close?"));
+    QCOMPARE(fixture.prompts.messages.back().text,
+             QStringLiteral("Save Current project before close?"));
     QVERIFY(!p.IsOpen);
     QCOMPARE(readBytes(path), before);
 }

@@ -21,7 +21,8 @@ namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // A pack whose sprite names need escaping or differ only in letter case, and
@@ -50,7 +51,8 @@ QString writeMixedProject(const QString& dir) {
         "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">a&amp;b</FRAME>\n"
         "  </ANIM>\n"
         "  <ANIM loop=\"0\" name=\"EMPTY\" speed=\"250\" exclude=\"0\" stoponframe=\"-1\"/>\n"
-        "  <ANIM loop=\"0\" name=\"A&amp;&lt;&quot;&apos;\" speed=\"40\" exclude=\"0\" stoponframe=\"2\">\n"
+        "  <ANIM loop=\"0\" name=\"A&amp;&lt;&quot;&apos;\" speed=\"40\" exclude=\"0\" "
+        "stoponframe=\"2\">\n"
         "    <FRAME XFLIP=\"0\" YFLIP=\"0\">Walk</FRAME>\n"
         "    <FRAME XFLIP=\"0\" YFLIP=\"0\">walk</FRAME>\n"
         "    <FRAME XFLIP=\"-1\" YFLIP=\"-1\">q\"d'</FRAME>\n"
@@ -95,8 +97,10 @@ void TestPublishCommand::proposedName_data() {
     QTest::addColumn<QString>("projectName");
     QTest::addColumn<QString>("proposed");
     QTest::newRow("never saved") << QString() << QStringLiteral("newAnimation.bfa");
-    QTest::newRow("saved as level1.bfp") << QStringLiteral("level1.bfp") << QStringLiteral("level1.bfa");
-    QTest::newRow("saved as hero.v2.bfp") << QStringLiteral("hero.v2.bfp") << QStringLiteral("hero.v2.bfa");
+    QTest::newRow("saved as level1.bfp")
+        << QStringLiteral("level1.bfp") << QStringLiteral("level1.bfa");
+    QTest::newRow("saved as hero.v2.bfp")
+        << QStringLiteral("hero.v2.bfp") << QStringLiteral("hero.v2.bfa");
 }
 
 void TestPublishCommand::proposedName() {
@@ -155,7 +159,8 @@ void TestPublishCommand::cancelWritesNothing() {
     EditorFixture fixture;
     QTemporaryDir dir;
     buildHeroProject(fixture, copyHeroPack(dir.path()));
-    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(QString())}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(QString())}) {
         fixture.prompts.files.push_back(answer);
         fixture.main->mnuPublish->trigger();
     }
@@ -187,8 +192,8 @@ void TestPublishCommand::sameBytesAsCommandLine() {
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.readAllStandardError(), QByteArray());
     QCOMPARE(cli.exitCode(), 0);
-    const QByteArray fromCli = readBytes(dir.filePath(QStringLiteral("%1.bfa")
-                                                          .arg(QFileInfo(project).completeBaseName())));
+    const QByteArray fromCli = readBytes(
+        dir.filePath(QStringLiteral("%1.bfa").arg(QFileInfo(project).completeBaseName())));
     QVERIFY(!fromCli.isEmpty());
     QCOMPARE(readBytes(fromEditor), fromCli);
 

@@ -141,8 +141,8 @@ void tst_Reload::removedSprites_data() {
     deleted.removeAt(1);
     QStringList renamed = fourSprites;
     renamed[1] = spriteLine("walk_two", 8, 0, 8, 8);
-    QTest::newRow("deleted line") << deleted << QStringList{"walk_1", "walk_3"}
-                                  << QList<int>{0, 2} << -1 << 1 << true;
+    QTest::newRow("deleted line") << deleted << QStringList{"walk_1", "walk_3"} << QList<int>{0, 2}
+                                  << -1 << 1 << true;
     QTest::newRow("renamed sprite counts as removed")
         << renamed << QStringList{"walk_1", "walk_3"} << QList<int>{0, 2} << -1 << 1 << true;
     QTest::newRow("no animation selected: re-mapped all the same")
@@ -193,7 +193,8 @@ void tst_Reload::removedSprites() {
     QVERIFY(!main.project().AnimProject.IsSaved);
     // Shown again when selected; otherwise the frame list stays empty.
     QCOMPARE(main.frameModel->animation(), select ? walk : nullptr);
-    QCOMPARE(main.CurrentFrame, select && !walk->Frames.isEmpty() ? walk->Frames.object(0) : nullptr);
+    QCOMPARE(main.CurrentFrame,
+             select && !walk->Frames.isEmpty() ? walk->Frames.object(0) : nullptr);
 }
 
 void tst_Reload::laterLineOfSameNameWins() {
@@ -307,8 +308,8 @@ void tst_Reload::failures_data() {
     // old image and sprites in place.
     QTest::newRow("definition file gone") << Breakage::DefinitionGone << true << QSize(64, 16) << 4;
     QTest::newRow("invalid line") << Breakage::BadLine << true << QSize(64, 16) << 4;
-    QTest::newRow("image cannot be decoded") << Breakage::ImageUndecodable << true << QSize(64, 16)
-                                             << 4;
+    QTest::newRow("image cannot be decoded")
+        << Breakage::ImageUndecodable << true << QSize(64, 16) << 4;
 }
 
 void tst_Reload::failures() {

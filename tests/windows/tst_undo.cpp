@@ -185,7 +185,11 @@ private slots:
         const Step steps[] = {
             {"first animation added", [this] { addAnimation(*fixture, QStringLiteral("walk")); },
              true, false, true},
-            {"frames added", [this] { addFrames(*fixture, {0, 1}); }, true, true, true},
+            {"frames added",
+             [this] {
+                 addFrames(*fixture, {0, 1});
+             },
+             true, true, true},
             {"all frames deleted", deleteAll, true, false, true},
             {"undo of the delete", undo, true, true, true},
             {"redo of the delete", redo, true, false, true},
@@ -227,8 +231,8 @@ private slots:
                           belowLastRow(main().lstAnimation));
         QCOMPARE(main().currentAnimationIndex(), -1);
         QVERIFY(frameNames(*fixture).isEmpty());
-        for (QCheckBox* box : {main().chkFlipX, main().chkFlipY, main().chkStopFrame,
-                               main().chkExcludeFromAnim})
+        for (QCheckBox* box :
+             {main().chkFlipX, main().chkFlipY, main().chkStopFrame, main().chkExcludeFromAnim})
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
         main().frameMenuPopup();
         QVERIFY(!main().mnuDelSel->isEnabled());

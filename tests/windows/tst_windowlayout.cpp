@@ -134,8 +134,9 @@ void tst_WindowLayout::viewMenuBringsBackTheSpriteExplorer() {
     m.mnuShowExplorer->trigger();
     QVERIFY(!m.frmTexturePack()->isVisible());
 
-    const QString txt = packfixture::writePack(dir.path(), "hero", packfixture::coordinateImage(8, 8),
-                                               {packfixture::spriteLine("A", 0, 0, 4, 4)});
+    const QString txt =
+        packfixture::writePack(dir.path(), "hero", packfixture::coordinateImage(8, 8),
+                               {packfixture::spriteLine("A", 0, 0, 4, 4)});
     packfixture::openPack(f, txt);
     QVERIFY(m.frmTexturePack()->isVisible());
     QVERIFY(m.mnuShowExplorer->isEnabled());

@@ -20,8 +20,8 @@ void AddAnimationCommand::undo() {
     focusOn(nullptr);
 }
 
-DuplicateAnimationCommand::DuplicateAnimationCommand(EditHistory& history,
-                                                     const tAnimInfo& source, const QString& name)
+DuplicateAnimationCommand::DuplicateAnimationCommand(EditHistory& history, const tAnimInfo& source,
+                                                     const QString& name)
     : EditCommand(history, QStringLiteral("Duplicate Animation")), name_(name),
       owned_(makeAnimation(name, source.Speed)), object_(owned_.get()) {
     owned_->ExcludeStopFrame = source.ExcludeStopFrame;
@@ -45,8 +45,8 @@ void DuplicateAnimationCommand::undo() {
 
 RenameAnimationCommand::RenameAnimationCommand(EditHistory& history, const tAnimInfo* animation,
                                                const QString& name)
-    : EditCommand(history, QStringLiteral("Rename Animation")), animation_(animation),
-      name_(name) {}
+    : EditCommand(history, QStringLiteral("Rename Animation")), animation_(animation), name_(name) {
+}
 
 void RenameAnimationCommand::redo() {
     previousRow_ = rowOf(animation_);
@@ -77,8 +77,7 @@ void DeleteAnimationCommand::undo() {
     focusOn(animation_);
 }
 
-MoveAnimationCommand::MoveAnimationCommand(EditHistory& history, const tAnimInfo* animation,
-                                           int to)
+MoveAnimationCommand::MoveAnimationCommand(EditHistory& history, const tAnimInfo* animation, int to)
     : EditCommand(history, QStringLiteral("Move Animation")), animation_(animation), to_(to) {}
 
 bool MoveAnimationCommand::changesAnything() const {

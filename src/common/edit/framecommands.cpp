@@ -11,8 +11,8 @@ AddFramesCommand::AddFramesCommand(EditHistory& history, tAnimInfo* animation,
     for (int i : sprites) {
         if (!p.Sprites.isValid(i) || p.Sprites.text(i).isEmpty())
             continue;
-        frames_.push_back({p.Sprites.text(i),
-                           makeFrame(*p.Sprites.object(i), p.AnimProject.NextFrameId++)});
+        frames_.push_back(
+            {p.Sprites.text(i), makeFrame(*p.Sprites.object(i), p.AnimProject.NextFrameId++)});
     }
 }
 
@@ -122,8 +122,7 @@ void FlipFramesCommand::undo() {
     apply(false);
 }
 
-SetStopFrameCommand::SetStopFrameCommand(EditHistory& history, tAnimInfo* animation,
-                                         int32_t stop)
+SetStopFrameCommand::SetStopFrameCommand(EditHistory& history, tAnimInfo* animation, int32_t stop)
     : EditCommand(history, QStringLiteral("Stop Frame")), animation_(animation), stop_(stop),
       previous_(animation->StopOnFrame) {}
 

@@ -5,49 +5,55 @@
 
 #include <utility>
 
-TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile,
-                                    TextureReading reading) {
-    const QString definitionPath = replaceExtension(imagePath, QStringLiteral(".txt"));
+TexturePackRead::TexturePackRead(const QString& imagePath, TextureReading reading)
+    : imagePath_(imagePath), definitionPath_(replaceExtension(imagePath, QStringLiteral(".txt"))) {
+    if (reading == TextureReading::HeaderOnly) {
+        try {
+            readTextureHeader(imagePath_);
+        } catch (...) {
+            headerError_ = std::current_exception();
+        }
+    } else {
+        decoding_.emplace(imagePath_);
+    }
+    // The definition's read keeps its error; it is told when the entries are
+    // put in place, after the picture's, so the image's error comes first.
+    definition_ = readDefinitionEntries(definitionPath_);
+}
+
+const std::vector<SpriteList::Entry>* TexturePackRead::sprites() const {
+    return definition_.opened && !definition_.error ? &definition_.entries : nullptr;
+}
+
+TexturePackSnapshot TexturePackRead::finish(QString* failedFile) {
     const auto failed = [failedFile](const QString& file) {
         if (failedFile)
             *failedFile = file;
     };
     TexturePackSnapshot pack;
-    SpriteList sprites;
-    if (reading == TextureReading::HeaderOnly) {
-        try {
-            readTextureHeader(imagePath);
-        } catch (const FrameloError&) {
-            failed(imagePath);
-            throw;
-        }
-        try {
-            readDefinitionFile(definitionPath, sprites);
-        } catch (const FrameloError&) {
-            failed(definitionPath);
-            throw;
-        }
-        pack.sprites = sprites.swapEntries({});
-        return pack;
-    }
-    TextureDecoding decoding(imagePath);
-    // The definition's read keeps its error; it is told when the entries are
-    // put in place, after the picture's, so the image's error comes first.
-    DefinitionRead definition = readDefinitionEntries(definitionPath);
     try {
-        pack.texture = decoding.take();
+        if (decoding_)
+            pack.texture = decoding_->take();
+        else if (headerError_)
+            std::rethrow_exception(headerError_);
     } catch (const FrameloError&) {
-        failed(imagePath);
+        failed(imagePath_);
         throw;
     }
+    SpriteList sprites;
     try {
-        applyDefinition(std::move(definition), sprites);
+        applyDefinition(std::move(definition_), sprites);
     } catch (const FrameloError&) {
-        failed(definitionPath);
+        failed(definitionPath_);
         throw;
     }
     pack.sprites = sprites.swapEntries({});
     return pack;
+}
+
+TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile,
+                                    TextureReading reading) {
+    return TexturePackRead(imagePath, reading).finish(failedFile);
 }
 
 namespace {

@@ -3,10 +3,13 @@
 #include "model.h"
 #include "remap.h"
 #include "removedframes.h"
+#include "texturepack.h"
 
 #include <QImage>
 #include <QString>
 
+#include <exception>
+#include <optional>
 #include <vector>
 
 // A texture pack read whole from disk: the image decoded and the definition
@@ -23,12 +26,35 @@ struct TexturePackSnapshot {
 // publish, check and resave); a header-only snapshot has no texture.
 enum class TextureReading { Pixels, HeaderOnly };
 
-// Reads the pack whose image is `imagePath`; its sprites come from the file
-// beside it named like the image with the extension ".txt". The picture
-// decodes on a second thread while the definition file is read. Throws
-// FrameloError (the image's or the definition file's message, the image's
-// first when both fail) when either cannot be read; `failedFile`, when given,
-// then names that file.
+// A pack read in two halves, so that the caller can work while the picture
+// decodes: construction starts decoding the image on a second thread and
+// reads the definition file (the file beside the image named like it with the
+// extension ".txt"); finish() waits for the picture and hands the snapshot
+// over. Nothing here throws before finish(). The destructor waits for the
+// decoding too, so no work outlives its owner.
+class TexturePackRead {
+public:
+    TexturePackRead(const QString& imagePath, TextureReading reading);
+    TexturePackRead(const TexturePackRead&) = delete;
+    TexturePackRead& operator=(const TexturePackRead&) = delete;
+
+    // The sprites of the definition file, in file order, or nullptr when the
+    // file cannot be read or has a bad line (finish() then throws).
+    const std::vector<SpriteList::Entry>* sprites() const;
+    // Throws FrameloError (the image's or the definition file's message, the
+    // image's first when both fail) when either cannot be read; `failedFile`,
+    // when given, then names that file. Call once.
+    TexturePackSnapshot finish(QString* failedFile = nullptr);
+
+private:
+    QString imagePath_;
+    QString definitionPath_;
+    std::optional<TextureDecoding> decoding_;
+    std::exception_ptr headerError_;
+    DefinitionRead definition_;
+};
+
+// Reads the pack whose image is `imagePath` in one go (TexturePackRead).
 TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile = nullptr,
                                     TextureReading reading = TextureReading::Pixels);
 

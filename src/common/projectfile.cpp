@@ -13,10 +13,24 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Hands the free memory in the middle of the heap back to the system (the
+// parsed file's nodes), so that it does not stay counted while the picture
+// of a pack is still being decoded.
+void releaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // Where a fault of the file's content stands: the file and, when known, the line.
 FrameloError invalidProject(const QString& fileName, const QString& why, int line = 0) {
@@ -184,12 +198,12 @@ void requireAttributes(const XmlDocument& document, pugi::xml_node node, size_t 
 // a name wins, as a scan from the first entry finds it.
 class SpriteBytesIndex {
 public:
-    explicit SpriteBytesIndex(const SpriteList& sprites) {
-        positions_.reserve(sprites.count());
-        for (int i = 0; i < sprites.count(); ++i) {
-            QByteArray name = sprites.object(i)->SpriteName.toUtf8();
+    explicit SpriteBytesIndex(const std::vector<SpriteList::Entry>& sprites) {
+        positions_.reserve(qsizetype(sprites.size()));
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            QByteArray name = sprites[i].object->SpriteName.toUtf8();
             if (!positions_.contains(name))
-                positions_.insert(std::move(name), i);
+                positions_.insert(std::move(name), int(i));
         }
     }
     int find(const char* name) const {
@@ -210,114 +224,37 @@ const char* plainText(pugi::xml_node element) {
     return std::strchr(value, '&') ? nullptr : value;
 }
 
-void readFrames(const XmlDocument& document, pugi::xml_node anim, tAnimInfo& animation,
-                const QString& animName, Project& project, const SpriteBytesIndex& index,
-                LoadReport* report, const QString& fileName) {
-    const IntegerReader integer(document, fileName);
-    std::vector<pugi::xml_attribute> attributes;
-    const pugi::xml_node first = anim.child("FRAME");
-    int count = 0;
-    for (pugi::xml_node node = first; node; node = node.next_sibling())
-        ++count;
-    animation.Frames.reserve(count);
-    for (pugi::xml_node node = first; node; node = nextNode(node)) {
-        requireElement(document, node, QStringLiteral("FRAME"), fileName);
-        const char* plain = plainText(node);
-        const int sprite = plain ? index.find(plain) : index.find(XmlDocument::text(node).toUtf8());
-        if (sprite < 0) {
-            if (report) {
-                report->droppedFrames
-                    << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such sprite")
-                           .arg(XmlDocument::text(node), animName);
-                report->removed.add(animName, XmlDocument::text(node));
-            }
-            continue;
-        }
-        requireAttributes(document, node, 2, attributes, fileName);
-        const bool flipX = integer(attributes[0], node) != 0;
-        const bool flipY = integer(attributes[1], node) != 0;
-        // The frame's name equals its sprite's: both share the sprite's
-        // string, so a frame holds no text of its own.
-        const tSpriteListITEM& item = *project.Sprites.object(sprite);
-        auto frame = makeFrame(item, project.AnimProject.NextFrameId++);
-        frame->FlipX = flipX;
-        frame->FlipY = flipY;
-        frame->SpriteName = cutName(item.SpriteName, MaxSpriteNameLength);
-        animation.Frames.append(item.SpriteName, std::move(frame));
-    }
-}
+// Builds the animations of a document against the sprites of the pack being
+// read, before the pack is put into the project: the picture decodes
+// meanwhile.
+class AnimationReader {
+public:
+    AnimationReader(const XmlDocument& document, const QString& fileName,
+                    const std::vector<SpriteList::Entry>& sprites, LoadReport* report)
+        : document_(document), fileName_(fileName), sprites_(sprites), index_(sprites),
+          integer_(document, fileName), report_(report) {}
 
-} // namespace
-
-void CoreLoadHooks::setSortAnimations(bool sorted) {
-    project_.Animations.setSorted(sorted);
-}
-
-void CoreLoadHooks::loadTexturePack(const QString& imagePath) {
-    TexturePackSnapshot pack = readTexturePack(imagePath, nullptr, reading_);
-    project_.AnimProject.IsSaved = true;
-    startNewProject(project_);
-    applyTexturePack(project_, std::move(pack));
-}
-
-tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
-                         LoadReport* report) {
-    const XmlDocument document(readFileBytes(fileName),
-                               QStringLiteral("The project file \"%1\"").arg(fileName), fileName);
-    const pugi::xml_node root = document.root();
-
-    const pugi::xml_node projectInfo = root.child("projectInfo");
-    if (!projectInfo)
-        throw invalidProject(fileName, QStringLiteral("there is no projectInfo element"));
-    const QString gfxFile = requiredText(document, projectInfo, "gfx_file", fileName);
-    const QString defFile = requiredText(document, projectInfo, "def_file", fileName);
-
-    const pugi::xml_node sortNode = projectInfo.child("sort_animations");
-    try {
-        hooks.setSortAnimations(!sortNode || parseBoolean(XmlDocument::text(sortNode)));
-    } catch (FrameloError& error) {
-        throw error.locate(fileName, document.lineOf(sortNode));
-    }
-
-    tOpenProject result;
-    result.PackPath = QFileInfo(fileName).absolutePath();
-    if (!result.PackPath.endsWith(u'/'))
-        result.PackPath += u'/';
-    result.DefFile = defFile;
-    result.GfxFile = gfxFile;
-    if (!packIsInFolder(result.PackPath, gfxFile, defFile)) {
-        result.ErrorCode = 1;
-        return result;
-    }
-    result.ErrorCode = 0;
-    hooks.loadTexturePack(result.PackPath + gfxFile);
-
-    // Built once: one hash look-up per frame.
-    const SpriteBytesIndex index(project.Sprites);
-    const IntegerReader integer(document, fileName);
-    std::vector<pugi::xml_attribute> attributes;
-    // Added in one step at the end (a sorted list sorts them once), also when
-    // the load stops: the animations read so far stay.
-    std::vector<AnimationList::Entry> loaded;
-    try {
-        for (pugi::xml_node node = root.child("ANIM"); node; node = nextNode(node)) {
-            requireElement(document, node, QStringLiteral("ANIM"), fileName);
-            requireAttributes(document, node, 5, attributes, fileName);
+    // Reads every ANIM element from `first` on into `loaded`; what was read
+    // before a failure stays there.
+    void readAll(pugi::xml_node first, std::vector<AnimationList::Entry>& loaded) {
+        for (pugi::xml_node node = first; node; node = nextNode(node)) {
+            requireElement(document_, node, QStringLiteral("ANIM"), fileName_);
+            requireAttributes(document_, node, 5, attributes_, fileName_);
             auto animation = std::make_unique<tAnimInfo>();
-            animation->Loop = integer(attributes[0], node) != 0;
-            animation->Name = cutName(XmlDocument::value(attributes[1]), MaxAnimNameLength);
-            animation->Speed = integer(attributes[2], node);
-            animation->ExcludeStopFrame = integer(attributes[3], node) != 0;
-            animation->StopOnFrame = integer(attributes[4], node);
+            animation->Loop = integer_(attributes_[0], node) != 0;
+            animation->Name = cutName(XmlDocument::value(attributes_[1]), MaxAnimNameLength);
+            animation->Speed = integer_(attributes_[2], node);
+            animation->ExcludeStopFrame = integer_(attributes_[3], node) != 0;
+            animation->StopOnFrame = integer_(attributes_[4], node);
             tAnimInfo& anim = *animation;
             const QString name = anim.Name;
             loaded.push_back(AnimationList::Entry{name, std::move(animation)});
 
-            readFrames(document, node, anim, name, project, index, report, fileName);
+            readFrames(node, anim, name);
 
             if (anim.StopOnFrame > anim.Frames.count() - 1) {
-                if (report)
-                    report->stopFramesReset
+                if (report_)
+                    report_->stopFramesReset
                         << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
                                           "the last frame")
                                .arg(anim.StopOnFrame)
@@ -332,11 +269,130 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
                 anim.ExcludeStopFrame = false;
             }
         }
-    } catch (...) {
-        project.Animations.addAll(std::move(loaded));
-        throw;
     }
+
+    // How many frames were made: their identifiers are 0 up to this, in file order.
+    int32_t frameCount() const { return nextFrameId_; }
+
+private:
+    void readFrames(pugi::xml_node anim, tAnimInfo& animation, const QString& animName) {
+        const pugi::xml_node first = anim.child("FRAME");
+        int count = 0;
+        for (pugi::xml_node node = first; node; node = node.next_sibling())
+            ++count;
+        animation.Frames.reserve(count);
+        for (pugi::xml_node node = first; node; node = nextNode(node)) {
+            requireElement(document_, node, QStringLiteral("FRAME"), fileName_);
+            const char* plain = plainText(node);
+            const int sprite =
+                plain ? index_.find(plain) : index_.find(XmlDocument::text(node).toUtf8());
+            if (sprite < 0) {
+                if (report_) {
+                    report_->droppedFrames
+                        << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such "
+                                          "sprite")
+                               .arg(XmlDocument::text(node), animName);
+                    report_->removed.add(animName, XmlDocument::text(node));
+                }
+                continue;
+            }
+            requireAttributes(document_, node, 2, attributes_, fileName_);
+            const bool flipX = integer_(attributes_[0], node) != 0;
+            const bool flipY = integer_(attributes_[1], node) != 0;
+            // The frame's name equals its sprite's: both share the sprite's
+            // string, so a frame holds no text of its own.
+            const tSpriteListITEM& item = *sprites_[size_t(sprite)].object;
+            auto frame = makeFrame(item, nextFrameId_++);
+            frame->FlipX = flipX;
+            frame->FlipY = flipY;
+            frame->SpriteName = cutName(item.SpriteName, MaxSpriteNameLength);
+            animation.Frames.append(item.SpriteName, std::move(frame));
+        }
+    }
+
+    const XmlDocument& document_;
+    const QString& fileName_;
+    const std::vector<SpriteList::Entry>& sprites_;
+    const SpriteBytesIndex index_;
+    const IntegerReader integer_;
+    LoadReport* report_;
+    std::vector<pugi::xml_attribute> attributes_;
+    int32_t nextFrameId_ = 0;
+};
+
+} // namespace
+
+void CoreLoadHooks::setSortAnimations(bool sorted) {
+    project_.Animations.setSorted(sorted);
+}
+
+void CoreLoadHooks::loadTexturePack(const QString&, TexturePackSnapshot pack) {
+    project_.AnimProject.IsSaved = true;
+    startNewProject(project_);
+    applyTexturePack(project_, std::move(pack));
+}
+
+tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
+                         LoadReport* report) {
+    auto document = std::make_unique<XmlDocument>(
+        readFileBytes(fileName), QStringLiteral("The project file \"%1\"").arg(fileName), fileName);
+    const pugi::xml_node root = document->root();
+
+    const pugi::xml_node projectInfo = root.child("projectInfo");
+    if (!projectInfo)
+        throw invalidProject(fileName, QStringLiteral("there is no projectInfo element"));
+    const QString gfxFile = requiredText(*document, projectInfo, "gfx_file", fileName);
+    const QString defFile = requiredText(*document, projectInfo, "def_file", fileName);
+
+    const pugi::xml_node sortNode = projectInfo.child("sort_animations");
+    try {
+        hooks.setSortAnimations(!sortNode || parseBoolean(XmlDocument::text(sortNode)));
+    } catch (FrameloError& error) {
+        throw error.locate(fileName, document->lineOf(sortNode));
+    }
+
+    tOpenProject result;
+    result.PackPath = QFileInfo(fileName).absolutePath();
+    if (!result.PackPath.endsWith(u'/'))
+        result.PackPath += u'/';
+    result.DefFile = defFile;
+    result.GfxFile = gfxFile;
+    if (!packIsInFolder(result.PackPath, gfxFile, defFile)) {
+        result.ErrorCode = 1;
+        return result;
+    }
+    result.ErrorCode = 0;
+
+    // The picture decodes on a second thread while the animations are built
+    // against the definition's sprites; the pack goes into the project when
+    // both are done, its errors first.
+    const QString imagePath = result.PackPath + gfxFile;
+    hooks.readingTexturePack(imagePath);
+    TexturePackRead pack(imagePath, hooks.textureReading());
+    // Added in one step at the end (a sorted list sorts them once), also when
+    // the load stops: the animations read so far stay.
+    std::vector<AnimationList::Entry> loaded;
+    int32_t frameCount = 0;
+    std::exception_ptr failure;
+    if (const std::vector<SpriteList::Entry>* sprites = pack.sprites()) {
+        AnimationReader reader(*document, fileName, *sprites, report);
+        try {
+            reader.readAll(root.child("ANIM"), loaded);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        frameCount = reader.frameCount();
+    }
+    // The parsed file is not needed past this point; its memory goes back
+    // before the picture is whole.
+    document.reset();
+    releaseFreeMemory();
+
+    hooks.loadTexturePack(imagePath, pack.finish());
+    project.AnimProject.NextFrameId = frameCount;
     project.Animations.addAll(std::move(loaded));
+    if (failure)
+        std::rethrow_exception(failure);
     return result;
 }
 

@@ -23,15 +23,19 @@ public:
     virtual ~ProjectLoadHooks() = default;
     // Sorted or manual animation order, from sort_animations (sorted when absent).
     virtual void setSortAnimations(bool sorted) = 0;
-    // Empties the project and loads the texture pack whose image is `imagePath`
-    // (the sprites from the .txt beside it). Failures throw FrameloError.
-    virtual void loadTexturePack(const QString& imagePath) = 0;
+    // How much of the pack's picture the load reads.
+    virtual TextureReading textureReading() const { return TextureReading::Pixels; }
+    // Told before the pack whose image is `imagePath` is read (the picture
+    // then decodes while the project's animations are read).
+    virtual void readingTexturePack(const QString& /*imagePath*/) {}
+    // Empties the project and puts `pack`, read from `imagePath` and the
+    // definition file beside it, into it. Failures throw FrameloError.
+    virtual void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) = 0;
 };
 
 // The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
-// the pack is read (readTexturePack), the project emptied as starting a new
-// one does (startNewProject) and left saved, and the pack applied to it
-// (applyTexturePack).
+// the project is emptied as starting a new one does (startNewProject) and
+// left saved, and the pack applied to it (applyTexturePack).
 //
 // With TextureReading::HeaderOnly (framelo's publish, check and resave, which
 // need the sprites and no picture) only the image's header is read.
@@ -40,7 +44,8 @@ public:
     explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels)
         : project_(project), reading_(reading) {}
     void setSortAnimations(bool sorted) override;
-    void loadTexturePack(const QString& imagePath) override;
+    TextureReading textureReading() const override { return reading_; }
+    void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override;
 
 private:
     Project& project_;

@@ -32,10 +32,13 @@ public:
 
     void setSortAnimations(bool sorted) override { main_.setSortNames(sorted); }
 
-    void loadTexturePack(const QString& imagePath) override {
+    void readingTexturePack(const QString& imagePath) override {
+        BusyIndicator::step(BusyIndicator::expectedDecodeMs(imagePath));
+    }
+
+    void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override {
         TfrmTexturePack* explorer = main_.frmTexturePack();
-        if (!explorer->LoadNewTexture(imagePath))
-            throw FrameloError(missingPackText);
+        explorer->showNewTexture(std::move(pack));
         main_.showTexturePackSize();
         // The definition file's name as the project names it is set once the
         // load returns it; until then, the file the sprites were read from.

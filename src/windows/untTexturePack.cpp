@@ -185,7 +185,11 @@ void TfrmTexturePack::showLoadedSprites() {
 bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
     BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
     // Both files are read before the project is emptied.
-    TexturePackSnapshot pack = readTexturePack(ImagePath);
+    showNewTexture(readTexturePack(ImagePath));
+    return true;
+}
+
+void TfrmTexturePack::showNewTexture(TexturePackSnapshot pack) {
     main_.CleanProject();
     main_.NewProject();
     applyTexturePack(project_, std::move(pack));
@@ -195,7 +199,6 @@ bool TfrmTexturePack::LoadNewTexture(const QString& ImagePath) {
     else
         show();
     showLoadedSprites();
-    return true;
 }
 
 void TfrmTexturePack::spriteListClick() {

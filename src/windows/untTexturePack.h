@@ -2,6 +2,7 @@
 
 #include "listmodels.h"
 #include "model.h"
+#include "packsnapshot.h"
 
 #include <QImage>
 #include <QWidget>
@@ -25,6 +26,9 @@ public:
 
     // Texture loading.
     bool LoadNewTexture(const QString& ImagePath);
+    // The second half of LoadNewTexture: empties the project and shows the
+    // pack read.
+    void showNewTexture(TexturePackSnapshot pack);
     void LoadSprites(const QString& FileName);
     // After the sprite list was filled: the first sprite selected and shown,
     // TextureLoaded set when there is one, the main window's commands

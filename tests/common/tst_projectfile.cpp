@@ -51,9 +51,9 @@ public:
         sortCalls << sorted;
         CoreLoadHooks::setSortAnimations(sorted);
     }
-    void loadTexturePack(const QString& imagePath) override {
+    void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override {
         packs << imagePath;
-        CoreLoadHooks::loadTexturePack(imagePath);
+        CoreLoadHooks::loadTexturePack(imagePath, std::move(pack));
     }
     QList<bool> sortCalls;
     QStringList packs;
@@ -660,6 +660,21 @@ void tst_ProjectFile::errorAfterPackKeepsAnimationsReadSoFar() {
     QVERIFY_THROWS_EXCEPTION(FrameloError, load(ws.project, project));
     QVERIFY(project.AnimProject.TextureLoaded);
     QCOMPARE(animationTexts(project), QStringList{"WALK"});
+    QCOMPARE(project.AnimProject.NextFrameId, 1);
+
+    // The animations are read while the picture decodes; a picture that
+    // cannot be read is still the error the load reports, and nothing is put
+    // into the project.
+    QVERIFY(writeBytes(ws.dir.filePath("pack.png"), "not a picture"));
+    Project other;
+    try {
+        load(ws.project, other);
+        QFAIL("the load did not fail");
+    } catch (const FrameloError& error) {
+        QVERIFY2(!error.text().contains("invalid integer"), qPrintable(error.text()));
+    }
+    QVERIFY(!other.AnimProject.TextureLoaded);
+    QVERIFY(other.Animations.isEmpty());
 }
 
 void tst_ProjectFile::failedSaveKeepsOldFileAndState_data() {

@@ -12,9 +12,12 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -230,14 +233,17 @@ const char* plainText(pugi::xml_node element) {
 class AnimationReader {
 public:
     AnimationReader(const XmlDocument& document, const QString& fileName,
-                    const std::vector<SpriteList::Entry>& sprites, LoadReport* report)
-        : document_(document), fileName_(fileName), sprites_(sprites), index_(sprites),
+                    const std::vector<SpriteList::Entry>& sprites, const SpriteBytesIndex& index,
+                    LoadReport* report)
+        : document_(document), fileName_(fileName), sprites_(sprites), index_(index),
           integer_(document, fileName), report_(report) {}
 
-    // Reads every ANIM element from `first` on into `loaded`; what was read
-    // before a failure stays there.
-    void readAll(pugi::xml_node first, std::vector<AnimationList::Entry>& loaded) {
-        for (pugi::xml_node node = first; node; node = nextNode(node)) {
+    // Reads the ANIM elements from `first` up to `end` (exclusive; a null
+    // node reads to the last) into `loaded`; what was read before a failure
+    // stays there.
+    void readAll(pugi::xml_node first, pugi::xml_node end,
+                 std::vector<AnimationList::Entry>& loaded) {
+        for (pugi::xml_node node = first; node != end; node = nextNode(node)) {
             requireElement(document_, node, QStringLiteral("ANIM"), fileName_);
             requireAttributes(document_, node, 5, attributes_, fileName_);
             auto animation = std::make_unique<tAnimInfo>();
@@ -305,7 +311,6 @@ private:
             auto frame = makeFrame(item, nextFrameId_++);
             frame->FlipX = flipX;
             frame->FlipY = flipY;
-            frame->SpriteName = cutName(item.SpriteName, MaxSpriteNameLength);
             animation.Frames.append(item.SpriteName, std::move(frame));
         }
     }
@@ -313,12 +318,118 @@ private:
     const XmlDocument& document_;
     const QString& fileName_;
     const std::vector<SpriteList::Entry>& sprites_;
-    const SpriteBytesIndex index_;
+    const SpriteBytesIndex& index_;
     const IntegerReader integer_;
     LoadReport* report_;
     std::vector<pugi::xml_attribute> attributes_;
     int32_t nextFrameId_ = 0;
 };
+
+// The animations of a document, read in parts: each part on its own thread
+// into its own results, put together in file order afterwards.
+struct AnimationsRead {
+    std::vector<AnimationList::Entry> loaded;
+    int32_t frameCount = 0;
+    std::exception_ptr failure;
+};
+
+struct AnimationPart {
+    pugi::xml_node first;
+    pugi::xml_node end;
+    LoadReport report;
+    AnimationsRead read;
+};
+
+void readPart(AnimationPart& part, const XmlDocument& document, const QString& fileName,
+              const std::vector<SpriteList::Entry>& sprites, const SpriteBytesIndex& index,
+              bool reporting) {
+    AnimationReader reader(document, fileName, sprites, index, reporting ? &part.report : nullptr);
+    try {
+        reader.readAll(part.first, part.end, part.read.loaded);
+    } catch (...) {
+        part.read.failure = std::current_exception();
+    }
+    part.read.frameCount = reader.frameCount();
+}
+
+// Where the ANIM elements from `first` on split into `parts` runs of about
+// the same size in the file: the starts of the runs after the first. The
+// parsed elements point into the file's bytes, so the distance between two
+// is the size of the first.
+std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
+    std::vector<pugi::xml_node> nodes;
+    for (pugi::xml_node node = first; node; node = nextNode(node)) {
+        // Anything but an element ends the run: the last part reads up to it
+        // and reports it.
+        if (node.type() != pugi::node_element)
+            break;
+        nodes.push_back(node);
+    }
+    std::vector<pugi::xml_node> starts;
+    if (nodes.size() < 2 || parts < 2)
+        return starts;
+    const char* const begin = nodes.front().name();
+    const auto size = size_t(nodes.back().name() - begin);
+    size_t next = 1;
+    for (int part = 1; part < parts; ++part) {
+        const size_t at = size * size_t(part) / size_t(parts);
+        while (next < nodes.size() && size_t(nodes[next].name() - begin) < at)
+            ++next;
+        if (next >= nodes.size())
+            break;
+        starts.push_back(nodes[next++]);
+    }
+    return starts;
+}
+
+// Reads the ANIM elements from `first` on, on up to `threads` threads. Frame
+// identifiers count from 0 in file order, the reports list in file order,
+// and a failure keeps what was read before it: the same results as one pass
+// from the start.
+AnimationsRead readAnimations(const XmlDocument& document, const QString& fileName,
+                              pugi::xml_node first, const std::vector<SpriteList::Entry>& sprites,
+                              LoadReport* report, int threads) {
+    const SpriteBytesIndex index(sprites);
+    const std::vector<pugi::xml_node> starts = partStarts(first, threads);
+    std::vector<AnimationPart> parts(starts.size() + 1);
+    parts.front().first = first;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        parts[i].end = starts[i];
+        parts[i + 1].first = starts[i];
+    }
+    const bool reporting = report != nullptr;
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t i = 1; i < parts.size(); ++i)
+            helpers.emplace_back(
+                [&, i] { readPart(parts[i], document, fileName, sprites, index, reporting); });
+        readPart(parts.front(), document, fileName, sprites, index, reporting);
+    }
+
+    AnimationsRead all;
+    size_t count = 0;
+    for (const AnimationPart& part : parts)
+        count += part.read.loaded.size();
+    all.loaded.reserve(count);
+    for (AnimationPart& part : parts) {
+        if (all.frameCount > 0)
+            for (const AnimationList::Entry& entry : part.read.loaded)
+                for (const FrameList::Entry& frame : entry.object->Frames.entries())
+                    frame.object->FrameId += all.frameCount;
+        all.frameCount += part.read.frameCount;
+        std::move(part.read.loaded.begin(), part.read.loaded.end(), std::back_inserter(all.loaded));
+        if (report) {
+            report->droppedFrames += part.report.droppedFrames;
+            report->stopFramesReset += part.report.stopFramesReset;
+            report->removed.append(part.report.removed);
+        }
+        if (part.read.failure) {
+            all.failure = part.read.failure;
+            break;
+        }
+    }
+    return all;
+}
 
 } // namespace
 
@@ -371,17 +482,14 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     TexturePackRead pack(imagePath, hooks.textureReading());
     // Added in one step at the end (a sorted list sorts them once), also when
     // the load stops: the animations read so far stay.
-    std::vector<AnimationList::Entry> loaded;
-    int32_t frameCount = 0;
-    std::exception_ptr failure;
+    AnimationsRead animations;
     if (const std::vector<SpriteList::Entry>* sprites = pack.sprites()) {
-        AnimationReader reader(*document, fileName, *sprites, report);
-        try {
-            reader.readAll(root.child("ANIM"), loaded);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        frameCount = reader.frameCount();
+        // While a picture decodes, a core is busy with it; a read without one
+        // has the machine to itself.
+        const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
+        animations =
+            readAnimations(*document, fileName, root.child("ANIM"), *sprites, report, threads);
     }
     // The parsed file is not needed past this point; its memory goes back
     // before the picture is whole.
@@ -389,10 +497,10 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     releaseFreeMemory();
 
     hooks.loadTexturePack(imagePath, pack.finish());
-    project.AnimProject.NextFrameId = frameCount;
-    project.Animations.addAll(std::move(loaded));
-    if (failure)
-        std::rethrow_exception(failure);
+    project.AnimProject.NextFrameId = animations.frameCount;
+    project.Animations.addAll(std::move(animations.loaded));
+    if (animations.failure)
+        std::rethrow_exception(animations.failure);
     return result;
 }
 
@@ -403,36 +511,36 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
     qsizetype frameCount = 0;
     for (int a = 0; a < animations.count(); ++a)
         frameCount += animations.object(a)->Frames.count();
-    QString out;
+    QByteArray out;
     out.reserve(frameCount * 64 + animations.count() * 128 + 512);
-    out += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                         "<BrevoFrameloProject>\n"
-                         "  <projectInfo version=\"1.00\">\n"
-                         "    <gfx_file>");
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<BrevoFrameloProject>\n"
+           "  <projectInfo version=\"1.00\">\n"
+           "    <gfx_file>";
     appendXmlText(out, gfxFile);
-    out += QLatin1String("</gfx_file>\n    <def_file>");
+    out += "</gfx_file>\n    <def_file>";
     appendXmlText(out, defFile);
-    out += QLatin1String("</def_file>\n    <sort_animations>");
+    out += "</def_file>\n    <sort_animations>";
     out += xmlBoolean(sortAnimations);
-    out += QLatin1String("</sort_animations>\n  </projectInfo>\n");
+    out += "</sort_animations>\n  </projectInfo>\n";
     for (int a = 0; a < animations.count(); ++a) {
         const tAnimInfo& anim = *animations.object(a);
         appendAnimStart(out, animations.text(a), anim, anim.StopOnFrame);
         if (anim.Frames.isEmpty()) {
-            out += QLatin1String("\"/>\n");
+            out += "\"/>\n";
             continue;
         }
-        out += QLatin1String("\">\n");
+        out += "\">\n";
         for (int f = 0; f < anim.Frames.count(); ++f) {
             requireXmlSafe(anim.Frames.text(f));
             appendFrameStart(out, *anim.Frames.object(f));
             appendXmlText(out, anim.Frames.text(f));
-            out += QLatin1String("</FRAME>\n");
+            out += "</FRAME>\n";
         }
-        out += QLatin1String("  </ANIM>\n");
+        out += "  </ANIM>\n";
     }
-    out += QLatin1String("</BrevoFrameloProject>\n");
-    return out.toUtf8();
+    out += "</BrevoFrameloProject>\n";
+    return out;
 }
 
 void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,

@@ -11,10 +11,13 @@
 QByteArray publishedDocument(const AnimationList& animations) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
-    // Each frame's number is kept in frame order for the second pass.
+    // Each frame's number is kept in frame order for the second pass. Frames
+    // of one sprite share its string, so most are found by the string's
+    // address before their text is hashed.
     QHash<QString, int> numbers;
+    QHash<const QChar*, int> numbersByAddress;
     std::vector<int> frameNumbers;
-    QString usedFrames;
+    QByteArray usedFrames;
     qsizetype frameCount = 0;
     for (int a = 0; a < animations.count(); ++a)
         frameCount += animations.object(a)->Frames.count();
@@ -23,28 +26,34 @@ QByteArray publishedDocument(const AnimationList& animations) {
         const FrameList& frames = animations.object(a)->Frames;
         for (int f = 0; f < frames.count(); ++f) {
             const QString& name = frames.text(f);
+            const auto known = numbersByAddress.constFind(name.constData());
+            if (known != numbersByAddress.constEnd()) {
+                frameNumbers.push_back(known.value());
+                continue;
+            }
             auto it = numbers.constFind(name);
             if (it == numbers.constEnd()) {
                 requireXmlSafe(name);
                 it = numbers.insert(name, static_cast<int>(numbers.size()) + 1);
-                usedFrames += QLatin1String("    <FRAMENAME>");
+                usedFrames += "    <FRAMENAME>";
                 appendXmlText(usedFrames, name);
-                usedFrames += QLatin1String("</FRAMENAME>\n");
+                usedFrames += "</FRAMENAME>\n";
             }
+            numbersByAddress.insert(name.constData(), it.value());
             frameNumbers.push_back(it.value());
         }
     }
 
-    QString out;
+    QByteArray out;
     out.reserve(usedFrames.size() + frameCount * 48 + animations.count() * 128 + 128);
-    out += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                         "<BREVOFRAMELO v=\"100\">\n");
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<BREVOFRAMELO v=\"100\">\n";
     if (usedFrames.isEmpty()) {
-        out += QLatin1String("  <USEDFRAMES/>\n");
+        out += "  <USEDFRAMES/>\n";
     } else {
-        out += QLatin1String("  <USEDFRAMES>\n");
+        out += "  <USEDFRAMES>\n";
         out += usedFrames;
-        out += QLatin1String("  </USEDFRAMES>\n");
+        out += "  </USEDFRAMES>\n";
     }
     size_t next = 0;
     for (int a = 0; a < animations.count(); ++a) {
@@ -54,16 +63,16 @@ QByteArray publishedDocument(const AnimationList& animations) {
         // The published file counts frames from one.
         appendAnimStart(out, animations.text(a), anim,
                         anim.StopOnFrame < 0 ? -1 : anim.StopOnFrame + 1);
-        out += QLatin1String("\">\n");
+        out += "\">\n";
         for (int f = 0; f < anim.Frames.count(); ++f) {
             appendFrameStart(out, *anim.Frames.object(f));
-            out += QString::number(frameNumbers[next++]);
-            out += QLatin1String("</FRAME>\n");
+            appendNumber(out, frameNumbers[next++]);
+            out += "</FRAME>\n";
         }
-        out += QLatin1String("  </ANIM>\n");
+        out += "  </ANIM>\n";
     }
-    out += QLatin1String("</BREVOFRAMELO>\n");
-    return out.toUtf8();
+    out += "</BREVOFRAMELO>\n";
+    return out;
 }
 
 void Export(const QString& FileName, const AnimationList& animations) {

@@ -24,14 +24,29 @@ QString shortList(const QStringList& items) {
 } // namespace
 
 void RemovedFramesReport::add(const QString& animation, const QString& spriteName) {
-    ++frames_;
+    addFrames(animation, 1);
+    addSprite(spriteName);
+}
+
+void RemovedFramesReport::append(const RemovedFramesReport& later) {
+    for (const auto& [animation, frames] : later.animations_)
+        addFrames(animation, frames);
+    for (const QString& sprite : later.sprites_)
+        addSprite(sprite);
+}
+
+void RemovedFramesReport::addFrames(const QString& animation, int frames) {
+    frames_ += frames;
     const auto a = animationIndex_.constFind(animation);
     if (a != animationIndex_.constEnd()) {
-        ++animations_[size_t(*a)].second;
+        animations_[size_t(*a)].second += frames;
     } else {
         animationIndex_.insert(animation, int(animations_.size()));
-        animations_.emplace_back(animation, 1);
+        animations_.emplace_back(animation, frames);
     }
+}
+
+void RemovedFramesReport::addSprite(const QString& spriteName) {
     if (!spriteIndex_.contains(spriteName)) {
         spriteIndex_.insert(spriteName, int(sprites_.size()));
         sprites_.append(spriteName);

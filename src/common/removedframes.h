@@ -19,6 +19,9 @@ public:
     // One removed frame, of the animation whose list text is `animation`,
     // showing the sprite `spriteName`.
     void add(const QString& animation, const QString& spriteName);
+    // Adds what `later` holds, as if its frames had been added here one by
+    // one after the ones already counted.
+    void append(const RemovedFramesReport& later);
 
     bool isEmpty() const { return frames_ == 0; }
     int frameCount() const { return frames_; }
@@ -36,6 +39,9 @@ public:
     QString text() const;
 
 private:
+    void addFrames(const QString& animation, int frames);
+    void addSprite(const QString& spriteName);
+
     int frames_ = 0;
     std::vector<std::pair<QString, int>> animations_;
     QHash<QString, int> animationIndex_;

@@ -2,6 +2,8 @@
 
 #include "frameloerror.h"
 
+#include <charconv>
+
 namespace {
 
 // The reference written for `c`, or nullptr where `c` stands as it is.
@@ -28,22 +30,63 @@ const char* referenceFor(char16_t c, bool inAttribute) {
     }
 }
 
-void appendEscaped(QString& out, const QString& value, bool inAttribute) {
-    for (const QChar c : value) {
-        if (const char* reference = referenceFor(c.unicode(), inAttribute))
-            out += QLatin1String(reference);
-        else
-            out += c;
+// UTF-8 of one character: `c`, or the pair it starts with `next`. A lone
+// surrogate (which requireXmlSafe refuses) is written as U+FFFD. Returns the
+// UTF-16 units used.
+int appendUtf8(QByteArray& out, char16_t c, const char16_t* next, const char16_t* end) {
+    char bytes[4];
+    int length = 0;
+    int used = 1;
+    char32_t code = c;
+    if (QChar::isHighSurrogate(c) && next < end && QChar::isLowSurrogate(*next)) {
+        code = QChar::surrogateToUcs4(c, *next);
+        used = 2;
+    } else if (QChar::isSurrogate(c)) {
+        code = 0xFFFD;
+    }
+    if (code < 0x80) {
+        bytes[length++] = char(code);
+    } else if (code < 0x800) {
+        bytes[length++] = char(0xC0 | (code >> 6));
+        bytes[length++] = char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        bytes[length++] = char(0xE0 | (code >> 12));
+        bytes[length++] = char(0x80 | ((code >> 6) & 0x3F));
+        bytes[length++] = char(0x80 | (code & 0x3F));
+    } else {
+        bytes[length++] = char(0xF0 | (code >> 18));
+        bytes[length++] = char(0x80 | ((code >> 12) & 0x3F));
+        bytes[length++] = char(0x80 | ((code >> 6) & 0x3F));
+        bytes[length++] = char(0x80 | (code & 0x3F));
+    }
+    out.append(bytes, length);
+    return used;
+}
+
+void appendEscaped(QByteArray& out, const QString& value, bool inAttribute) {
+    const auto* p = reinterpret_cast<const char16_t*>(value.constData());
+    const char16_t* const end = p + value.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (const char* reference = referenceFor(c, inAttribute)) {
+            out += QByteArrayView(reference);
+            ++p;
+        } else if (c < 0x80) {
+            out += char(c);
+            ++p;
+        } else {
+            p += appendUtf8(out, c, p + 1, end);
+        }
     }
 }
 
 } // namespace
 
-void appendXmlAttribute(QString& out, const QString& value) {
+void appendXmlAttribute(QByteArray& out, const QString& value) {
     appendEscaped(out, value, true);
 }
 
-void appendXmlText(QString& out, const QString& text) {
+void appendXmlText(QByteArray& out, const QString& text) {
     appendEscaped(out, text, false);
 }
 
@@ -76,28 +119,34 @@ void requireXmlSafe(const QString& text) {
             .arg(shown));
 }
 
-QLatin1String xmlBoolean(bool value) {
-    return value ? QLatin1String("-1") : QLatin1String("0");
+QByteArrayView xmlBoolean(bool value) {
+    return value ? QByteArrayView("-1") : QByteArrayView("0");
 }
 
-void appendAnimStart(QString& out, const QString& name, const tAnimInfo& anim, int stopOnFrame) {
+void appendNumber(QByteArray& out, int64_t value) {
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
+}
+
+void appendAnimStart(QByteArray& out, const QString& name, const tAnimInfo& anim, int stopOnFrame) {
     requireXmlSafe(name);
-    out += QLatin1String("  <ANIM loop=\"");
+    out += "  <ANIM loop=\"";
     out += xmlBoolean(anim.Loop);
-    out += QLatin1String("\" name=\"");
+    out += "\" name=\"";
     appendXmlAttribute(out, name);
-    out += QLatin1String("\" speed=\"");
-    out += QString::number(anim.Speed);
-    out += QLatin1String("\" exclude=\"");
+    out += "\" speed=\"";
+    appendNumber(out, anim.Speed);
+    out += "\" exclude=\"";
     out += xmlBoolean(anim.ExcludeStopFrame);
-    out += QLatin1String("\" stoponframe=\"");
-    out += QString::number(stopOnFrame);
+    out += "\" stoponframe=\"";
+    appendNumber(out, stopOnFrame);
 }
 
-void appendFrameStart(QString& out, const tspriteInfo& frame) {
-    out += QLatin1String("    <FRAME XFLIP=\"");
+void appendFrameStart(QByteArray& out, const tspriteInfo& frame) {
+    out += "    <FRAME XFLIP=\"";
     out += xmlBoolean(frame.FlipX);
-    out += QLatin1String("\" YFLIP=\"");
+    out += "\" YFLIP=\"";
     out += xmlBoolean(frame.FlipY);
-    out += QLatin1String("\">");
+    out += "\">";
 }

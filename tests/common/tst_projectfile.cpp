@@ -107,6 +107,8 @@ private slots:
     void textFormsReadTheSame_data();
     void textFormsReadTheSame();
     void errorAfterPackKeepsAnimationsReadSoFar();
+    void partsReadLikeOnePass_data();
+    void partsReadLikeOnePass();
     void failedSaveKeepsOldFileAndState_data();
     void failedSaveKeepsOldFileAndState();
 };
@@ -675,6 +677,62 @@ void tst_ProjectFile::errorAfterPackKeepsAnimationsReadSoFar() {
     }
     QVERIFY(!other.AnimProject.TextureLoaded);
     QVERIFY(other.Animations.isEmpty());
+}
+
+// The animations, their frames (identifier, name, flips) and what a load says.
+QStringList loadResult(const Project& project, const LoadReport& report, const QString& error) {
+    QStringList out{error, QString::number(project.AnimProject.NextFrameId)};
+    for (int a = 0; a < project.Animations.count(); ++a) {
+        const tAnimInfo& anim = *project.Animations.object(a);
+        QString line =
+            QStringLiteral("%1 stop %2:").arg(project.Animations.text(a)).arg(anim.StopOnFrame);
+        for (int f = 0; f < anim.Frames.count(); ++f) {
+            const tspriteInfo& frame = *anim.Frames.object(f);
+            line += QStringLiteral(" %1=%2%3%4")
+                        .arg(frame.FrameId)
+                        .arg(anim.Frames.text(f))
+                        .arg(frame.FlipX ? "x" : "")
+                        .arg(frame.FlipY ? "y" : "");
+        }
+        out << line;
+    }
+    return out + report.droppedFrames + report.stopFramesReset << report.removed.text();
+}
+
+// framelo's loads (no picture decoding) read the animations in parts on the
+// machine's cores; each part must come out as one pass from the start gives.
+void tst_ProjectFile::partsReadLikeOnePass_data() {
+    QTest::addColumn<QByteArray>("anims");
+    QByteArray many;
+    for (int i = 0; i < 12; ++i)
+        many += anim("A" + QByteArray::number(i % 5), i % 3 ? "walk_1 gone walk_2" : "idle ghost",
+                     QByteArray::number(i % 4 - 1));
+    many.replace("<FRAME XFLIP=\"0\" YFLIP=\"0\">walk_2", "<FRAME XFLIP=\"-1\" YFLIP=\"1\">walk_2");
+    QTest::newRow("clean") << many;
+    const QByteArray bad = anim("BAD", "walk_1").replace("speed=\"100\"", "speed=\"x\"");
+    QTest::newRow("failure early") << anim("A", "walk_1") + bad + many;
+    QTest::newRow("failure in the middle") << many + bad + many;
+    QTest::newRow("failure at the end") << many + many + bad;
+    QTest::newRow("comment in the middle") << many + "  <!-- x -->\n" + many;
+}
+
+void tst_ProjectFile::partsReadLikeOnePass() {
+    QFETCH(QByteArray, anims);
+    Workspace ws(projectXml(anims));
+    QStringList results;
+    for (const TextureReading reading : {TextureReading::Pixels, TextureReading::HeaderOnly}) {
+        Project project;
+        CoreLoadHooks hooks(project, reading);
+        LoadReport report;
+        QString error;
+        try {
+            QCOMPARE(LoadProject(ws.project, project, hooks, &report).ErrorCode, 0);
+        } catch (const FrameloError& e) {
+            error = e.located();
+        }
+        results << loadResult(project, report, error).join(u'\n');
+    }
+    QCOMPARE(results[1], results[0]);
 }
 
 void tst_ProjectFile::failedSaveKeepsOldFileAndState_data() {

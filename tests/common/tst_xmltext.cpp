@@ -38,12 +38,12 @@ void tst_XmlText::escaping() {
     QFETCH(QString, value);
     QFETCH(QString, attribute);
     QFETCH(QString, text);
-    QString out = QStringLiteral("<");
+    QByteArray out = "<";
     appendXmlAttribute(out, value);
-    QCOMPARE(out, "<" + attribute);
-    out = QStringLiteral(">");
+    QCOMPARE(out, "<" + attribute.toUtf8());
+    out = ">";
     appendXmlText(out, value);
-    QCOMPARE(out, ">" + text);
+    QCOMPARE(out, ">" + text.toUtf8());
 }
 
 void tst_XmlText::safety_data() {

@@ -7,22 +7,25 @@
 
 TexturePackRead::TexturePackRead(const QString& imagePath, TextureReading reading)
     : imagePath_(imagePath), definitionPath_(replaceExtension(imagePath, QStringLiteral(".txt"))) {
-    if (reading == TextureReading::HeaderOnly) {
-        try {
-            readTextureHeader(imagePath_);
-        } catch (...) {
-            headerError_ = std::current_exception();
-        }
-    } else {
+    if (reading == TextureReading::HeaderOnly)
+        header_ = std::async(std::launch::async, [path = imagePath_] { readTextureHeader(path); });
+    else
         decoding_.emplace(imagePath_);
-    }
     // The definition's read keeps its error; it is told when the entries are
     // put in place, after the picture's, so the image's error comes first.
-    definition_ = readDefinitionEntries(definitionPath_);
+    reading_ = std::async(std::launch::async,
+                          [path = definitionPath_] { return readDefinitionEntries(path); });
 }
 
-const std::vector<SpriteList::Entry>* TexturePackRead::sprites() const {
-    return definition_.opened && !definition_.error ? &definition_.entries : nullptr;
+DefinitionRead& TexturePackRead::definition() {
+    if (!definition_)
+        definition_ = reading_.get();
+    return *definition_;
+}
+
+const std::vector<SpriteList::Entry>* TexturePackRead::sprites() {
+    const DefinitionRead& read = definition();
+    return read.opened && !read.error ? &read.entries : nullptr;
 }
 
 TexturePackSnapshot TexturePackRead::finish(QString* failedFile) {
@@ -34,15 +37,15 @@ TexturePackSnapshot TexturePackRead::finish(QString* failedFile) {
     try {
         if (decoding_)
             pack.texture = decoding_->take();
-        else if (headerError_)
-            std::rethrow_exception(headerError_);
+        else
+            header_.get();
     } catch (const FrameloError&) {
         failed(imagePath_);
         throw;
     }
     SpriteList sprites;
     try {
-        applyDefinition(std::move(definition_), sprites);
+        applyDefinition(std::move(definition()), sprites);
     } catch (const FrameloError&) {
         failed(definitionPath_);
         throw;

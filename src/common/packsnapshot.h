@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include <exception>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -26,32 +26,37 @@ struct TexturePackSnapshot {
 // publish, check and resave); a header-only snapshot has no texture.
 enum class TextureReading { Pixels, HeaderOnly };
 
-// A pack read in two halves, so that the caller can work while the picture
-// decodes: construction starts decoding the image on a second thread and
-// reads the definition file (the file beside the image named like it with the
-// extension ".txt"); finish() waits for the picture and hands the snapshot
-// over. Nothing here throws before finish(). The destructor waits for the
-// decoding too, so no work outlives its owner.
+// A pack read in two halves, so that the caller can work while the pack is
+// read: construction starts decoding the image (or reading its header) and
+// reading the definition file (the file beside the image named like it with
+// the extension ".txt"), each on a thread of its own, and returns at once;
+// finish() waits for both and hands the snapshot over. Nothing here throws
+// before finish(). The destructor waits for the threads too, so no work
+// outlives its owner.
 class TexturePackRead {
 public:
     TexturePackRead(const QString& imagePath, TextureReading reading);
     TexturePackRead(const TexturePackRead&) = delete;
     TexturePackRead& operator=(const TexturePackRead&) = delete;
 
-    // The sprites of the definition file, in file order, or nullptr when the
-    // file cannot be read or has a bad line (finish() then throws).
-    const std::vector<SpriteList::Entry>* sprites() const;
+    const QString& imagePath() const { return imagePath_; }
+    // Waits for the definition file: its sprites, in file order, or nullptr
+    // when it cannot be read or has a bad line (finish() then throws).
+    const std::vector<SpriteList::Entry>* sprites();
     // Throws FrameloError (the image's or the definition file's message, the
     // image's first when both fail) when either cannot be read; `failedFile`,
     // when given, then names that file. Call once.
     TexturePackSnapshot finish(QString* failedFile = nullptr);
 
 private:
+    DefinitionRead& definition();
+
     QString imagePath_;
     QString definitionPath_;
     std::optional<TextureDecoding> decoding_;
-    std::exception_ptr headerError_;
-    DefinitionRead definition_;
+    std::future<void> header_;
+    std::future<DefinitionRead> reading_;
+    std::optional<DefinitionRead> definition_;
 };
 
 // Reads the pack whose image is `imagePath` in one go (TexturePackRead).

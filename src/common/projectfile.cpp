@@ -218,6 +218,25 @@ private:
     QHash<QByteArray, int> positions_;
 };
 
+// The image a project file names, guessed from its first bytes before the
+// file is parsed: the text of the first gfx_file element when it stands there
+// plainly (no markup, no reference, UTF-8), else an empty string.
+QString guessImageName(const QByteArray& bytes) {
+    constexpr qsizetype head = 64 * 1024;
+    static const QByteArray open = QByteArrayLiteral("<gfx_file>");
+    const qsizetype start = bytes.indexOf(open);
+    if (start < 0 || start > head)
+        return {};
+    const qsizetype from = start + open.size();
+    const qsizetype end = bytes.indexOf('<', from);
+    if (end < 0 || end > head || !QByteArrayView(bytes).sliced(end).startsWith("</gfx_file>"))
+        return {};
+    const QByteArrayView name = QByteArrayView(bytes).sliced(from, end - from);
+    if (name.contains('&') || !name.isValidUtf8())
+        return {};
+    return QString::fromUtf8(name);
+}
+
 // The frame name as the file writes it, when it is one run of text without a
 // reference (every frame a program writes), or nullptr.
 const char* plainText(pugi::xml_node element) {
@@ -445,8 +464,22 @@ void CoreLoadHooks::loadTexturePack(const QString&, TexturePackSnapshot pack) {
 
 tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
                          LoadReport* report) {
+    QByteArray bytes = readFileBytes(fileName);
+    QString folder = QFileInfo(fileName).absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    // When the first bytes name an image beside the file, reading the pack
+    // starts before the file is parsed, so that the picture decodes meanwhile.
+    // The parsed file decides: a pack read on a wrong guess is dropped.
+    std::unique_ptr<TexturePackRead> pack;
+    const QString guess = guessImageName(bytes);
+    if (!guess.isEmpty() && isPlainFileName(guess) && QFileInfo(folder + guess).isFile()) {
+        hooks.readingTexturePack(folder + guess);
+        pack = std::make_unique<TexturePackRead>(folder + guess, hooks.textureReading());
+    }
+
     auto document = std::make_unique<XmlDocument>(
-        readFileBytes(fileName), QStringLiteral("The project file \"%1\"").arg(fileName), fileName);
+        std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName);
     const pugi::xml_node root = document->root();
 
     const pugi::xml_node projectInfo = root.child("projectInfo");
@@ -463,9 +496,7 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     }
 
     tOpenProject result;
-    result.PackPath = QFileInfo(fileName).absolutePath();
-    if (!result.PackPath.endsWith(u'/'))
-        result.PackPath += u'/';
+    result.PackPath = folder;
     result.DefFile = defFile;
     result.GfxFile = gfxFile;
     if (!packIsInFolder(result.PackPath, gfxFile, defFile)) {
@@ -478,12 +509,15 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     // against the definition's sprites; the pack goes into the project when
     // both are done, its errors first.
     const QString imagePath = result.PackPath + gfxFile;
-    hooks.readingTexturePack(imagePath);
-    TexturePackRead pack(imagePath, hooks.textureReading());
+    if (!pack || pack->imagePath() != imagePath) {
+        pack.reset();
+        hooks.readingTexturePack(imagePath);
+        pack = std::make_unique<TexturePackRead>(imagePath, hooks.textureReading());
+    }
     // Added in one step at the end (a sorted list sorts them once), also when
     // the load stops: the animations read so far stay.
     AnimationsRead animations;
-    if (const std::vector<SpriteList::Entry>* sprites = pack.sprites()) {
+    if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
         // While a picture decodes, a core is busy with it; a read without one
         // has the machine to itself.
         const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
@@ -496,7 +530,7 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     document.reset();
     releaseFreeMemory();
 
-    hooks.loadTexturePack(imagePath, pack.finish());
+    hooks.loadTexturePack(imagePath, pack->finish());
     project.AnimProject.NextFrameId = animations.frameCount;
     project.Animations.addAll(std::move(animations.loaded));
     if (animations.failure)

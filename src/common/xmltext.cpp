@@ -144,9 +144,9 @@ void appendAnimStart(QByteArray& out, const QString& name, const tAnimInfo& anim
 }
 
 void appendFrameStart(QByteArray& out, const tspriteInfo& frame) {
-    out += "    <FRAME XFLIP=\"";
-    out += xmlBoolean(frame.FlipX);
-    out += "\" YFLIP=\"";
-    out += xmlBoolean(frame.FlipY);
-    out += "\">";
+    // Written for every frame of both files: one append of the whole tag.
+    static constexpr QByteArrayView starts[2][2] = {
+        {"    <FRAME XFLIP=\"0\" YFLIP=\"0\">", "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">"},
+        {"    <FRAME XFLIP=\"-1\" YFLIP=\"0\">", "    <FRAME XFLIP=\"-1\" YFLIP=\"-1\">"}};
+    out += starts[frame.FlipX][frame.FlipY];
 }

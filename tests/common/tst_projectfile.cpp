@@ -108,6 +108,8 @@ private slots:
     void textFormsReadTheSame();
     void errorAfterPackKeepsAnimationsReadSoFar();
     void partsReadLikeOnePass_data();
+    void packReadBeforeParseIsOnlyAGuess_data();
+    void packReadBeforeParseIsOnlyAGuess();
     void partsReadLikeOnePass();
     void failedSaveKeepsOldFileAndState_data();
     void failedSaveKeepsOldFileAndState();
@@ -733,6 +735,45 @@ void tst_ProjectFile::partsReadLikeOnePass() {
         results << loadResult(project, report, error).join(u'\n');
     }
     QCOMPARE(results[1], results[0]);
+}
+
+// The pack's reading starts from the first gfx_file text in the file's bytes,
+// before the file is parsed; what the parsed file says is what loads, and a
+// file that does not parse reports its own fault.
+void tst_ProjectFile::packReadBeforeParseIsOnlyAGuess_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+    const QByteArray good = projectXml(anim("WALK", "walk_1 walk_2"));
+    const QByteArray decoy = "<!-- <gfx_file>other.png</gfx_file> -->\n";
+    QByteArray commented = good;
+    commented.insert(commented.indexOf("<BrevoFrameloProject>"), decoy);
+    QTest::newRow("a comment names another image") << commented << QString();
+    QByteArray elsewhere = good;
+    elsewhere.replace("<gfx_file>pack.png", "<gfx_file>other.png");
+    QTest::newRow("the named image is broken") << elsewhere << "other.png";
+    QTest::newRow("the file does not parse")
+        << good.left(good.indexOf("</BrevoFrameloProject>")) << "is not a valid XML file";
+}
+
+void tst_ProjectFile::packReadBeforeParseIsOnlyAGuess() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    Workspace ws(content);
+    QVERIFY(writeBytes(ws.dir.filePath("other.png"), "not a picture"));
+    QVERIFY(QFile::copy(ws.dir.filePath("pack.txt"), ws.dir.filePath("other.txt")));
+    for (const TextureReading reading : {TextureReading::Pixels, TextureReading::HeaderOnly}) {
+        Project project;
+        CoreLoadHooks hooks(project, reading);
+        try {
+            QCOMPARE(LoadProject(ws.project, project, hooks).ErrorCode, 0);
+            QVERIFY2(error.isEmpty(), "the load did not fail");
+        } catch (const FrameloError& e) {
+            QVERIFY2(!error.isEmpty() && e.located().contains(error), qPrintable(e.located()));
+            continue;
+        }
+        QCOMPARE(project.Sprites.count(), 5);
+        QCOMPARE(frameTexts(*project.Animations.object(0)), (QStringList{"walk_1", "walk_2"}));
+    }
 }
 
 void tst_ProjectFile::failedSaveKeepsOldFileAndState_data() {

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 QString GetStringItem(const QString& Text, const QString& Separator, int32_t Index,
                       bool TrimResult) {
     QString result;
@@ -301,10 +305,57 @@ QSize readTextureHeader(const QString& path) {
     return size;
 }
 
+namespace {
+
+#ifdef __linux__
+struct MappedPixels {
+    void* memory;
+    size_t bytes;
+};
+
+void unmapPixels(void* info) {
+    const auto* pixels = static_cast<MappedPixels*>(info);
+    munmap(pixels->memory, pixels->bytes);
+    delete pixels;
+}
+#endif
+
+// Room for the picture the reader is about to decode, in memory the system
+// may back with large pages: a big texture then takes a few hundred page
+// faults while it decodes instead of tens of thousands, a good part of the
+// decoding time. A null image where that is not available or not worth it
+// (the decoder then allocates as usual, as it also does when it settles on
+// another format).
+QImage largePageImage(QSize size, QImage::Format format) {
+#ifdef __linux__
+    constexpr size_t worthIt = size_t(16) << 20;
+    if (!isFourBytesPerPixel(format) || size.isEmpty())
+        return {};
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes < worthIt)
+        return {};
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return {};
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+                  unmapPixels, new MappedPixels{memory, bytes});
+#else
+    Q_UNUSED(size);
+    Q_UNUSED(format);
+    return {};
+#endif
+}
+
+} // namespace
+
 QImage loadTextureImage(const QString& path) {
     QImageReader reader(path);
     checkTextureSize(path, reader);
-    QImage image = reader.read();
+    QImage image = largePageImage(reader.size(), reader.imageFormat());
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull())
         unableToLoadTexture(path, reader);
     // The four-byte formats the decoder gives for an ordinary PNG are drawn

@@ -5,6 +5,7 @@
 
 #include "edit/animationcommands.h"
 #include "edit/framecommands.h"
+#include "largeproject.h"
 #include "projectfile.h"
 
 #include <QCoreApplication>
@@ -23,21 +24,7 @@
 
 namespace {
 
-constexpr int spriteCount = 50000;
-constexpr int animationCount = 5000;
-constexpr int framesPerAnimation = 100;
-
-QString spriteName(int i) {
-    return QStringLiteral("sprite_%1").arg(i, 5, 10, QChar(u'0'));
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
+using namespace largeproject;
 
 double milliseconds(const std::function<void()>& run) {
     QElapsedTimer timer;
@@ -71,32 +58,7 @@ size_t heapInUse() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QRandomGenerator random(42);
-
-    QImage image(256, 256, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    image.save(dir.filePath("pack.png"));
-    QByteArray definitions;
-    for (int i = 0; i < spriteCount; ++i)
-        definitions += spriteName(i).toUtf8() + "," + QByteArray::number(i % 32 * 8) + "," +
-                       QByteArray::number(i / 32 % 32 * 8) + ",8,8,0,0,0,0\n";
-    writeFile(dir.filePath("pack.txt"), definitions);
-
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
-                     "  <projectInfo version=\"1.00\">\n    <gfx_file>pack.png</gfx_file>\n"
-                     "    <def_file>pack.txt</def_file>\n"
-                     "    <sort_animations>-1</sort_animations>\n  </projectInfo>\n";
-    for (int a = 0; a < animationCount; ++a) {
-        xml += "  <ANIM loop=\"-1\" name=\"ANIM_" + QByteArray::number(a) +
-               "\" speed=\"100\" exclude=\"0\" stoponframe=\"50\">\n";
-        for (int f = 0; f < framesPerAnimation; ++f)
-            xml += "    <FRAME XFLIP=\"0\" YFLIP=\"0\">" +
-                   spriteName(random.bounded(spriteCount)).toUtf8() + "</FRAME>\n";
-        xml += "  </ANIM>\n";
-    }
-    xml += "</BrevoFrameloProject>\n";
-    const QString projectPath = dir.filePath("big.bfp");
-    writeFile(projectPath, xml);
+    const QString projectPath = write(QDir(dir.path()), {false, 50});
 
     Project project;
     double open = 1e30;

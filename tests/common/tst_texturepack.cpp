@@ -1,4 +1,5 @@
 #include "frameloerror.h"
+#include "support/filebytes.h"
 #include "texturepack.h"
 
 #include <QBuffer>
@@ -17,12 +18,6 @@ QString errorText(const std::function<void()>& action) {
         return error.text();
     }
     return QString();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // --- hand-made PNG files -------------------------------------------------
@@ -100,14 +95,6 @@ QByteArray zlibZeros(quint64 count) {
     return out + bigEndian(adler);
 }
 
-QByteArray encodedPng(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QString spriteLine(const tSpriteListITEM& s) {
     auto join = [](std::initializer_list<int32_t> values) {
         QStringList parts;
@@ -168,7 +155,8 @@ private:
     QTemporaryDir dir_;
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir_.filePath(name);
-        writeBytes(path, bytes);
+        if (!writeBytes(path, bytes))
+            QTest::qFail(qPrintable("cannot write " + path), __FILE__, __LINE__);
         return path;
     }
 };
@@ -574,7 +562,7 @@ void tst_TexturePack::textureLoads() {
         source.setPixel(0, 0, qRgb(255, 0, 0));
     }
     source = source.convertToFormat(QImage::Format(encoded));
-    const QImage image = loadTextureImage(write("tiny.png", encodedPng(source)));
+    const QImage image = loadTextureImage(write("tiny.png", pngBytes(source)));
     QCOMPARE(image.size(), QSize(3, 2));
     QCOMPARE(int(image.format()), loaded);
     for (int y = 0; y < 2; ++y)
@@ -590,7 +578,7 @@ void tst_TexturePack::textureFails_data() {
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgba(x * 37 + y, y * 11 ^ x, (x * y) & 255, 255 - x));
-    const QByteArray whole = encodedPng(noise);
+    const QByteArray whole = pngBytes(noise);
 
     QTest::newRow("truncated PNG")
         << whole.left(whole.size() / 2) << "Unable to load texture \"%1\": ";

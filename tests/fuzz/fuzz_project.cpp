@@ -1,13 +1,48 @@
 // The project file with its pack. A load either stops with a message or gives
 // a project the editor can work on: every frame is a copy of the first sprite
 // of its name, frame identifiers count up from 0, stop frames point at a frame
-// of their animation, and a sorted list is in order.
+// of their animation, and a sorted list is in order. framelo's load (the
+// animations read in parts, on several threads) and the editor's (one pass,
+// while the picture decodes) give the same project, report and error.
 
 #include "fuzzsupport.h"
 
 #include <QCollator>
 
 #include <vector>
+
+namespace {
+
+// Everything a load gives, as text to compare.
+QString describe(const Project& project, const LoadReport& report, const QString& error) {
+    // An image that cannot be read may be told apart in other words by its
+    // header than by its pixels.
+    const QString texture = QStringLiteral("Unable to load texture");
+    QString out = (error.startsWith(texture) ? texture : error) + u'\n' +
+                  QString::number(project.AnimProject.NextFrameId);
+    for (int a = 0; a < project.Animations.count(); ++a) {
+        const tAnimInfo& anim = *project.Animations.object(a);
+        out += QStringLiteral("\n%1 %2 %3 %4 %5 %6:")
+                   .arg(project.Animations.text(a))
+                   .arg(anim.Speed)
+                   .arg(anim.Loop)
+                   .arg(anim.StopOnFrame)
+                   .arg(anim.ExcludeStopFrame)
+                   .arg(anim.Frames.count());
+        for (int f = 0; f < anim.Frames.count(); ++f) {
+            const tspriteInfo& frame = *anim.Frames.object(f);
+            out += QStringLiteral(" %1=%2/%3%4")
+                       .arg(frame.FrameId)
+                       .arg(frame.SpriteIndex)
+                       .arg(frame.FlipX)
+                       .arg(frame.FlipY);
+        }
+    }
+    return out + u'\n' + report.droppedFrames.join(u'\n') + u'\n' +
+           report.stopFramesReset.join(u'\n') + u'\n' + report.removed.text();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
@@ -16,7 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tOpenProject result;
     LoadReport report;
     QString error;
-    if (!fuzz::loadProject(path, project, result, &report, &error)) {
+    const bool loaded = fuzz::loadProject(path, project, result, &report, &error);
+    {
+        Project onePass;
+        tOpenProject onePassResult;
+        LoadReport onePassReport;
+        QString onePassError;
+        fuzz::loadProject(path, onePass, onePassResult, &onePassReport, &onePassError,
+                          TextureReading::Pixels);
+        FUZZ_CHECK(describe(onePass, onePassReport, onePassError) ==
+                       describe(project, report, error),
+                   "the load in parts differs from the load in one pass");
+    }
+    if (!loaded) {
         FUZZ_CHECK(result.ErrorCode == 1 || !error.isEmpty(), "a failed load without a message");
         return 0;
     }

@@ -110,12 +110,14 @@ inline QString writeProjectInput(QByteArrayView input) {
     return writeScratch(ProjectFileName, project);
 }
 
-// Loads a project file as framelo does: into an emptied project, the pack
-// from the project file's folder. False when the load stops with an error or
-// the pack is not there; `error` then holds the message, if any.
+// Loads a project file as framelo does (by default, the image's header only):
+// into an emptied project, the pack from the project file's folder. False
+// when the load stops with an error or the pack is not there; `error` then
+// holds the message, if any.
 inline bool loadProject(const QString& path, Project& project, tOpenProject& result,
-                        LoadReport* report = nullptr, QString* error = nullptr) {
-    CoreLoadHooks hooks(project);
+                        LoadReport* report = nullptr, QString* error = nullptr,
+                        TextureReading reading = TextureReading::HeaderOnly) {
+    CoreLoadHooks hooks(project, reading);
     try {
         result = LoadProject(path, project, hooks, report);
     } catch (const FrameloError& e) {

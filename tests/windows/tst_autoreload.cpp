@@ -41,14 +41,6 @@ constexpr int QuietMs = 2000;
 const QStringList fourSprites{spriteLine("walk_1", 0, 0, 8, 8), spriteLine("walk_2", 8, 0, 8, 8),
                               spriteLine("walk_3", 16, 0, 8, 8), spriteLine("jump_1", 24, 0, 8, 8)};
 
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QByteArray definitionBytes(const QStringList& lines) {
     return (lines.join(u'\n') + u'\n').toUtf8();
 }

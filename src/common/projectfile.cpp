@@ -259,10 +259,12 @@ public:
 
     // Reads the ANIM elements from `first` up to `end` (exclusive; a null
     // node reads to the last) into `loaded`; what was read before a failure
-    // stays there.
+    // stays there. With `release`, each element leaves the tree once read, so
+    // the frames take the memory its nodes free (only where no other thread
+    // reads the same tree).
     void readAll(pugi::xml_node first, pugi::xml_node end,
-                 std::vector<AnimationList::Entry>& loaded) {
-        for (pugi::xml_node node = first; node != end; node = nextNode(node)) {
+                 std::vector<AnimationList::Entry>& loaded, bool release) {
+        for (pugi::xml_node node = first, next; node != end; node = next) {
             requireElement(document_, node, QStringLiteral("ANIM"), fileName_);
             requireAttributes(document_, node, 5, attributes_, fileName_);
             auto animation = std::make_unique<tAnimInfo>();
@@ -293,6 +295,9 @@ public:
                 anim.StopOnFrame = -1;
                 anim.ExcludeStopFrame = false;
             }
+            next = nextNode(node);
+            if (release)
+                node.parent().remove_child(node);
         }
     }
 
@@ -361,10 +366,10 @@ struct AnimationPart {
 
 void readPart(AnimationPart& part, const XmlDocument& document, const QString& fileName,
               const std::vector<SpriteList::Entry>& sprites, const SpriteBytesIndex& index,
-              bool reporting) {
+              bool reporting, bool release) {
     AnimationReader reader(document, fileName, sprites, index, reporting ? &part.report : nullptr);
     try {
-        reader.readAll(part.first, part.end, part.read.loaded);
+        reader.readAll(part.first, part.end, part.read.loaded, release);
     } catch (...) {
         part.read.failure = std::current_exception();
     }
@@ -420,9 +425,11 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
     {
         std::vector<std::jthread> helpers;
         for (size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back(
-                [&, i] { readPart(parts[i], document, fileName, sprites, index, reporting); });
-        readPart(parts.front(), document, fileName, sprites, index, reporting);
+            helpers.emplace_back([&, i] {
+                readPart(parts[i], document, fileName, sprites, index, reporting, false);
+            });
+        // Alone on the tree, the one part frees it as it goes.
+        readPart(parts.front(), document, fileName, sprites, index, reporting, parts.size() == 1);
     }
 
     AnimationsRead all;

@@ -231,6 +231,9 @@ void TfrmMain::buildControls() {
     animationModel->setList(&project_.Animations);
     lstAnimation->setModel(animationModel);
     lstAnimation->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text: the view takes one row's size for all
+    // instead of laying out each name of a list of hundreds of thousands.
+    lstAnimation->setUniformItemSizes(true);
     frameModel = new FrameListModel(this);
     lstFrames->setModel(frameModel);
     lstFrames->setItemDelegate(new FrameRowDelegate(&project_.AnimProject.Texture, lstFrames));

@@ -30,9 +30,9 @@ enum class TextureReading { Pixels, HeaderOnly };
 // read: construction starts decoding the image (or reading its header) and
 // reading the definition file (the file beside the image named like it with
 // the extension ".txt"), each on a thread of its own, and returns at once;
-// finish() waits for both and hands the snapshot over. Nothing here throws
-// before finish(). The destructor waits for the threads too, so no work
-// outlives its owner.
+// finish() waits for both and hands the snapshot over. What the files are at
+// fault for is thrown by finish() only. The destructor waits for the threads
+// too, so no work outlives its owner.
 class TexturePackRead {
 public:
     TexturePackRead(const QString& imagePath, TextureReading reading);

@@ -218,23 +218,24 @@ private:
     QHash<QByteArray, int> positions_;
 };
 
-// The image a project file names, guessed from its first bytes before the
-// file is parsed: the text of the first gfx_file element when it stands there
-// plainly (no markup, no reference, UTF-8), else an empty string.
-QString guessImageName(const QByteArray& bytes) {
-    constexpr qsizetype head = 64 * 1024;
-    static const QByteArray open = QByteArrayLiteral("<gfx_file>");
-    const qsizetype start = bytes.indexOf(open);
-    if (start < 0 || start > head)
+// The text of the first `element` in the first bytes of a project file, read
+// before the file is parsed: only when it stands there plainly (no markup, no
+// reference, UTF-8), else an empty string. A guess; the parsed file decides.
+QString guessElementText(const QByteArray& bytes, QByteArrayView element) {
+    const QByteArrayView head =
+        QByteArrayView(bytes).first(std::min(bytes.size(), qsizetype(65536)));
+    const QByteArray open = '<' + element.toByteArray() + '>';
+    const qsizetype start = head.indexOf(open);
+    if (start < 0)
         return {};
     const qsizetype from = start + open.size();
-    const qsizetype end = bytes.indexOf('<', from);
-    if (end < 0 || end > head || !QByteArrayView(bytes).sliced(end).startsWith("</gfx_file>"))
+    const qsizetype end = head.indexOf('<', from);
+    if (end < 0 || !head.sliced(end).startsWith("</" + element.toByteArray() + '>'))
         return {};
-    const QByteArrayView name = QByteArrayView(bytes).sliced(from, end - from);
-    if (name.contains('&') || !name.isValidUtf8())
+    const QByteArrayView text = head.sliced(from, end - from);
+    if (text.contains('&') || !text.isValidUtf8())
         return {};
-    return QString::fromUtf8(name);
+    return QString::fromUtf8(text);
 }
 
 // The frame name as the file writes it, when it is one run of text without a
@@ -479,10 +480,11 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     // starts before the file is parsed, so that the picture decodes meanwhile.
     // The parsed file decides: a pack read on a wrong guess is dropped.
     std::unique_ptr<TexturePackRead> pack;
-    const QString guess = guessImageName(bytes);
-    if (!guess.isEmpty() && isPlainFileName(guess) && QFileInfo(folder + guess).isFile()) {
-        hooks.readingTexturePack(folder + guess);
-        pack = std::make_unique<TexturePackRead>(folder + guess, hooks.textureReading());
+    const QString gfxGuess = guessElementText(bytes, "gfx_file");
+    if (!gfxGuess.isEmpty() &&
+        packIsInFolder(folder, gfxGuess, guessElementText(bytes, "def_file"))) {
+        hooks.readingTexturePack(folder + gfxGuess);
+        pack = std::make_unique<TexturePackRead>(folder + gfxGuess, hooks.textureReading());
     }
 
     auto document = std::make_unique<XmlDocument>(

@@ -12,6 +12,17 @@ QCollator animationCollator() {
     return collator;
 }
 
+// The sorted order: stable, so entries that compare equal keep their order.
+// (Sort keys would be quicker, but do not always follow the collator's
+// letter case setting.)
+void sortStably(std::vector<AnimationList::Entry>& entries) {
+    const QCollator collator = animationCollator();
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const AnimationList::Entry& a, const AnimationList::Entry& b) {
+                         return collator.compare(a.text, b.text) < 0;
+                     });
+}
+
 } // namespace
 
 void AnimationList::setSorted(bool sorted) {
@@ -20,11 +31,8 @@ void AnimationList::setSorted(bool sorted) {
     sorted_ = sorted;
     if (!sorted_ || count() < 2)
         return;
-    const QCollator collator = animationCollator();
     std::vector<Entry> entries = std::move(mutableEntries());
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        return collator.compare(a.text, b.text) < 0;
-    });
+    sortStably(entries);
     replaceAll(std::move(entries));
 }
 
@@ -45,21 +53,15 @@ int AnimationList::add(QString text, std::unique_ptr<tAnimInfo> animation) {
 void AnimationList::addAll(std::vector<Entry> added) {
     if (added.empty())
         return;
-    std::vector<Entry> entries = swapEntries({});
+    std::vector<Entry> entries = std::move(mutableEntries());
     entries.reserve(entries.size() + added.size());
     for (Entry& entry : added)
         entries.push_back(std::move(entry));
-    if (sorted_ && entries.size() > 1) {
-        // Adding one by one puts each entry after every entry that compares
-        // equal to it: a stable sort of the entries that were there (already
-        // in order) followed by the new ones gives the same order. (Sort keys
-        // would be quicker, but do not always follow the collator's letter
-        // case setting.)
-        const QCollator collator = animationCollator();
-        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-            return collator.compare(a.text, b.text) < 0;
-        });
-    }
+    // Adding one by one puts each entry after every entry that compares equal
+    // to it: a stable sort of the entries that were there (already in order)
+    // followed by the new ones gives the same order.
+    if (sorted_ && entries.size() > 1)
+        sortStably(entries);
     replaceAll(std::move(entries));
 }
 

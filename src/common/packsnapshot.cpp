@@ -7,12 +7,17 @@
 
 TexturePackRead::TexturePackRead(const QString& imagePath, TextureReading reading)
     : imagePath_(imagePath), definitionPath_(replaceExtension(imagePath, QStringLiteral(".txt"))) {
+    // Each thread touches no widget and no model.
     if (reading == TextureReading::HeaderOnly)
-        header_ = std::async(std::launch::async, [path = imagePath_] { readTextureHeader(path); });
+        picture_ = std::async(std::launch::async, [path = imagePath_] {
+            readTextureHeader(path);
+            return QImage();
+        });
     else
-        decoding_.emplace(imagePath_);
-    // The definition's read keeps its error; it is told when the entries are
-    // put in place, after the picture's, so the image's error comes first.
+        picture_ =
+            std::async(std::launch::async, [path = imagePath_] { return loadTextureImage(path); });
+    // The definition's read keeps its error; it is told after the picture's,
+    // so the image's error comes first.
     reading_ = std::async(std::launch::async,
                           [path = definitionPath_] { return readDefinitionEntries(path); });
 }
@@ -25,32 +30,27 @@ DefinitionRead& TexturePackRead::definition() {
 
 const std::vector<SpriteList::Entry>* TexturePackRead::sprites() {
     const DefinitionRead& read = definition();
-    return read.opened && !read.error ? &read.entries : nullptr;
+    return read.error ? nullptr : &read.entries;
 }
 
 TexturePackSnapshot TexturePackRead::finish(QString* failedFile) {
-    const auto failed = [failedFile](const QString& file) {
-        if (failedFile)
-            *failedFile = file;
+    const auto failing = [failedFile](const QString& file, const auto& read) {
+        try {
+            read();
+        } catch (const FrameloError&) {
+            if (failedFile)
+                *failedFile = file;
+            throw;
+        }
     };
     TexturePackSnapshot pack;
-    try {
-        if (decoding_)
-            pack.texture = decoding_->take();
-        else
-            header_.get();
-    } catch (const FrameloError&) {
-        failed(imagePath_);
-        throw;
-    }
-    SpriteList sprites;
-    try {
-        applyDefinition(std::move(definition()), sprites);
-    } catch (const FrameloError&) {
-        failed(definitionPath_);
-        throw;
-    }
-    pack.sprites = sprites.swapEntries({});
+    failing(imagePath_, [&] { pack.texture = picture_.get(); });
+    DefinitionRead& read = definition();
+    failing(definitionPath_, [&] {
+        if (read.error)
+            std::rethrow_exception(read.error);
+    });
+    pack.sprites = std::move(read.entries);
     return pack;
 }
 

@@ -53,8 +53,7 @@ private:
 
     QString imagePath_;
     QString definitionPath_;
-    std::optional<TextureDecoding> decoding_;
-    std::future<void> header_;
+    std::future<QImage> picture_; // null when only the header is read
     std::future<DefinitionRead> reading_;
     std::optional<DefinitionRead> definition_;
 };

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -319,11 +318,12 @@ private:
                 plain ? index_.find(plain) : index_.find(XmlDocument::text(node).toUtf8());
             if (sprite < 0) {
                 if (report_) {
+                    const QString frameName = XmlDocument::text(node);
                     report_->droppedFrames
                         << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such "
                                           "sprite")
-                               .arg(XmlDocument::text(node), animName);
-                    report_->removed.add(animName, XmlDocument::text(node));
+                               .arg(frameName, animName);
+                    report_->removed.add(animName, frameName);
                 }
                 continue;
             }
@@ -382,6 +382,8 @@ void readPart(AnimationPart& part, const XmlDocument& document, const QString& f
 // parsed elements point into the file's bytes, so the distance between two
 // is the size of the first.
 std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
+    if (parts < 2)
+        return {};
     std::vector<pugi::xml_node> nodes;
     for (pugi::xml_node node = first; node; node = nextNode(node)) {
         // Anything but an element ends the run: the last part reads up to it
@@ -391,7 +393,7 @@ std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
         nodes.push_back(node);
     }
     std::vector<pugi::xml_node> starts;
-    if (nodes.size() < 2 || parts < 2)
+    if (nodes.size() < 2)
         return starts;
     const char* const begin = nodes.front().name();
     const auto size = size_t(nodes.back().name() - begin);

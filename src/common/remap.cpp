@@ -138,6 +138,10 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapReco
         *record = RemapRecord();
         record->animations_ = &animations;
     }
+    // Opening a pack or a project applies it before there is any frame: no
+    // look-up table to build.
+    if (animations.isEmpty())
+        return false;
     const SpriteFinder finder(sprites);
     bool changed = false;
     std::vector<int> removals;

@@ -227,7 +227,8 @@ DefinitionRead readDefinitionEntries(const QString& path) {
     return read;
 }
 
-void applyDefinition(DefinitionRead read, SpriteList& sprites) {
+void readDefinitionFile(const QString& path, SpriteList& sprites) {
+    DefinitionRead read = readDefinitionEntries(path);
     if (!read.opened)
         std::rethrow_exception(read.error);
     // The lines before a bad one stay listed, so the user sees how far the
@@ -235,22 +236,6 @@ void applyDefinition(DefinitionRead read, SpriteList& sprites) {
     sprites.replaceAll(std::move(read.entries));
     if (read.error)
         std::rethrow_exception(read.error);
-}
-
-void readDefinitionFile(const QString& path, SpriteList& sprites) {
-    applyDefinition(readDefinitionEntries(path), sprites);
-}
-
-TextureDecoding::TextureDecoding(const QString& path)
-    : result_(std::async(std::launch::async, [path] { return loadTextureImage(path); })) {}
-
-TextureDecoding::~TextureDecoding() {
-    if (result_.valid())
-        result_.wait();
-}
-
-QImage TextureDecoding::take() {
-    return result_.get();
 }
 
 namespace {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <future>
 #include <vector>
 
 // The field of `Text` numbered `Index` (from 1), fields being delimited by the
@@ -44,27 +43,6 @@ struct DefinitionRead {
 };
 // Reads the definition file; never throws what the file is at fault for.
 DefinitionRead readDefinitionEntries(const QString& path);
-// Does to `sprites` what readDefinitionFile does with the file read ahead:
-// throws a file that could not be read before anything changes; otherwise
-// replaces the content, then throws the bad line's error.
-void applyDefinition(DefinitionRead read, SpriteList& sprites);
-
-// Decodes a texture image (loadTextureImage) on a second thread, so that the
-// definition file and a project's XML are read meanwhile. take() waits for
-// the picture, or throws the decoder's error; the destructor waits too, so no
-// work outlives its owner. The thread touches no widget and no model.
-class TextureDecoding {
-public:
-    explicit TextureDecoding(const QString& path);
-    ~TextureDecoding();
-    TextureDecoding(const TextureDecoding&) = delete;
-    TextureDecoding& operator=(const TextureDecoding&) = delete;
-    QImage take();
-
-private:
-    std::future<QImage> result_;
-};
-
 // Decodes the texture image (any size the allocation limit allows), kept in
 // the decoder's four-byte format (ARGB32 or RGB32 for a PNG) or converted to
 // ARGB32 when the decoder gives another. Throws

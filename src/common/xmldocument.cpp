@@ -144,6 +144,18 @@ bool attributeNameLess(const char* a, const char* b) {
     return qa < qb;
 }
 
+// Stable, and for a handful (every element of a normal file) an insertion
+// sort, without the buffer a merge sort allocates.
+template <class T, class Less> void sortFew(std::vector<T>& items, Less less) {
+    if (items.size() > 16) {
+        std::stable_sort(items.begin(), items.end(), less);
+        return;
+    }
+    for (size_t i = 1; i < items.size(); ++i)
+        for (size_t j = i; j > 0 && less(items[j], items[j - 1]); --j)
+            std::swap(items[j], items[j - 1]);
+}
+
 // The node after `n` in document order among the nodes inside `top`, or a
 // null node: depth first without recursion, however deep a file nests.
 pugi::xml_node nextInTree(pugi::xml_node n, pugi::xml_node top) {
@@ -356,7 +368,7 @@ int XmlDocument::lineOf(pugi::xml_node node) const {
     }
 }
 
-void XmlDocument::checkTree() const {
+void XmlDocument::checkTree() {
     // The document's own children: one element, white space, comments and
     // processing instructions.
     pugi::xml_node root;
@@ -384,7 +396,7 @@ void XmlDocument::checkTree() const {
     }
     if (!root)
         fail(QStringLiteral("there is no document element"), 0);
-    const_cast<XmlDocument*>(this)->root_ = root;
+    root_ = root;
 
     const auto checkValue = [&](const char* s, bool attribute, pugi::xml_node owner) {
         for (const char* c = s; *c; ++c) {
@@ -422,13 +434,7 @@ void XmlDocument::checkTree() const {
             checkValue(n.value(), false, n);
             // Duplicate names: next to each other once sorted.
             if (names.size() > 1) {
-                if (names.size() > 16) {
-                    std::sort(names.begin(), names.end(), attributeNameLess);
-                } else {
-                    for (size_t i = 1; i < names.size(); ++i)
-                        for (size_t j = i; j > 0 && attributeNameLess(names[j], names[j - 1]); --j)
-                            std::swap(names[j], names[j - 1]);
-                }
+                sortFew(names, attributeNameLess);
                 for (size_t i = 1; i < names.size(); ++i)
                     if (std::strcmp(names[i - 1], names[i]) == 0)
                         fail(QStringLiteral("the attribute \"%1\" is given twice (line %2)")
@@ -467,16 +473,7 @@ void XmlDocument::sortedAttributes(pugi::xml_node element, std::vector<pugi::xml
     out.clear();
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
         out.push_back(a);
-    const auto less = [](const pugi::xml_attribute& a, const pugi::xml_attribute& b) {
+    sortFew(out, [](const pugi::xml_attribute& a, const pugi::xml_attribute& b) {
         return attributeNameLess(a.name(), b.name());
-    };
-    if (out.size() > 16) {
-        std::stable_sort(out.begin(), out.end(), less);
-        return;
-    }
-    // A handful (every element of a normal file): insertion sort, stable and
-    // without the buffer a merge sort allocates.
-    for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && less(out[j], out[j - 1]); --j)
-            std::swap(out[j], out[j - 1]);
+    });
 }

@@ -51,7 +51,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& why, int line) const;
     void indexLines();
-    void checkTree() const;
+    void checkTree();
     int lineOfOffset(size_t offset) const;
     int columnOfOffset(size_t offset) const;
     // The offset of `p` in the buffer, or -1 when it does not point into it.

@@ -2,6 +2,8 @@
 
 #include "frameloerror.h"
 
+#include <QStringEncoder>
+
 #include <charconv>
 
 namespace {
@@ -30,54 +32,29 @@ const char* referenceFor(char16_t c, bool inAttribute) {
     }
 }
 
-// UTF-8 of one character: `c`, or the pair it starts with `next`. A lone
-// surrogate (which requireXmlSafe refuses) is written as U+FFFD. Returns the
-// UTF-16 units used.
-int appendUtf8(QByteArray& out, char16_t c, const char16_t* next, const char16_t* end) {
-    char bytes[4];
-    int length = 0;
-    int used = 1;
-    char32_t code = c;
-    if (QChar::isHighSurrogate(c) && next < end && QChar::isLowSurrogate(*next)) {
-        code = QChar::surrogateToUcs4(c, *next);
-        used = 2;
-    } else if (QChar::isSurrogate(c)) {
-        code = 0xFFFD;
-    }
-    if (code < 0x80) {
-        bytes[length++] = char(code);
-    } else if (code < 0x800) {
-        bytes[length++] = char(0xC0 | (code >> 6));
-        bytes[length++] = char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        bytes[length++] = char(0xE0 | (code >> 12));
-        bytes[length++] = char(0x80 | ((code >> 6) & 0x3F));
-        bytes[length++] = char(0x80 | (code & 0x3F));
-    } else {
-        bytes[length++] = char(0xF0 | (code >> 18));
-        bytes[length++] = char(0x80 | ((code >> 12) & 0x3F));
-        bytes[length++] = char(0x80 | ((code >> 6) & 0x3F));
-        bytes[length++] = char(0x80 | (code & 0x3F));
-    }
-    out.append(bytes, length);
-    return used;
+// Appends `run` as UTF-8, straight into `out`'s buffer.
+void appendUtf8(QByteArray& out, QStringView run) {
+    if (run.isEmpty())
+        return;
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const qsizetype before = out.size();
+    out.resize(before + utf8.requiredSpace(run.size()));
+    char* end = utf8.appendToBuffer(out.data() + before, run);
+    out.truncate(end - out.constData());
 }
 
-void appendEscaped(QByteArray& out, const QString& value, bool inAttribute) {
-    const auto* p = reinterpret_cast<const char16_t*>(value.constData());
-    const char16_t* const end = p + value.size();
-    while (p < end) {
-        const char16_t c = *p;
-        if (const char* reference = referenceFor(c, inAttribute)) {
+// Runs of characters that stand as they are go out in one piece; the
+// characters XML needs written as references go out as those.
+void appendEscaped(QByteArray& out, QStringView value, bool inAttribute) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (const char* reference = referenceFor(value[i].unicode(), inAttribute)) {
+            appendUtf8(out, value.sliced(start, i - start));
             out += QByteArrayView(reference);
-            ++p;
-        } else if (c < 0x80) {
-            out += char(c);
-            ++p;
-        } else {
-            p += appendUtf8(out, c, p + 1, end);
+            start = i + 1;
         }
     }
+    appendUtf8(out, value.sliced(start));
 }
 
 } // namespace

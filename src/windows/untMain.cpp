@@ -43,12 +43,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-QAction* makeAction(QMenu* menu, const char* name, const QString& text) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
 // Design geometry, widened where the platform's text needs more room.
 QRect fit(QWidget* widget, int x, int y, int w, int h) {
     return QRect(x, y, std::max(w, widget->sizeHint().width()), h);

@@ -47,7 +47,7 @@ void TfrmMain::lstFramesClick() {
     if (!frame)
         return;
     stopPlayback();
-    CurrentFrame = frame;
+    imagePreview->showRow(row);
     setSilently(chkFlipX, frame->FlipX);
     setSilently(chkFlipY, frame->FlipY);
     const bool isStopFrame = row == animation->StopOnFrame;
@@ -58,7 +58,6 @@ void TfrmMain::lstFramesClick() {
     // Not silent: the speed box writes the same value back and sets the
     // interval of the stopped timer.
     edtSpeed->setValue(animation->Speed);
-    imagePreview->update();
 }
 
 void TfrmMain::lstFramesMouseDown(QPoint point) {

@@ -29,9 +29,7 @@ const QString stopCaption = QStringLiteral("Stop");
 void TfrmMain::buildPreviewMenu() {
     mnuView->addSeparator();
     const auto add = [this](const char* name, const QString& text) {
-        QAction* action = mnuView->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        return action;
+        return makeAction(mnuView, name, text);
     };
     mnuZoomIn = add("mnuZoomIn", QStringLiteral("Zoom In"));
     mnuZoomIn->setShortcuts(

@@ -31,8 +31,8 @@ void TfrmMain::buildViewMenu() {
     mnuShowTemplatesExplorer->setObjectName(QStringLiteral("mnuShowTemplatesExplorer"));
 
     mnuView->addSeparator();
-    mnuAutoReload = mnuView->addAction(QStringLiteral("Reload Texture Pack Automatically"));
-    mnuAutoReload->setObjectName(QStringLiteral("mnuAutoReload"));
+    mnuAutoReload =
+        makeAction(mnuView, "mnuAutoReload", QStringLiteral("Reload Texture Pack Automatically"));
     mnuAutoReload->setCheckable(true);
     // On unless the user switched it off; a settings file that cannot be
     // read gives the default.

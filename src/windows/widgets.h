@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QItemSelectionModel;
 class QMenu;
 
@@ -16,6 +17,10 @@ class QMenu;
 // selection's ranges: Qt's own row queries cost one pass over every range
 // per row, too slow for scattered selections in long lists.
 std::vector<int> selectedRowsAscending(const QItemSelectionModel& selection);
+
+// Adds an entry to `menu`, named `name` so that tests and the window's own
+// code find it.
+QAction* makeAction(QMenu* menu, const char* name, const QString& text);
 
 // Brings an open window to the front, out of the minimised state. Showing it
 // again would rebuild it.

@@ -329,6 +329,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The frames-removed box: the report, then `afterwards` (with %1 for
+    // "it" or "them"); nothing when none were removed.
+    void showRemoved(const RemovedFramesReport& removed, const QString& afterwards);
     void buildControls();
     void buildMenus();
     void buildViewMenu();

@@ -101,19 +101,18 @@ void TfrmMain::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
         lstFramesClick();
     }
 
-    if (!removed.isEmpty())
-        prompts_.message(removed.text() +
-                             QStringLiteral("\n\nEdit > Undo Reload Texture Pack brings %1 back.")
-                                 .arg(framesPronoun(removed)),
-                         removedTitle, PromptButtons::Ok, PromptIcon::Information);
+    showRemoved(removed, QStringLiteral("Edit > Undo Reload Texture Pack brings %1 back."));
 }
 
 void TfrmMain::showRemovedOnOpen(const RemovedFramesReport& removed) {
+    showRemoved(removed, QStringLiteral("The project file keeps %1 until the project is saved."));
+}
+
+void TfrmMain::showRemoved(const RemovedFramesReport& removed, const QString& afterwards) {
     if (removed.isEmpty())
         return;
-    prompts_.message(removed.text() +
-                         QStringLiteral("\n\nThe project file keeps %1 until the project is saved.")
-                             .arg(framesPronoun(removed)),
+    prompts_.message(removed.text() + QStringLiteral("\n\n") +
+                         afterwards.arg(framesPronoun(removed)),
                      removedTitle, PromptButtons::Ok, PromptIcon::Information);
 }
 
@@ -146,7 +145,8 @@ void TfrmMain::packFilesSettled() {
     followPackOnDisk();
     TexturePackWatcher& watcher = *packWatcher();
     const QString imagePath = packImagePath();
-    if (watcher.files().isEmpty() || watcher.files().constFirst() != imagePath)
+    // Following the pack just now, the watcher holds its files or none.
+    if (watcher.files().isEmpty())
         return;
     if (busyForReload()) {
         watcher.postpone();

@@ -25,11 +25,9 @@ void TfrmMain::buildViewMenu() {
     mnuView = new QMenu(QStringLiteral("View"), this);
     mnuView->setObjectName(QStringLiteral("mnuView"));
     menuBar()->insertMenu(mnuHelp->menuAction(), mnuView);
-    mnuShowExplorer = mnuView->addAction(QStringLiteral("Sprite Explorer"));
-    mnuShowExplorer->setObjectName(QStringLiteral("mnuShowExplorer"));
-    mnuShowTemplatesExplorer = mnuView->addAction(QStringLiteral("Animations Templates Explorer"));
-    mnuShowTemplatesExplorer->setObjectName(QStringLiteral("mnuShowTemplatesExplorer"));
-
+    mnuShowExplorer = makeAction(mnuView, "mnuShowExplorer", QStringLiteral("Sprite Explorer"));
+    mnuShowTemplatesExplorer = makeAction(mnuView, "mnuShowTemplatesExplorer",
+                                          QStringLiteral("Animations Templates Explorer"));
     mnuView->addSeparator();
     mnuAutoReload =
         makeAction(mnuView, "mnuAutoReload", QStringLiteral("Reload Texture Pack Automatically"));

@@ -26,7 +26,6 @@ public:
 
     // Puts the surface into `area` as its resizable widget.
     void placeIn(QScrollArea* area);
-    QScrollArea* scrollArea() const { return area_; }
 
     int zoomChoice() const { return choices_.zoom; }
     // The factor in use: the choice, or the Fit factor worked out now.

@@ -2,7 +2,6 @@
 #include "support/filebytes.h"
 #include "texturepack.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>

@@ -51,6 +51,11 @@ inline QString spriteLine(const QString& name, int x, int y, int w, int h) {
     return QStringLiteral("%1,%2,%3,%4,%5,0,0,0,0").arg(name).arg(x).arg(y).arg(w).arg(h);
 }
 
+// Four 8 x 8 sprites side by side along the top of a coordinate image.
+inline const QStringList fourSprites{
+    spriteLine("walk_1", 0, 0, 8, 8), spriteLine("walk_2", 8, 0, 8, 8),
+    spriteLine("walk_3", 16, 0, 8, 8), spriteLine("jump_1", 24, 0, 8, 8)};
+
 // Opens the pack as the New command's second half does (labels, pack path).
 inline void openPack(EditorFixture& fixture, const QString& txtPath) {
     fixture.prompts.files.push_back(txtPath);

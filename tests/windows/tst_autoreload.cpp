@@ -14,7 +14,6 @@
 #include "widgets.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -37,9 +36,6 @@ constexpr int TakeUpMs = 15000;
 // How long nothing more may happen after a change was taken up: longer than
 // the quiet time and a retry together.
 constexpr int QuietMs = 2000;
-
-const QStringList fourSprites{spriteLine("walk_1", 0, 0, 8, 8), spriteLine("walk_2", 8, 0, 8, 8),
-                              spriteLine("walk_3", 16, 0, 8, 8), spriteLine("jump_1", 24, 0, 8, 8)};
 
 QByteArray definitionBytes(const QStringList& lines) {
     return (lines.join(u'\n') + u'\n').toUtf8();

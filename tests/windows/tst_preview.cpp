@@ -92,14 +92,19 @@ private slots:
         QTest::addColumn<bool>("flipX");
         QTest::addColumn<bool>("flipY");
         QTest::addColumn<int>("zoom");
-        QTest::newRow("40 x 30") << 40 << 30 << false << false << 1;
-        QTest::newRow("41 wide") << 41 << 30 << false << false << 1;
-        QTest::newRow("300 wide: the pane scrolls") << 300 << 30 << false << false << 1;
-        QTest::newRow("flip x") << 40 << 30 << true << false << 1;
-        QTest::newRow("flip y") << 40 << 30 << false << true << 1;
-        QTest::newRow("both flips: half a turn") << 40 << 30 << true << true << 1;
-        QTest::newRow("3x flip x") << 40 << 30 << true << false << 3;
-        QTest::newRow("8x: the pane scrolls") << 40 << 30 << false << true << 8;
+        // Where the frame's corner stands on the 240 x 244 pane; (-1, -1)
+        // where the surface grows past the pane and the frame is centred on it.
+        QTest::addColumn<QPoint>("corner");
+        const QPoint grown(-1, -1);
+        QTest::newRow("40 x 30") << 40 << 30 << false << false << 1 << QPoint(100, 107);
+        QTest::newRow("41 wide") << 41 << 30 << false << false << 1 << QPoint(100, 107);
+        QTest::newRow("300 wide: the pane scrolls") << 300 << 30 << false << false << 1 << grown;
+        QTest::newRow("flip x") << 40 << 30 << true << false << 1 << QPoint(100, 107);
+        QTest::newRow("flip y") << 40 << 30 << false << true << 1 << QPoint(100, 107);
+        QTest::newRow("both flips: half a turn")
+            << 40 << 30 << true << true << 1 << QPoint(100, 107);
+        QTest::newRow("3x flip x") << 40 << 30 << true << false << 3 << QPoint(60, 77);
+        QTest::newRow("8x: the pane scrolls") << 40 << 30 << false << true << 8 << grown;
     }
 
     // The preview in the window: the frame at the zoom, mirrored and centred
@@ -111,6 +116,7 @@ private slots:
         QFETCH(bool, flipX);
         QFETCH(bool, flipY);
         QFETCH(int, zoom);
+        QFETCH(QPoint, corner);
 
         editor.reset(); // an editor without a pack
         EditorFixture own;
@@ -156,6 +162,8 @@ private slots:
             QCOMPARE(bar->value(), (bar->minimum() + bar->maximum()) / 2);
 
         const QPoint origin = centredOrigin(drawn.size(), zoomed.width(), zoomed.height());
+        if (corner != QPoint(-1, -1))
+            QCOMPARE(origin, corner);
         const QRect frameRect(origin, zoomed);
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {

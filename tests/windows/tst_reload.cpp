@@ -24,9 +24,6 @@ using namespace packfixture;
 
 namespace {
 
-const QStringList fourSprites{spriteLine("walk_1", 0, 0, 8, 8), spriteLine("walk_2", 8, 0, 8, 8),
-                              spriteLine("walk_3", 16, 0, 8, 8), spriteLine("jump_1", 24, 0, 8, 8)};
-
 // An editor with a 64 x 16 pack of the four sprites above open, and model
 // testers on every list the reload changes.
 struct ReloadEditor {

@@ -1,4 +1,5 @@
 #include "support/editorfixture.h"
+#include "support/filebytes.h"
 #include "untTexturePack.h"
 #include "widgets.h"
 
@@ -157,12 +158,7 @@ void tst_TexturePackWindow::brokenInput_data() {
     QTest::addColumn<QString>("message");
     QImage image(4, 4, QImage::Format_RGBA8888);
     image.fill(Qt::blue);
-    QByteArray good;
-    {
-        QBuffer buffer(&good);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
+    const QByteArray good = pngBytes(image);
     QTest::newRow("truncated png") << good.left(good.size() / 2) << QByteArray("a,0,0,1,1,0,0,0,0")
                                    << "Unable to load texture";
     QTest::newRow("eight fields") << good << QByteArray("a,0,0,1,1,0,0,0,0\nb,0,0,1,1,0,0,0\n")

@@ -111,6 +111,14 @@ void tst_WindowLayout::viewMenu() {
     QCOMPARE(m.findChild<QAction*>("mnuAutoReload")->text(),
              QString("Reload Texture Pack Automatically"));
     QVERIFY(m.mnuView->actions().contains(m.mnuAutoReload));
+    // The whole menu, in order; an empty text is a separator.
+    QStringList entries;
+    for (const QAction* action : m.mnuView->actions())
+        entries << action->text();
+    QCOMPARE(entries, QStringList({"Sprite Explorer", "Animations Templates Explorer", "",
+                                   "Reload Texture Pack Automatically", "", "Zoom In", "Zoom Out",
+                                   "Actual Size", "Checkerboard", "Onion Skin", "",
+                                   "Previous Frame", "Next Frame"}));
     // On by default, and an option rather than a command.
     QVERIFY(m.mnuAutoReload->isCheckable());
     QVERIFY(m.mnuAutoReload->isChecked());

@@ -1,6 +1,7 @@
 #include "fileio.h"
 
 #include "frameloerror.h"
+#include "largepages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,7 @@ QByteArray readFileBytes(const QString& path, qint64 limit) {
             throw tooLarge();
         if (size > 0) {
             bytes.resize(size);
+            preferLargePages(bytes.data(), size_t(size));
             const qint64 got = file.read(bytes.data(), size);
             if (got < 0)
                 throw unableToOpen(path);
@@ -63,9 +65,36 @@ QByteArray readFileBytes(const QString& path, qint64 limit) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    writeFileAtomically(path, [&](const ByteSink& sink) { sink(bytes); });
+}
+
+void writeFileAtomically(const QString& path, const std::function<void(const ByteSink&)>& produce) {
     QSaveFile file(path);
     // A QSaveFile left uncommitted removes its temporary file.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
         throw unableToCreate(path);
+    produce([&](QByteArrayView piece) {
+        if (file.write(piece.data(), piece.size()) != piece.size())
+            throw unableToCreate(path);
+    });
+    if (!file.flush() || !file.commit())
+        throw unableToCreate(path);
+}
+
+PieceWriter::PieceWriter(const ByteSink& sink) : sink_(sink) {
+    // A piece may run past its size by the one part written last.
+    bytes_.reserve(PieceBytes + PieceBytes / 4);
+}
+
+void PieceWriter::flush() {
+    if (bytes_.isEmpty())
+        return;
+    sink_(bytes_);
+    bytes_.resize(0);
+}
+
+QByteArray gatherPieces(const std::function<void(const ByteSink&)>& write) {
+    QByteArray all;
+    write([&](QByteArrayView piece) { all += piece; });
+    return all;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <QtGlobal>
+
+#include <functional>
 
 // The most any one file the program reads may hold: a pack definition, a
 // project, the templates script, the settings file.
@@ -22,3 +25,35 @@ QString describeByteCount(qint64 bytes);
 // takes the file's place once everything is written and flushed. Throws
 // unableToCreate(path) when anything fails; the old file then stays intact.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Takes the bytes of a file in pieces, in order.
+using ByteSink = std::function<void(QByteArrayView)>;
+
+// As above, with the bytes handed over by `produce` in pieces, so that a large
+// file is never held whole in memory. An exception from `produce` leaves any
+// old file as it was.
+void writeFileAtomically(const QString& path, const std::function<void(const ByteSink&)>& produce);
+
+// Gathers a document's bytes and hands them to a sink a piece at a time: the
+// writer appends to bytes() and calls pass() at each point where the document
+// may be cut, and finish() at its end.
+class PieceWriter {
+public:
+    explicit PieceWriter(const ByteSink& sink);
+    QByteArray& bytes() { return bytes_; }
+    void pass() {
+        if (bytes_.size() >= PieceBytes)
+            flush();
+    }
+    void finish() { flush(); }
+
+private:
+    static constexpr qsizetype PieceBytes = qsizetype(1) << 20;
+    void flush();
+
+    const ByteSink& sink_;
+    QByteArray bytes_;
+};
+
+// All the pieces `write` hands to its sink, in one array.
+QByteArray gatherPieces(const std::function<void(const ByteSink&)>& write);

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -197,24 +196,96 @@ void requireAttributes(const XmlDocument& document, pugi::xml_node node, size_t 
 
 // Sprites by the UTF-8 bytes of their names, so that a frame name is looked up
 // as it stands in the file, without a string made for it; the first sprite of
-// a name wins, as a scan from the first entry finds it.
+// a name wins, as a scan from the first entry finds it. An open-addressed
+// table of small slots over one block of names: a look-up touches few cache
+// lines, which is what a project of random frames over a large pack waits on.
 class SpriteBytesIndex {
 public:
     explicit SpriteBytesIndex(const std::vector<SpriteList::Entry>& sprites) {
-        positions_.reserve(qsizetype(sprites.size()));
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            QByteArray name = sprites[i].object->SpriteName.toUtf8();
-            if (!positions_.contains(name))
-                positions_.insert(std::move(name), int(i));
+        size_t capacity = 16;
+        while (capacity < sprites.size() * 2)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (const SpriteList::Entry& entry : sprites) {
+            const QByteArray name = entry.object->SpriteName.toUtf8();
+            // A name holding a zero byte cannot stand in an XML text.
+            if (name.contains('\0'))
+                continue;
+            const uint64_t hash = hashBytes(name.constData(), size_t(name.size()));
+            Slot* slot = probe(hash, name.constData(), size_t(name.size()));
+            if (slot->item)
+                continue;
+            slot->tag = uint32_t(hash >> 32);
+            slot->offset = uint32_t(names_.size());
+            slot->item = entry.object.get();
+            names_.insert(names_.end(), name.constData(), name.constData() + name.size() + 1);
         }
     }
-    int find(const char* name) const {
-        return find(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
+    // A name to look up, hashed; a null name is none.
+    struct Key {
+        const char* name = nullptr;
+        size_t length = 0;
+        uint64_t hash = 0;
+    };
+    Key key(const char* name) const {
+        const size_t length = std::strlen(name);
+        return Key{name, length, hashBytes(name, length)};
     }
-    int find(const QByteArray& name) const { return positions_.value(name, -1); }
+    // Fetches ahead what a look-up of `key` reads: its first slot, then the
+    // name and sprite that slot holds.
+    void prefetchSlot(const Key& key) const {
+        if (key.name)
+            __builtin_prefetch(&slots_[size_t(key.hash) & mask_]);
+    }
+    void prefetchEntry(const Key& key) const {
+        if (!key.name)
+            return;
+        const Slot& slot = slots_[size_t(key.hash) & mask_];
+        if (slot.item) {
+            __builtin_prefetch(names_.data() + slot.offset);
+            __builtin_prefetch(slot.item);
+        }
+    }
+    const tSpriteListITEM* find(const Key& key) const {
+        return probe(key.hash, key.name, key.length)->item;
+    }
+    const tSpriteListITEM* find(const QByteArray& name) const {
+        if (name.contains('\0'))
+            return nullptr;
+        return find(Key{name.constData(), size_t(name.size()),
+                        hashBytes(name.constData(), size_t(name.size()))});
+    }
 
 private:
-    QHash<QByteArray, int> positions_;
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t offset = 0;
+        const tSpriteListITEM* item = nullptr;
+    };
+
+    static uint64_t hashBytes(const char* bytes, size_t length) {
+        uint64_t hash = 0xcbf29ce484222325u ^ length;
+        for (size_t i = 0; i < length; ++i)
+            hash = (hash ^ uint8_t(bytes[i])) * 0x100000001b3u;
+        return hash ^ (hash >> 29);
+    }
+    // The slot holding `name`, or the empty slot where it would go.
+    Slot* probe(uint64_t hash, const char* name, size_t length) const {
+        const uint32_t tag = uint32_t(hash >> 32);
+        for (size_t i = size_t(hash) & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            // Names stand back to back, each ending in a zero byte: the
+            // comparison takes in that byte, so a longer name never matches
+            // a prefix; it stays inside the block.
+            if (!slot.item || (slot.tag == tag && slot.offset + length < names_.size() &&
+                               std::memcmp(names_.data() + slot.offset, name, length + 1) == 0))
+                return const_cast<Slot*>(&slot);
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<char> names_;
+    size_t mask_ = 0;
 };
 
 // The text of the first `element` in the first bytes of a project file, read
@@ -252,10 +323,9 @@ const char* plainText(pugi::xml_node element) {
 class AnimationReader {
 public:
     AnimationReader(const XmlDocument& document, const QString& fileName,
-                    const std::vector<SpriteList::Entry>& sprites, const SpriteBytesIndex& index,
-                    LoadReport* report)
-        : document_(document), fileName_(fileName), sprites_(sprites), index_(index),
-          integer_(document, fileName), report_(report) {}
+                    const SpriteBytesIndex& index, LoadReport* report)
+        : document_(document), fileName_(fileName), index_(index), integer_(document, fileName),
+          report_(report) {}
 
     // Reads the ANIM elements from `first` up to `end` (exclusive; a null
     // node reads to the last) into `loaded`; what was read before a failure
@@ -306,17 +376,34 @@ public:
 
 private:
     void readFrames(pugi::xml_node anim, tAnimInfo& animation, const QString& animName) {
-        const pugi::xml_node first = anim.child("FRAME");
-        int count = 0;
-        for (pugi::xml_node node = first; node; node = node.next_sibling())
-            ++count;
-        animation.Frames.reserve(count);
-        for (pugi::xml_node node = first; node; node = nextNode(node)) {
+        // First every frame's name is hashed and the places its look-up will
+        // read are fetched ahead, one step for all frames of the animation
+        // before the next; then the frames are made in file order, with the
+        // errors and reports of one pass.
+        pending_.clear();
+        for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
+            const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
+            pending_.push_back(
+                PendingFrame{node, plain ? index_.key(plain) : SpriteBytesIndex::Key{}});
+            index_.prefetchSlot(pending_.back().key);
+        }
+        for (const PendingFrame& frame : pending_)
+            index_.prefetchEntry(frame.key);
+        for (PendingFrame& frame : pending_) {
+            frame.sprite = frame.key.name ? index_.find(frame.key) : nullptr;
+            // The name's reference count, which each frame takes a share of,
+            // stands just before its characters.
+            if (frame.sprite)
+                __builtin_prefetch(
+                    reinterpret_cast<const char*>(frame.sprite->SpriteName.constData()) - 16, 1);
+        }
+        animation.Frames.reserve(int(pending_.size()));
+        for (const PendingFrame& pending : pending_) {
+            const pugi::xml_node node = pending.node;
             requireElement(document_, node, QStringLiteral("FRAME"), fileName_);
-            const char* plain = plainText(node);
-            const int sprite =
-                plain ? index_.find(plain) : index_.find(XmlDocument::text(node).toUtf8());
-            if (sprite < 0) {
+            const tSpriteListITEM* sprite =
+                pending.key.name ? pending.sprite : index_.find(XmlDocument::text(node).toUtf8());
+            if (!sprite) {
                 if (report_) {
                     const QString frameName = XmlDocument::text(node);
                     report_->droppedFrames
@@ -332,21 +419,26 @@ private:
             const bool flipY = integer_(attributes_[1], node) != 0;
             // The frame's name equals its sprite's: both share the sprite's
             // string, so a frame holds no text of its own.
-            const tSpriteListITEM& item = *sprites_[size_t(sprite)].object;
-            auto frame = makeFrame(item, nextFrameId_++);
+            auto frame = makeFrame(*sprite, nextFrameId_++);
             frame->FlipX = flipX;
             frame->FlipY = flipY;
-            animation.Frames.append(item.SpriteName, std::move(frame));
+            animation.Frames.append(sprite->SpriteName, std::move(frame));
         }
     }
 
+    struct PendingFrame {
+        pugi::xml_node node;
+        SpriteBytesIndex::Key key;
+        const tSpriteListITEM* sprite = nullptr;
+    };
+
     const XmlDocument& document_;
     const QString& fileName_;
-    const std::vector<SpriteList::Entry>& sprites_;
     const SpriteBytesIndex& index_;
     const IntegerReader integer_;
     LoadReport* report_;
     std::vector<pugi::xml_attribute> attributes_;
+    std::vector<PendingFrame> pending_;
     int32_t nextFrameId_ = 0;
 };
 
@@ -366,9 +458,8 @@ struct AnimationPart {
 };
 
 void readPart(AnimationPart& part, const XmlDocument& document, const QString& fileName,
-              const std::vector<SpriteList::Entry>& sprites, const SpriteBytesIndex& index,
-              bool reporting, bool release) {
-    AnimationReader reader(document, fileName, sprites, index, reporting ? &part.report : nullptr);
+              const SpriteBytesIndex& index, bool reporting, bool release) {
+    AnimationReader reader(document, fileName, index, reporting ? &part.report : nullptr);
     try {
         reader.readAll(part.first, part.end, part.read.loaded, release);
     } catch (...) {
@@ -428,11 +519,10 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
     {
         std::vector<std::jthread> helpers;
         for (size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back([&, i] {
-                readPart(parts[i], document, fileName, sprites, index, reporting, false);
-            });
+            helpers.emplace_back(
+                [&, i] { readPart(parts[i], document, fileName, index, reporting, false); });
         // Alone on the tree, the one part frees it as it goes.
-        readPart(parts.front(), document, fileName, sprites, index, reporting, parts.size() == 1);
+        readPart(parts.front(), document, fileName, index, reporting, parts.size() == 1);
     }
 
     AnimationsRead all;
@@ -549,15 +639,14 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     return result;
 }
 
-QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
-                           const QString& defFile, bool sortAnimations) {
+namespace {
+
+void writeProject(const AnimationList& animations, const QString& gfxFile, const QString& defFile,
+                  bool sortAnimations, const ByteSink& sink) {
     requireXmlSafe(gfxFile);
     requireXmlSafe(defFile);
-    qsizetype frameCount = 0;
-    for (int a = 0; a < animations.count(); ++a)
-        frameCount += animations.object(a)->Frames.count();
-    QByteArray out;
-    out.reserve(frameCount * 64 + animations.count() * 128 + 512);
+    PieceWriter writer(sink);
+    QByteArray& out = writer.bytes();
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<BrevoFrameloProject>\n"
            "  <projectInfo version=\"1.00\">\n"
@@ -573,25 +662,36 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
         appendAnimStart(out, animations.text(a), anim, anim.StopOnFrame);
         if (anim.Frames.isEmpty()) {
             out += "\"/>\n";
-            continue;
+        } else {
+            out += "\">\n";
+            for (int f = 0; f < anim.Frames.count(); ++f) {
+                requireXmlSafe(anim.Frames.text(f));
+                appendFrameStart(out, *anim.Frames.object(f));
+                appendXmlText(out, anim.Frames.text(f));
+                out += "</FRAME>\n";
+            }
+            out += "  </ANIM>\n";
         }
-        out += "\">\n";
-        for (int f = 0; f < anim.Frames.count(); ++f) {
-            requireXmlSafe(anim.Frames.text(f));
-            appendFrameStart(out, *anim.Frames.object(f));
-            appendXmlText(out, anim.Frames.text(f));
-            out += "</FRAME>\n";
-        }
-        out += "  </ANIM>\n";
+        writer.pass();
     }
     out += "</BrevoFrameloProject>\n";
-    return out;
+    writer.finish();
+}
+
+} // namespace
+
+QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
+                           const QString& defFile, bool sortAnimations) {
+    return gatherPieces([&](const ByteSink& sink) {
+        writeProject(animations, gfxFile, defFile, sortAnimations, sink);
+    });
 }
 
 void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
                  const QString& defFile, bool sortAnimations) {
-    writeFileAtomically(fileName,
-                        projectDocument(project.Animations, gfxFile, defFile, sortAnimations));
+    writeFileAtomically(fileName, [&](const ByteSink& sink) {
+        writeProject(project.Animations, gfxFile, defFile, sortAnimations, sink);
+    });
     project.AnimProject.FileName = fileName;
     project.AnimProject.IsSaved = true;
 }

@@ -8,7 +8,9 @@
 
 #include <vector>
 
-QByteArray publishedDocument(const AnimationList& animations) {
+namespace {
+
+void writePublished(const AnimationList& animations, const ByteSink& sink) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
     // Each frame's number is kept in frame order for the second pass. Frames
@@ -44,8 +46,8 @@ QByteArray publishedDocument(const AnimationList& animations) {
         }
     }
 
-    QByteArray out;
-    out.reserve(usedFrames.size() + frameCount * 48 + animations.count() * 128 + 128);
+    PieceWriter writer(sink);
+    QByteArray& out = writer.bytes();
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<BREVOFRAMELO v=\"100\">\n";
     if (usedFrames.isEmpty()) {
@@ -70,13 +72,20 @@ QByteArray publishedDocument(const AnimationList& animations) {
             out += "</FRAME>\n";
         }
         out += "  </ANIM>\n";
+        writer.pass();
     }
     out += "</BREVOFRAMELO>\n";
-    return out;
+    writer.finish();
+}
+
+} // namespace
+
+QByteArray publishedDocument(const AnimationList& animations) {
+    return gatherPieces([&](const ByteSink& sink) { writePublished(animations, sink); });
 }
 
 void Export(const QString& FileName, const AnimationList& animations) {
-    writeFileAtomically(FileName, publishedDocument(animations));
+    writeFileAtomically(FileName, [&](const ByteSink& sink) { writePublished(animations, sink); });
 }
 
 QString publishTargetPath(const QString& chosen) {

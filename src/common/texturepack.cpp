@@ -2,6 +2,7 @@
 
 #include "fileio.h"
 #include "frameloerror.h"
+#include "largepages.h"
 
 #include <QByteArray>
 #include <QImageReader>
@@ -323,7 +324,7 @@ QImage largePageImage(QSize size, QImage::Format format) {
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return {};
-    madvise(memory, bytes, MADV_HUGEPAGE);
+    preferLargePages(memory, bytes);
     return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
                   unmapPixels, new MappedPixels{memory, bytes});
 #else

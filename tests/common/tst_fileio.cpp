@@ -15,6 +15,8 @@ private slots:
     void readsNoMoreThanTheLimit();
     void writes_data();
     void writes();
+    void writesInPieces();
+    void failureWhileWritingKeepsTheOldFile();
     void unwritablePathThrows_data();
     void unwritablePathThrows();
 };
@@ -116,6 +118,44 @@ void tst_FileIo::writes() {
     QCOMPARE(readBytes(path), bytes);
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my file.bfp"});
+}
+
+void tst_FileIo::writesInPieces() {
+    // About three pieces' worth of parts of every length from 1 to 97 bytes,
+    // handed on wherever a piece fills up: nothing lost, doubled or reordered.
+    const auto write = [](const ByteSink& sink) {
+        PieceWriter writer(sink);
+        for (int part = 0; part < 60000; ++part) {
+            writer.bytes() += QByteArray(part % 97 + 1, char('a' + part % 26));
+            writer.pass();
+        }
+        writer.finish();
+    };
+    QList<qsizetype> pieces;
+    const QByteArray all = gatherPieces([&](const ByteSink& sink) {
+        write([&](QByteArrayView piece) {
+            pieces << piece.size();
+            sink(piece);
+        });
+    });
+    QCOMPARE(all.size(), qsizetype(2938839));
+    QCOMPARE(pieces.size(), 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.bfa"));
+    writeFileAtomically(path, write);
+    QCOMPARE(readBytes(path), all);
+}
+
+void tst_FileIo::failureWhileWritingKeepsTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.bfp"));
+    QVERIFY(writeBytes(path, "old\n"));
+    QVERIFY_THROWS_EXCEPTION(FrameloError, writeFileAtomically(path, [](const ByteSink& sink) {
+                                 sink("<first piece/>");
+                                 throw FrameloError(QStringLiteral("a name XML cannot carry"));
+                             }));
+    QCOMPARE(readBytes(path), QByteArray("old\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.bfp"});
 }
 
 void tst_FileIo::unwritablePathThrows_data() {

@@ -92,6 +92,7 @@ private slots:
     void booleanAttributes_data();
     void booleanAttributes();
     void framesRelinkToFirstSpriteOfTheirName();
+    void framesMatchWholeSpriteNames();
     void stopFrameCorrections_data();
     void stopFrameCorrections();
     void duplicateAnimationNamesBothLoad();
@@ -322,6 +323,25 @@ void tst_ProjectFile::framesRelinkToFirstSpriteOfTheirName() {
     QCOMPARE(frames.object(1)->Y, 0);
     QCOMPARE(frames.object(1)->Width, 4);
     QCOMPARE(frames.object(1)->SpriteName, QString("walk_1"));
+}
+
+void tst_ProjectFile::framesMatchWholeSpriteNames() {
+    // Prefixes and extensions of the pack's names, "idle" being the last name
+    // the pack defines; only whole names, in their own letter case, find a
+    // sprite.
+    Workspace ws(projectXml(anim("WALK", "walk_ walk_10 walk_1 idlex idl WALK_1 idle") +
+                            "  <ANIM loop=\"-1\" name=\"EMPTY\" speed=\"100\" exclude=\"0\" "
+                            "stoponframe=\"-1\">\n"
+                            "    <FRAME XFLIP=\"0\" YFLIP=\"0\"></FRAME>\n"
+                            "  </ANIM>\n"));
+    Project project;
+    LoadReport report;
+    QCOMPARE(load(ws.project, project, &report).ErrorCode, 0);
+    QCOMPARE(frameTexts(*project.Animations.object(0)), QStringList({"walk_1", "idle"}));
+    QCOMPARE(project.Animations.object(0)->Frames.object(1)->SpriteIndex, 3);
+    QCOMPARE(project.Animations.object(1)->Frames.count(), 0);
+    QCOMPARE(report.droppedFrames.size(), 6);
+    QVERIFY(report.droppedFrames.first().contains(QLatin1String("\"walk_\"")));
 }
 
 void tst_ProjectFile::stopFrameCorrections_data() {

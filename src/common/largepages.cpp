@@ -1,0 +1,20 @@
+#include "largepages.h"
+
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+void preferLargePages(void* data, size_t size) {
+#ifdef __linux__
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + LargePageBytes - 1) & ~uintptr_t(LargePageBytes - 1);
+    const uintptr_t last = (begin + size) & ~uintptr_t(LargePageBytes - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+// Asks the system to back the whole 2 MiB stretches of [data, data + size)
+// with large pages, before they are first written: a buffer of many MiB then
+// takes a handful of page faults instead of one every 4 KiB, which on some
+// machines costs more than filling it. Only advice: where it is not available,
+// nothing changes. Buffers smaller than LargePageBytes are left alone.
+inline constexpr size_t LargePageBytes = size_t(2) << 20;
+void preferLargePages(void* data, size_t size);

@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -12,15 +13,59 @@ QCollator animationCollator() {
     return collator;
 }
 
+// Whether `text` is ASCII alone, and then its letters in lower case.
+bool asciiLowerCase(const QString& text, QByteArray& lower) {
+    lower.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return false;
+        lower[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return true;
+}
+
 // The sorted order: stable, so entries that compare equal keep their order.
-// (Sort keys would be quicker, but do not always follow the collator's
-// letter case setting.)
+// Each name is prepared once, so that a sort of many names does not work each
+// out again at every comparison. With a language's collation, the collator's
+// sort keys order as it compares. In the C locale the collator compares code
+// units with letter case folded, and its sort keys keep letter case: an ASCII
+// name is compared by its lower-case form, which orders exactly so; any other
+// name by the collator itself. Either way an empty name comes first, as the
+// collator puts it.
 void sortStably(std::vector<AnimationList::Entry>& entries) {
     const QCollator collator = animationCollator();
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const AnimationList::Entry& a, const AnimationList::Entry& b) {
-                         return collator.compare(a.text, b.text) < 0;
-                     });
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (collator.locale().language() == QLocale::C) {
+        std::vector<QByteArray> lower(entries.size());
+        std::vector<bool> ascii(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            ascii[i] = asciiLowerCase(entries[i].text, lower[i]);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (ascii[a] && ascii[b])
+                return lower[a] < lower[b];
+            return collator.compare(entries[a].text, entries[b].text) < 0;
+        });
+    } else {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(entries.size());
+        for (const AnimationList::Entry& entry : entries)
+            keys.push_back(collator.sortKey(entry.text));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const bool aEmpty = entries[a].text.isEmpty();
+            const bool bEmpty = entries[b].text.isEmpty();
+            if (aEmpty || bEmpty)
+                return aEmpty && !bEmpty;
+            return keys[a].compare(keys[b]) < 0;
+        });
+    }
+    std::vector<AnimationList::Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const size_t i : order)
+        sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 } // namespace

@@ -43,23 +43,36 @@ void tst_Model::renameMovesToSortedPlace() {
 }
 
 void tst_Model::addAllOrdersAsAddingOneByOne_data() {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("added");
-    const QStringList ties{"walk", "Run", "WALK", "idle", "run", "Walk", "a10",
-                           "a9",   "",    "ÉTÉ",  "ete",  "b",   "B",    "walk"};
-    QTest::newRow("sorted, empty list") << true << QStringList{} << ties;
-    QTest::newRow("sorted, entries there") << true << QStringList{"RUN", "walk", "zz"} << ties;
-    QTest::newRow("manual") << false << QStringList{"zz", "a"} << ties;
-    QTest::newRow("nothing added") << true << QStringList{"b", "a"} << QStringList{};
+    const QStringList ties{
+        "walk", "\u200D", "Run",    "WALK", "idle", "run",     "Walk", "a10", "a9", "",   "ÉTÉ",
+        "ete",  "b",      "B",      "walk", "a_b",  "A-B",     "_",    "Z",   "ß",  "SS", "ǅ",
+        "ǆ",    "😀",      "\u200D", "Ä",    "ä",    "a\u0308", "ÿ",    "ÿa",  "Y",  "[",  "~"};
+    // The C locale compares by folded code units; a language's collation by
+    // its own rules (Swedish puts Ä after Z).
+    for (const char* locale : {"C", "en_US", "sv_SE"}) {
+        const QByteArray row(locale);
+        QTest::newRow(row + ", sorted, empty list") << locale << true << QStringList{} << ties;
+        QTest::newRow(row + ", sorted, entries there")
+            << locale << true << QStringList{"RUN", "walk", "zz"} << ties;
+    }
+    QTest::newRow("manual") << "C" << false << QStringList{"zz", "a"} << ties;
+    QTest::newRow("nothing added") << "C" << true << QStringList{"b", "a"} << QStringList{};
 }
 
 // Adding a whole list at once (a project load) gives the order adding the
 // entries one by one gives, equal names in the order they came.
 void tst_Model::addAllOrdersAsAddingOneByOne() {
+    QFETCH(QString, locale);
     QFETCH(bool, sorted);
     QFETCH(QStringList, before);
     QFETCH(QStringList, added);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
     AnimationList one, all;
     one.setSorted(sorted);
     all.setSorted(sorted);

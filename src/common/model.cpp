@@ -13,16 +13,30 @@ QCollator animationCollator() {
     return collator;
 }
 
-// Whether `text` is ASCII alone, and then its letters in lower case.
-bool asciiLowerCase(const QString& text, QByteArray& lower) {
+// A name prepared for the C locale's order: when it is ASCII alone, its
+// letters in lower case, and their first 16 bytes packed into two numbers
+// (zeros after the end) that order as those bytes do, so that most
+// comparisons of a sort read no more than the entry itself.
+struct FoldedName {
+    uint64_t head[2] = {0, 0};
+    size_t index = 0;
+    bool ascii = false;
+};
+
+FoldedName foldName(const QString& text, size_t index, QByteArray& lower) {
+    FoldedName name;
+    name.index = index;
     lower.resize(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80)
-            return false;
+            return name;
         lower[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
     }
-    return true;
+    for (qsizetype i = 0; i < std::min<qsizetype>(lower.size(), 16); ++i)
+        name.head[i / 8] |= uint64_t(uint8_t(lower[i])) << (56 - 8 * (i % 8));
+    name.ascii = true;
+    return name;
 }
 
 // The sorted order: stable, so entries that compare equal keep their order.
@@ -36,19 +50,26 @@ bool asciiLowerCase(const QString& text, QByteArray& lower) {
 void sortStably(std::vector<AnimationList::Entry>& entries) {
     const QCollator collator = animationCollator();
     std::vector<size_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
     if (collator.locale().language() == QLocale::C) {
         std::vector<QByteArray> lower(entries.size());
-        std::vector<bool> ascii(entries.size());
+        std::vector<FoldedName> names;
+        names.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
-            ascii[i] = asciiLowerCase(entries[i].text, lower[i]);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            if (ascii[a] && ascii[b])
-                return lower[a] < lower[b];
-            return collator.compare(entries[a].text, entries[b].text) < 0;
+            names.push_back(foldName(entries[i].text, i, lower[i]));
+        std::stable_sort(names.begin(), names.end(), [&](const FoldedName& a, const FoldedName& b) {
+            if (!a.ascii || !b.ascii)
+                return collator.compare(entries[a.index].text, entries[b.index].text) < 0;
+            if (a.head[0] != b.head[0])
+                return a.head[0] < b.head[0];
+            if (a.head[1] != b.head[1])
+                return a.head[1] < b.head[1];
+            return lower[a.index] < lower[b.index];
         });
+        for (size_t i = 0; i < names.size(); ++i)
+            order[i] = names[i].index;
     } else {
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
         std::vector<QCollatorSortKey> keys;
         keys.reserve(entries.size());
         for (const AnimationList::Entry& entry : entries)

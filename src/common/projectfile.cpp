@@ -391,11 +391,12 @@ private:
             index_.prefetchEntry(frame.key);
         for (PendingFrame& frame : pending_) {
             frame.sprite = frame.key.name ? index_.find(frame.key) : nullptr;
-            // The name's reference count, which each frame takes a share of,
-            // stands just before its characters.
+            // Each frame takes a share of its sprite's name: its reference
+            // count is written next.
             if (frame.sprite)
-                __builtin_prefetch(
-                    reinterpret_cast<const char*>(frame.sprite->SpriteName.constData()) - 16, 1);
+                if (const QArrayData* shared =
+                        const_cast<QString&>(frame.sprite->SpriteName).data_ptr().d_ptr())
+                    __builtin_prefetch(shared, 1);
         }
         animation.Frames.reserve(int(pending_.size()));
         for (const PendingFrame& pending : pending_) {

@@ -4,6 +4,7 @@
 // (as Open does) in the whole editor, offscreen, and prints one line:
 //   ms=<time until the windows show it> peak_kib=<peak resident memory> frames=<n>
 // Used by bench/compare.sh; the program's start-up is not timed.
+#include "largepages.h"
 #include "promptservice.h"
 #include "studio.h"
 #include "untMain.h"
@@ -48,6 +49,7 @@ long peakKib() {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    growHeapInLargeSteps();
     QApplication app(argc, argv);
     QImageReader::setAllocationLimit(1024);
     const bool pack = argc == 3 && std::strcmp(argv[1], "pack") == 0;

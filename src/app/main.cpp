@@ -1,5 +1,6 @@
 #include "artwork.h"
 #include "commandline.h"
+#include "largepages.h"
 #include "promptservice.h"
 #include "studio.h"
 #include "untMain.h"
@@ -13,6 +14,7 @@
 int main(int argc, char* argv[]) {
     if (const std::optional<int> status = answerWithoutDisplay(argc, argv))
         return *status;
+    growHeapInLargeSteps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevo Framelo Studio"));
     QApplication::setApplicationDisplayName(QString());

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "frameloerror.h"
+#include "largepages.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -54,6 +55,7 @@ int runCommand(const QString& command, const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    growHeapInLargeSteps();
     QCoreApplication app(argc, argv);
     QImageReader::setAllocationLimit(1024);
     QStringList args = app.arguments().mid(1);

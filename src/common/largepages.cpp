@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -16,5 +20,13 @@ void preferLargePages(void* data, size_t size) {
 #else
     (void)data;
     (void)size;
+#endif
+}
+
+void growHeapInLargeSteps() {
+#ifdef __GLIBC__
+    // A thread's heap takes its padding when it is made, within the 64 MiB
+    // a thread heap spans: half of that leaves room for the request itself.
+    mallopt(M_TOP_PAD, 32 << 20);
 #endif
 }

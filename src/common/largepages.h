@@ -9,3 +9,10 @@
 // nothing changes. Buffers smaller than LargePageBytes are left alone.
 inline constexpr size_t LargePageBytes = size_t(2) << 20;
 void preferLargePages(void* data, size_t size);
+
+// Makes the heap grow in steps of 32 MiB instead of a page or so at a time:
+// loading a large project allocates a million small objects, and every step
+// is a system call (brk for the main heap, mprotect for a thread's heap,
+// several thousand of each on a 27 MB project). The steps are address space
+// only; memory is taken as it is used. Called once at program start.
+void growHeapInLargeSteps();

@@ -580,8 +580,15 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
         pack = std::make_unique<TexturePackRead>(folder + gfxGuess, hooks.textureReading());
     }
 
+    // While a picture decodes, a core is busy with it; a read without one has
+    // the machine to itself. Read in parts, the tree is dropped whole at the
+    // end and may take a block of its own; read in one part, its memory goes
+    // back as it is read.
+    const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
     auto document = std::make_unique<XmlDocument>(
-        std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName);
+        std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName,
+        threads > 1 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap);
     const pugi::xml_node root = document->root();
 
     const pugi::xml_node projectInfo = root.child("projectInfo");
@@ -620,10 +627,6 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     // the load stops: the animations read so far stay.
     AnimationsRead animations;
     if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
-        // While a picture decodes, a core is busy with it; a read without one
-        // has the machine to itself.
-        const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
-        const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
         animations =
             readAnimations(*document, fileName, root.child("ANIM"), *sprites, report, threads);
     }

@@ -1,15 +1,94 @@
 #include "xmldocument.h"
 
 #include "frameloerror.h"
+#include "largepages.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+struct XmlTreeBlock {
+    char* begin = nullptr;
+    size_t size = 0;
+    size_t used = 0;
+};
+
+void XmlTreeBlockRelease::operator()(XmlTreeBlock* block) const {
+#ifdef __linux__
+    munmap(block->begin, block->size);
+#endif
+    delete block;
+}
+
 namespace {
+
+// pugixml takes all its memory through one pair of functions. While a
+// document with a block of its own parses, its pieces come from that block;
+// every other piece, and any once the block is full, from the heap. Each
+// piece starts with a word that says which.
+thread_local XmlTreeBlock* parsingInto = nullptr;
+constexpr size_t pieceHeader = 16; // keeps the heap's alignment
+constexpr uintptr_t fromHeap = 0;
+constexpr uintptr_t fromBlock = 1;
+
+void* allocateTreePiece(size_t size) {
+    if (size > SIZE_MAX / 2)
+        return nullptr;
+    const size_t whole = (size + pieceHeader + 15) & ~size_t(15);
+    XmlTreeBlock* block = parsingInto;
+    char* piece = nullptr;
+    uintptr_t origin = fromHeap;
+    if (block && block->size - block->used >= whole) {
+        piece = block->begin + block->used;
+        block->used += whole;
+        origin = fromBlock;
+    } else {
+        piece = static_cast<char*>(std::malloc(size + pieceHeader));
+        if (!piece)
+            return nullptr;
+    }
+    std::memcpy(piece, &origin, sizeof origin);
+    return piece + pieceHeader;
+}
+
+void releaseTreePiece(void* memory) {
+    char* piece = static_cast<char*>(memory) - pieceHeader;
+    uintptr_t origin = fromHeap;
+    std::memcpy(&origin, piece, sizeof origin);
+    // A block's pieces go with the block.
+    if (origin == fromHeap)
+        std::free(piece);
+}
+
+// The block for the tree of `bytes` bytes of XML: room for four bytes of tree
+// for each byte of file (a project's tree takes about three), only address
+// space until it is written. None where that is not available or not worth it.
+XmlTreeBlock* makeTreeBlock(size_t bytes) {
+#ifdef __linux__
+    constexpr size_t worthIt = size_t(4) << 20;
+    if (bytes < worthIt || bytes > SIZE_MAX / 8)
+        return nullptr;
+    const size_t size = (bytes * 4 + LargePageBytes - 1) & ~(LargePageBytes - 1);
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    preferLargePages(memory, size);
+    return new XmlTreeBlock{static_cast<char*>(memory), size, 0};
+#else
+    (void)bytes;
+    return nullptr;
+#endif
+}
 
 constexpr unsigned parseOptions =
     pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
@@ -231,8 +310,15 @@ QByteArray declaredEncoding(const QByteArray& data) {
 
 } // namespace
 
-XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& file)
+XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& file,
+                         XmlTreeMemory memory)
     : data_(std::move(data)), what_(what), file_(file) {
+    // Before any document parses: every piece pugixml frees must be one it
+    // took through these functions.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        pugi::set_memory_management_functions(allocateTreePiece, releaseTreePiece);
+    });
     if (data_.isEmpty())
         fail(QStringLiteral("the file is empty"), 0);
 
@@ -269,8 +355,12 @@ XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& fi
     }
     indexLines();
 
+    if (memory == XmlTreeMemory::OwnBlock)
+        block_.reset(makeTreeBlock(size_t(data_.size())));
+    parsingInto = block_.get();
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
         data_.data(), size_t(data_.size()), parseOptions, pugi::encoding_utf8);
+    parsingInto = nullptr;
     if (!result) {
         const size_t at = size_t(std::max<ptrdiff_t>(result.offset, 0));
         const int line = lineOfOffset(at);
@@ -282,6 +372,8 @@ XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& fi
     }
     checkTree();
 }
+
+XmlDocument::~XmlDocument() = default;
 
 void XmlDocument::fail(const QString& why, int line) const {
     throw FrameloError(QStringLiteral("%1 is not a valid XML file: %2").arg(what_, why), file_,

@@ -6,7 +6,20 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// Where a document's tree lives. Heap: pugixml's pages come from the heap and
+// go back as nodes are removed. OwnBlock: the tree of a large file comes from
+// one block of its own that the system may back with large pages (a tree of
+// many MiB otherwise takes a page fault every 4 KiB); removed nodes give
+// nothing back until the document goes, so it suits a document that is read
+// and then dropped whole.
+enum class XmlTreeMemory { Heap, OwnBlock };
+struct XmlTreeBlock;
+struct XmlTreeBlockRelease {
+    void operator()(XmlTreeBlock* block) const;
+};
 
 // A read-only XML document parsed by pugixml in place, in one pass, so that a
 // file is known to be well-formed before any of it is acted upon.
@@ -27,7 +40,9 @@ public:
     // Parses `data` (taken over: the tree points into it). Throws FrameloError
     // "<what> is not a valid XML file: <why>" located at `file` and the line,
     // when the document is not well-formed, is empty or has a DTD.
-    XmlDocument(QByteArray data, const QString& what, const QString& file);
+    XmlDocument(QByteArray data, const QString& what, const QString& file,
+                XmlTreeMemory memory = XmlTreeMemory::Heap);
+    ~XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
@@ -61,6 +76,8 @@ private:
     QString what_;
     QString file_;
     std::vector<uint32_t> lineStarts_; // offset of the first byte of every line after the first
+    // Before the document, which returns its pieces first when it goes.
+    std::unique_ptr<XmlTreeBlock, XmlTreeBlockRelease> block_;
     pugi::xml_document document_;
     pugi::xml_node root_;
 };

@@ -1,0 +1,80 @@
+#include "frameloerror.h"
+#include "xmldocument.h"
+
+#include <QtTest>
+
+class tst_XmlDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void treeInItsOwnBlockReadsAsOnTheHeap_data();
+    void treeInItsOwnBlockReadsAsOnTheHeap();
+};
+
+namespace {
+
+// What a reader sees of a tree: every element's name, line, own text and
+// attributes, in document order, as the parser left them.
+QByteArray describe(const XmlDocument& document, qsizetype& elements) {
+    QByteArray out;
+    elements = 0;
+    const pugi::xml_node root = document.root();
+    for (pugi::xml_node node = root; node;) {
+        if (node.type() == pugi::node_element) {
+            ++elements;
+            out += node.name();
+            out += '@' + QByteArray::number(document.lineOf(node)) + ' ' + node.value();
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+                out += QByteArray(" ") + a.name() + '=' + a.value();
+            out += '\n';
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        node = node == root ? pugi::xml_node() : node.next_sibling();
+    }
+    return out;
+}
+
+QByteArray repeated(const QByteArray& part, qsizetype bytes) {
+    QByteArray out = "<root>\n";
+    while (out.size() < bytes)
+        out += part;
+    return out + "</root>\n";
+}
+
+} // namespace
+
+void tst_XmlDocument::treeInItsOwnBlockReadsAsOnTheHeap_data() {
+    QTest::addColumn<QByteArray>("xml");
+    // A project's frames take about three bytes of tree for each byte of file;
+    // bare empty elements take far more than the block holds, so the rest of
+    // the tree comes from the heap; a small file gets no block at all.
+    const qsizetype large = qsizetype(5) << 20;
+    QTest::newRow("frames") << repeated(
+        "  <FRAME XFLIP=\"0\" YFLIP=\"-1\">walk&amp;run_1</FRAME>\n", large);
+    QTest::newRow("more tree than the block holds") << repeated("<a/><b c=''/>", large);
+    QTest::newRow("small file") << repeated("<a x=\"1\">t</a>\n", 4096);
+}
+
+void tst_XmlDocument::treeInItsOwnBlockReadsAsOnTheHeap() {
+    QFETCH(QByteArray, xml);
+    const XmlDocument heap(xml, QStringLiteral("heap"), QStringLiteral("a.xml"));
+    const XmlDocument block(xml, QStringLiteral("block"), QStringLiteral("a.xml"),
+                            XmlTreeMemory::OwnBlock);
+    qsizetype heapElements = 0;
+    qsizetype blockElements = 0;
+    const QByteArray expected = describe(heap, heapElements);
+    QVERIFY(heapElements > 100);
+    QVERIFY(describe(block, blockElements) == expected);
+    QCOMPARE(blockElements, heapElements);
+    // A failed parse lets go of its block as well.
+    QVERIFY_THROWS_EXCEPTION(FrameloError,
+                             XmlDocument(xml.chopped(3), QStringLiteral("broken"),
+                                         QStringLiteral("b.xml"), XmlTreeMemory::OwnBlock));
+}
+
+QTEST_APPLESS_MAIN(tst_XmlDocument)
+#include "tst_xmldocument.moc"

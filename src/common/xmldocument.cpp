@@ -380,6 +380,26 @@ void XmlDocument::fail(const QString& why, int line) const {
                        line);
 }
 
+namespace {
+
+// Whether the eight bytes at `p` hold neither a control character nor 0xEF
+// (the first byte of U+FFFE and U+FFFF), so that a scan for either may pass
+// over them at once. A byte below 0x20 borrows into its high bit in w - 0x20
+// while its own high bit is clear; a byte equal to 0xEF does the same in the
+// word xor 0xEF minus one (the test says exactly whether any byte does).
+bool isPlainWord(const unsigned char* p) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const uint64_t control = (w - ones * 0x20) & ~w & highs;
+    const uint64_t x = w ^ (ones * 0xEF);
+    const uint64_t ef = (x - ones) & ~x & highs;
+    return (control | ef) == 0;
+}
+
+} // namespace
+
 // One pass over the bytes: where every line starts (so that the line of a
 // node can be told after the parser has written into the buffer), and no
 // character that XML 1.0 forbids anywhere.
@@ -388,6 +408,10 @@ void XmlDocument::indexLines() {
     const auto* p = reinterpret_cast<const unsigned char*>(data_.constData());
     const size_t n = size_t(data_.size());
     for (size_t i = 0; i < n; ++i) {
+        while (i + 8 <= n && isPlainWord(p + i))
+            i += 8;
+        if (i >= n)
+            break;
         const unsigned char c = p[i];
         if (c >= 0x20) {
             // U+FFFE and U+FFFF are no characters.

@@ -8,6 +8,8 @@ class tst_XmlDocument : public QObject {
 private slots:
     void treeInItsOwnBlockReadsAsOnTheHeap_data();
     void treeInItsOwnBlockReadsAsOnTheHeap();
+    void charactersCheckedAtEveryPlace_data();
+    void charactersCheckedAtEveryPlace();
 };
 
 namespace {
@@ -74,6 +76,42 @@ void tst_XmlDocument::treeInItsOwnBlockReadsAsOnTheHeap() {
     QVERIFY_THROWS_EXCEPTION(FrameloError,
                              XmlDocument(xml.chopped(3), QStringLiteral("broken"),
                                          QStringLiteral("b.xml"), XmlTreeMemory::OwnBlock));
+}
+
+void tst_XmlDocument::charactersCheckedAtEveryPlace_data() {
+    QTest::addColumn<QByteArray>("sequence");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("U+0001") << QByteArray("\x01") << false;
+    QTest::newRow("U+001F") << QByteArray("\x1F") << false;
+    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << false;
+    QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << false;
+    QTest::newRow("tab") << QByteArray("\t") << true;
+    QTest::newRow("U+007F") << QByteArray("\x7F") << true;
+    QTest::newRow("U+FFFD") << QByteArray("\xEF\xBF\xBD") << true;
+    QTest::newRow("U+FEFF") << QByteArray("\xEF\xBB\xBF") << true;
+    QTest::newRow("U+00EF") << QByteArray("\xC3\xAF") << true;
+}
+
+// The scan for characters XML does not allow passes over plain bytes eight at
+// a time: a character at any place of a word is found, and its line and
+// column told, after lines ended by LF, CR LF and CR.
+void tst_XmlDocument::charactersCheckedAtEveryPlace() {
+    QFETCH(QByteArray, sequence);
+    QFETCH(bool, allowed);
+    for (int before = 0; before < 20; ++before) {
+        const QByteArray xml = "<r>\r\n<a/>\r<b/>\n<t>" + QByteArray(before, 'x') + sequence +
+                               QByteArray(before % 9, 'y') + "</t></r>";
+        try {
+            const XmlDocument document(xml, QStringLiteral("it"), QStringLiteral("a.xml"));
+            QVERIFY2(allowed, qPrintable(QString::number(before)));
+        } catch (const FrameloError& error) {
+            QVERIFY2(!allowed, qPrintable(error.text()));
+            QCOMPARE(error.text(),
+                     QStringLiteral("it is not a valid XML file: a character XML does not allow "
+                                    "(line 4, column %1)")
+                         .arg(before + 4));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_XmlDocument)

@@ -48,13 +48,9 @@ void TfrmMain::lstFramesClick() {
         return;
     stopPlayback();
     imagePreview->showRow(row);
-    setSilently(chkFlipX, frame->FlipX);
-    setSilently(chkFlipY, frame->FlipY);
-    const bool isStopFrame = row == animation->StopOnFrame;
-    setSilently(chkStopFrame, isStopFrame);
-    chkExcludeFromAnim->setEnabled(isStopFrame);
-    setSilently(chkExcludeFromAnim, animation->ExcludeStopFrame);
-    setSilently(chkLoop, animation->Loop);
+    // The frame's and its animation's boxes, silently, and enabled: a frame
+    // is shown, whatever came before it.
+    syncFrameControls();
     // Not silent: the speed box writes the same value back and sets the
     // interval of the stopped timer.
     edtSpeed->setValue(animation->Speed);

@@ -215,6 +215,21 @@ private slots:
         QCOMPARE(selectedName(), QStringLiteral("IDLE"));
     }
 
+    void switchingOrderKeepsTheShownFramesUsable() {
+        addAnimation(*fixture, QStringLiteral("walk"));
+        addAnimation(*fixture, QStringLiteral("run"));
+        addFrames(*fixture, {2, 3});
+        tAnimInfo* run = animation(QStringLiteral("RUN"));
+        for (const bool sorted : {false, true}) {
+            main().chkSortNames->setChecked(sorted);
+            QCOMPARE(main().currentAnimation(), run);
+            QCOMPARE(main().frameModel->animation(), run);
+            QVERIFY(main().chkFlipX->isEnabled());
+            QVERIFY(main().chkStopFrame->isEnabled());
+            QVERIFY(run->Frames.isValid(main().framesCurrentRow()));
+        }
+    }
+
     void renameMovesAndKeepsTheAnimationShown() {
         addAnimation(*fixture, QStringLiteral("run"));
         addAnimation(*fixture, QStringLiteral("walk"));

@@ -70,13 +70,19 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
 
 void writeFileAtomically(const QString& path, const std::function<void(const ByteSink&)>& produce) {
     QSaveFile file(path);
-    // A QSaveFile left uncommitted removes its temporary file.
-    if (!file.open(QIODevice::WriteOnly))
-        throw unableToCreate(path);
+    // Opened with the first piece, so that an error the writer finds before
+    // it has anything to write is the one reported, and leaves nothing. A
+    // QSaveFile left uncommitted removes its temporary file.
+    const auto open = [&] {
+        if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
+            throw unableToCreate(path);
+    };
     produce([&](QByteArrayView piece) {
+        open();
         if (file.write(piece.data(), piece.size()) != piece.size())
             throw unableToCreate(path);
     });
+    open();
     if (!file.flush() || !file.commit())
         throw unableToCreate(path);
 }

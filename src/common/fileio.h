@@ -31,7 +31,8 @@ using ByteSink = std::function<void(QByteArrayView)>;
 
 // As above, with the bytes handed over by `produce` in pieces, so that a large
 // file is never held whole in memory. An exception from `produce` leaves any
-// old file as it was.
+// old file as it was; one thrown before the first piece comes before any
+// error of opening the file.
 void writeFileAtomically(const QString& path, const std::function<void(const ByteSink&)>& produce);
 
 // Gathers a document's bytes and hands them to a sink a piece at a time: the

@@ -504,10 +504,11 @@ std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
 // Reads the ANIM elements from `first` on, on up to `threads` threads. Frame
 // identifiers count from 0 in file order, the reports list in file order,
 // and a failure keeps what was read before it: the same results as one pass
-// from the start.
+// from the start. With `treeOnHeap`, a read in one part frees the tree as it
+// goes (a tree in a block of its own gives nothing back that way).
 AnimationsRead readAnimations(const XmlDocument& document, const QString& fileName,
                               pugi::xml_node first, const std::vector<SpriteList::Entry>& sprites,
-                              LoadReport* report, int threads) {
+                              LoadReport* report, int threads, bool treeOnHeap) {
     const SpriteBytesIndex index(sprites);
     const std::vector<pugi::xml_node> starts = partStarts(first, threads);
     std::vector<AnimationPart> parts(starts.size() + 1);
@@ -523,7 +524,8 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
             helpers.emplace_back(
                 [&, i] { readPart(parts[i], document, fileName, index, reporting, false); });
         // Alone on the tree, the one part frees it as it goes.
-        readPart(parts.front(), document, fileName, index, reporting, parts.size() == 1);
+        readPart(parts.front(), document, fileName, index, reporting,
+                 parts.size() == 1 && treeOnHeap);
     }
 
     AnimationsRead all;
@@ -581,9 +583,9 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     }
 
     // While a picture decodes, a core is busy with it; a read without one has
-    // the machine to itself. Read in parts, the tree is dropped whole at the
-    // end and may take a block of its own; read in one part, its memory goes
-    // back as it is read.
+    // the machine to itself. A tree to be read on several threads is dropped
+    // whole at the end and may take a block of its own; one read on a single
+    // thread stays on the heap, where its memory goes back as it is read.
     const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
     auto document = std::make_unique<XmlDocument>(
@@ -627,8 +629,8 @@ tOpenProject LoadProject(const QString& fileName, Project& project, ProjectLoadH
     // the load stops: the animations read so far stay.
     AnimationsRead animations;
     if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
-        animations =
-            readAnimations(*document, fileName, root.child("ANIM"), *sprites, report, threads);
+        animations = readAnimations(*document, fileName, root.child("ANIM"), *sprites, report,
+                                    threads, document->treeOnHeap());
     }
     // The parsed file is not needed past this point; its memory goes back
     // before the picture is whole.
@@ -647,8 +649,15 @@ namespace {
 
 void writeProject(const AnimationList& animations, const QString& gfxFile, const QString& defFile,
                   bool sortAnimations, const ByteSink& sink) {
+    // Every name is checked before the first byte is handed on.
     requireXmlSafe(gfxFile);
     requireXmlSafe(defFile);
+    for (int a = 0; a < animations.count(); ++a) {
+        requireXmlSafe(animations.text(a));
+        const FrameList& frames = animations.object(a)->Frames;
+        for (int f = 0; f < frames.count(); ++f)
+            requireXmlSafe(frames.text(f));
+    }
     PieceWriter writer(sink);
     QByteArray& out = writer.bytes();
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -669,7 +678,6 @@ void writeProject(const AnimationList& animations, const QString& gfxFile, const
         } else {
             out += "\">\n";
             for (int f = 0; f < anim.Frames.count(); ++f) {
-                requireXmlSafe(anim.Frames.text(f));
                 appendFrameStart(out, *anim.Frames.object(f));
                 appendXmlText(out, anim.Frames.text(f));
                 out += "</FRAME>\n";

@@ -46,6 +46,12 @@ void writePublished(const AnimationList& animations, const ByteSink& sink) {
         }
     }
 
+    // The names of the animations written are checked, too, before the first
+    // byte is handed on.
+    for (int a = 0; a < animations.count(); ++a)
+        if (!animations.object(a)->Frames.isEmpty())
+            requireXmlSafe(animations.text(a));
+
     PieceWriter writer(sink);
     QByteArray& out = writer.bytes();
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"

@@ -47,6 +47,8 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
 
     pugi::xml_node root() const { return root_; }
+    // False when the tree took a block of its own (see XmlTreeMemory).
+    bool treeOnHeap() const { return !block_; }
 
     // The line (from 1) on which `node` starts: an element's start tag, the
     // first character of a text that is not white space.

@@ -17,6 +17,7 @@ private slots:
     void writes();
     void writesInPieces();
     void failureWhileWritingKeepsTheOldFile();
+    void errorBeforeTheFirstPieceComesFirst();
     void unwritablePathThrows_data();
     void unwritablePathThrows();
 };
@@ -156,6 +157,32 @@ void tst_FileIo::failureWhileWritingKeepsTheOldFile() {
                              }));
     QCOMPARE(readBytes(path), QByteArray("old\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.bfp"});
+}
+
+void tst_FileIo::errorBeforeTheFirstPieceComesFirst() {
+    // A name the writer refuses is reported, not the folder that is missing;
+    // once there is something to write, the file is opened and its error
+    // reported.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/p.bfp"));
+    try {
+        writeFileAtomically(path, [](const ByteSink&) {
+            throw FrameloError(QStringLiteral("a name XML cannot carry"));
+        });
+        QFAIL("no error");
+    } catch (const FrameloError& error) {
+        QCOMPARE(error.text(), QStringLiteral("a name XML cannot carry"));
+    }
+    try {
+        writeFileAtomically(path, [](const ByteSink& sink) { sink("<a/>"); });
+        QFAIL("no error");
+    } catch (const FrameloError& error) {
+        QCOMPARE(error.text(), unableToCreateText(path));
+    }
+    // A file of no bytes is written all the same.
+    const QString empty = dir.filePath(QStringLiteral("empty.bfa"));
+    writeFileAtomically(empty, [](const ByteSink&) {});
+    QCOMPARE(readBytes(empty), QByteArray());
 }
 
 void tst_FileIo::unwritablePathThrows_data() {

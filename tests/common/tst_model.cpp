@@ -47,10 +47,17 @@ void tst_Model::addAllOrdersAsAddingOneByOne_data() {
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("added");
-    const QStringList ties{
-        "walk", "\u200D", "Run",    "WALK", "idle", "run",     "Walk", "a10", "a9", "",   "ÉTÉ",
-        "ete",  "b",      "B",      "walk", "a_b",  "A-B",     "_",    "Z",   "ß",  "SS", "ǅ",
-        "ǆ",    "😀",      "\u200D", "Ä",    "ä",    "a\u0308", "ÿ",    "ÿa",  "Y",  "[",  "~"};
+    QStringList ties{"walk", "\u200D", "Run", "WALK", "idle", "run", "Walk", "a10", "a9", "", "ÉTÉ",
+                     "ete", "b", "B", "walk", "a_b", "A-B", "_", "Z", "ß", "SS", "ǅ", "ǆ", "😀",
+                     "\u200D", "Ä", "ä", "a\u0308", "ÿ", "ÿa", "Y", "[", "~",
+                     // Alike in their first 16 bytes, which the C locale compares as two
+                     // numbers: letter case, length and the 17th byte decide.
+                     "animation_walk_left_a", "ANIMATION_WALK_LEFT_B", "Animation_Walk_Left_A",
+                     "animation_walk_left_", "animation_walk_left", "animation_walk_le",
+                     "animation_walk_l", "animation_walk_l_"};
+    // A zero code unit and a control character inside a name.
+    const QString a = QStringLiteral("a");
+    ties << a + QChar(0) << a << a + QChar(0) + u'b' << QStringLiteral("a\u0001");
     // The C locale compares by folded code units; a language's collation by
     // its own rules (Swedish puts Ä after Z).
     for (const char* locale : {"C", "en_US", "sv_SE"}) {

@@ -3,11 +3,16 @@
 
 #include <QtTest>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 class tst_XmlDocument : public QObject {
     Q_OBJECT
 private slots:
     void treeInItsOwnBlockReadsAsOnTheHeap_data();
     void treeInItsOwnBlockReadsAsOnTheHeap();
+    void documentsOnSeveralThreads();
     void charactersCheckedAtEveryPlace_data();
     void charactersCheckedAtEveryPlace();
 };
@@ -66,6 +71,8 @@ void tst_XmlDocument::treeInItsOwnBlockReadsAsOnTheHeap() {
     const XmlDocument heap(xml, QStringLiteral("heap"), QStringLiteral("a.xml"));
     const XmlDocument block(xml, QStringLiteral("block"), QStringLiteral("a.xml"),
                             XmlTreeMemory::OwnBlock);
+    QVERIFY(heap.treeOnHeap());
+    QCOMPARE(block.treeOnHeap(), xml.size() < (qsizetype(4) << 20));
     qsizetype heapElements = 0;
     qsizetype blockElements = 0;
     const QByteArray expected = describe(heap, heapElements);
@@ -76,6 +83,36 @@ void tst_XmlDocument::treeInItsOwnBlockReadsAsOnTheHeap() {
     QVERIFY_THROWS_EXCEPTION(FrameloError,
                              XmlDocument(xml.chopped(3), QStringLiteral("broken"),
                                          QStringLiteral("b.xml"), XmlTreeMemory::OwnBlock));
+}
+
+void tst_XmlDocument::documentsOnSeveralThreads() {
+    // The parser's memory functions serve every thread: documents with and
+    // without a block of their own parse side by side and go on another
+    // thread than the one that made them.
+    const QByteArray large =
+        repeated("  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle</FRAME>\n", qsizetype(9) << 19);
+    const QByteArray small = repeated("<a x=\"1\"/>\n", 2048);
+    std::vector<std::unique_ptr<XmlDocument>> documents(8);
+    {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < documents.size(); ++i)
+            threads.emplace_back([&, i] {
+                documents[i] = std::make_unique<XmlDocument>(
+                    i % 2 ? small : large, QStringLiteral("it"), QStringLiteral("a.xml"),
+                    i % 4 < 2 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    qsizetype expected[2] = {0, 0};
+    for (size_t i = 0; i < documents.size(); ++i) {
+        qsizetype elements = 0;
+        describe(*documents[i], elements);
+        if (i < 2)
+            expected[i] = elements;
+        QCOMPARE(elements, expected[i % 2]);
+    }
+    std::thread([&] { documents.clear(); }).join();
 }
 
 void tst_XmlDocument::charactersCheckedAtEveryPlace_data() {

@@ -23,6 +23,28 @@ void preferLargePages(void* data, size_t size) {
 #endif
 }
 
+LargePageMemory::LargePageMemory(size_t bytes) {
+#ifdef __linux__
+    if (bytes == 0)
+        return;
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return;
+    preferLargePages(memory, bytes);
+    data_ = static_cast<char*>(memory);
+    size_ = bytes;
+#else
+    (void)bytes;
+#endif
+}
+
+LargePageMemory::~LargePageMemory() {
+#ifdef __linux__
+    if (data_)
+        munmap(data_, size_);
+#endif
+}
+
 void growHeapInLargeSteps() {
 #ifdef __GLIBC__
     // A thread's heap takes its padding when it is made, within the 64 MiB

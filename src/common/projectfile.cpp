@@ -209,28 +209,28 @@ public:
         mask_ = capacity - 1;
         for (const SpriteList::Entry& entry : sprites) {
             const QByteArray name = entry.object->SpriteName.toUtf8();
-            // A name holding a zero byte cannot stand in an XML text.
-            if (name.contains('\0'))
+            const Key named = key(name);
+            if (!named.name)
                 continue;
-            const uint64_t hash = hashBytes(name.constData(), size_t(name.size()));
-            Slot* slot = probe(hash, name.constData(), size_t(name.size()));
+            Slot* slot = probe(named);
             if (slot->item)
                 continue;
-            slot->tag = uint32_t(hash >> 32);
+            slot->tag = uint32_t(named.hash >> 32);
             slot->offset = uint32_t(names_.size());
             slot->item = entry.object.get();
             names_.insert(names_.end(), name.constData(), name.constData() + name.size() + 1);
         }
     }
-    // A name to look up, hashed; a null name is none.
+    // A name to look up, hashed; a null name finds nothing. A name holding a
+    // zero byte is none: it cannot stand in an XML text, nor in the table.
     struct Key {
         const char* name = nullptr;
         size_t length = 0;
         uint64_t hash = 0;
     };
-    Key key(const char* name) const {
-        const size_t length = std::strlen(name);
-        return Key{name, length, hashBytes(name, length)};
+    static Key key(const char* name) { return hashed(name, std::strlen(name)); }
+    static Key key(const QByteArray& name) {
+        return name.contains('\0') ? Key{} : hashed(name.constData(), size_t(name.size()));
     }
     // Fetches ahead what a look-up of `key` reads: its first slot, then the
     // name and sprite that slot holds.
@@ -248,13 +248,7 @@ public:
         }
     }
     const tSpriteListITEM* find(const Key& key) const {
-        return probe(key.hash, key.name, key.length)->item;
-    }
-    const tSpriteListITEM* find(const QByteArray& name) const {
-        if (name.contains('\0'))
-            return nullptr;
-        return find(Key{name.constData(), size_t(name.size()),
-                        hashBytes(name.constData(), size_t(name.size()))});
+        return key.name ? probe(key)->item : nullptr;
     }
 
 private:
@@ -264,16 +258,18 @@ private:
         const tSpriteListITEM* item = nullptr;
     };
 
-    static uint64_t hashBytes(const char* bytes, size_t length) {
+    static Key hashed(const char* name, size_t length) {
         uint64_t hash = 0xcbf29ce484222325u ^ length;
         for (size_t i = 0; i < length; ++i)
-            hash = (hash ^ uint8_t(bytes[i])) * 0x100000001b3u;
-        return hash ^ (hash >> 29);
+            hash = (hash ^ uint8_t(name[i])) * 0x100000001b3u;
+        return Key{name, length, hash ^ (hash >> 29)};
     }
-    // The slot holding `name`, or the empty slot where it would go.
-    Slot* probe(uint64_t hash, const char* name, size_t length) const {
-        const uint32_t tag = uint32_t(hash >> 32);
-        for (size_t i = size_t(hash) & mask_;; i = (i + 1) & mask_) {
+    // The slot holding the key's name, or the empty slot where it would go.
+    Slot* probe(const Key& key) const {
+        const uint32_t tag = uint32_t(key.hash >> 32);
+        const char* const name = key.name;
+        const size_t length = key.length;
+        for (size_t i = size_t(key.hash) & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             // Names stand back to back, each ending in a zero byte: the
             // comparison takes in that byte, so a longer name never matches
@@ -384,13 +380,13 @@ private:
         for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
             const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
             pending_.push_back(
-                PendingFrame{node, plain ? index_.key(plain) : SpriteBytesIndex::Key{}});
+                PendingFrame{node, plain ? SpriteBytesIndex::key(plain) : SpriteBytesIndex::Key{}});
             index_.prefetchSlot(pending_.back().key);
         }
         for (const PendingFrame& frame : pending_)
             index_.prefetchEntry(frame.key);
         for (PendingFrame& frame : pending_) {
-            frame.sprite = frame.key.name ? index_.find(frame.key) : nullptr;
+            frame.sprite = index_.find(frame.key);
             // Each frame takes a share of its sprite's name: its reference
             // count is written next.
             if (frame.sprite)
@@ -403,7 +399,9 @@ private:
             const pugi::xml_node node = pending.node;
             requireElement(document_, node, QStringLiteral("FRAME"), fileName_);
             const tSpriteListITEM* sprite =
-                pending.key.name ? pending.sprite : index_.find(XmlDocument::text(node).toUtf8());
+                pending.key.name
+                    ? pending.sprite
+                    : index_.find(SpriteBytesIndex::key(XmlDocument::text(node).toUtf8()));
             if (!sprite) {
                 if (report_) {
                     const QString frameName = XmlDocument::text(node);

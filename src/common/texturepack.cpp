@@ -10,13 +10,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 QString GetStringItem(const QString& Text, const QString& Separator, int32_t Index,
                       bool TrimResult) {
@@ -293,18 +290,9 @@ QSize readTextureHeader(const QString& path) {
 
 namespace {
 
-#ifdef __linux__
-struct MappedPixels {
-    void* memory;
-    size_t bytes;
-};
-
-void unmapPixels(void* info) {
-    const auto* pixels = static_cast<MappedPixels*>(info);
-    munmap(pixels->memory, pixels->bytes);
-    delete pixels;
+void releasePixels(void* memory) {
+    delete static_cast<LargePageMemory*>(memory);
 }
-#endif
 
 // Room for the picture the reader is about to decode, in memory the system
 // may back with large pages: a big texture then takes a few hundred page
@@ -313,7 +301,6 @@ void unmapPixels(void* info) {
 // (the decoder then allocates as usual, as it also does when it settles on
 // another format).
 QImage largePageImage(QSize size, QImage::Format format) {
-#ifdef __linux__
     constexpr size_t worthIt = size_t(16) << 20;
     if (!isFourBytesPerPixel(format) || size.isEmpty())
         return {};
@@ -321,17 +308,12 @@ QImage largePageImage(QSize size, QImage::Format format) {
     const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
     if (bytes < worthIt)
         return {};
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    auto memory = std::make_unique<LargePageMemory>(bytes);
+    if (!*memory)
         return {};
-    preferLargePages(memory, bytes);
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
-                  unmapPixels, new MappedPixels{memory, bytes});
-#else
-    Q_UNUSED(size);
-    Q_UNUSED(format);
-    return {};
-#endif
+    auto* pixels = reinterpret_cast<uchar*>(memory->data());
+    return QImage(pixels, size.width(), size.height(), bytesPerLine, format, releasePixels,
+                  memory.release());
 }
 
 } // namespace

@@ -12,22 +12,13 @@
 #include <mutex>
 #include <optional>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
+// The block a document's tree may take (see XmlTreeMemory), filled from the
+// start.
 struct XmlTreeBlock {
-    char* begin = nullptr;
-    size_t size = 0;
+    explicit XmlTreeBlock(size_t bytes) : memory(bytes) {}
+    LargePageMemory memory;
     size_t used = 0;
 };
-
-void XmlTreeBlockRelease::operator()(XmlTreeBlock* block) const {
-#ifdef __linux__
-    munmap(block->begin, block->size);
-#endif
-    delete block;
-}
 
 namespace {
 
@@ -47,8 +38,8 @@ void* allocateTreePiece(size_t size) {
     XmlTreeBlock* block = parsingInto;
     char* piece = nullptr;
     uintptr_t origin = fromHeap;
-    if (block && block->size - block->used >= whole) {
-        piece = block->begin + block->used;
+    if (block && block->memory.size() - block->used >= whole) {
+        piece = block->memory.data() + block->used;
         block->used += whole;
         origin = fromBlock;
     } else {
@@ -72,22 +63,13 @@ void releaseTreePiece(void* memory) {
 // The block for the tree of `bytes` bytes of XML: room for four bytes of tree
 // for each byte of file (a project's tree takes about three), only address
 // space until it is written. None where that is not available or not worth it.
-XmlTreeBlock* makeTreeBlock(size_t bytes) {
-#ifdef __linux__
+std::unique_ptr<XmlTreeBlock> makeTreeBlock(size_t bytes) {
     constexpr size_t worthIt = size_t(4) << 20;
     if (bytes < worthIt || bytes > SIZE_MAX / 8)
         return nullptr;
-    const size_t size = (bytes * 4 + LargePageBytes - 1) & ~(LargePageBytes - 1);
-    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (memory == MAP_FAILED)
-        return nullptr;
-    preferLargePages(memory, size);
-    return new XmlTreeBlock{static_cast<char*>(memory), size, 0};
-#else
-    (void)bytes;
-    return nullptr;
-#endif
+    auto block =
+        std::make_unique<XmlTreeBlock>((bytes * 4 + LargePageBytes - 1) & ~(LargePageBytes - 1));
+    return block->memory ? std::move(block) : nullptr;
 }
 
 constexpr unsigned parseOptions =
@@ -356,7 +338,7 @@ XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& fi
     indexLines();
 
     if (memory == XmlTreeMemory::OwnBlock)
-        block_.reset(makeTreeBlock(size_t(data_.size())));
+        block_ = makeTreeBlock(size_t(data_.size()));
     parsingInto = block_.get();
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
         data_.data(), size_t(data_.size()), parseOptions, pugi::encoding_utf8);

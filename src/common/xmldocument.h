@@ -17,9 +17,6 @@
 // and then dropped whole.
 enum class XmlTreeMemory { Heap, OwnBlock };
 struct XmlTreeBlock;
-struct XmlTreeBlockRelease {
-    void operator()(XmlTreeBlock* block) const;
-};
 
 // A read-only XML document parsed by pugixml in place, in one pass, so that a
 // file is known to be well-formed before any of it is acted upon.
@@ -79,7 +76,7 @@ private:
     QString file_;
     std::vector<uint32_t> lineStarts_; // offset of the first byte of every line after the first
     // Before the document, which returns its pieces first when it goes.
-    std::unique_ptr<XmlTreeBlock, XmlTreeBlockRelease> block_;
+    std::unique_ptr<XmlTreeBlock> block_;
     pugi::xml_document document_;
     pugi::xml_node root_;
 };

@@ -107,7 +107,6 @@ void appendNumber(QByteArray& out, int64_t value) {
 }
 
 void appendAnimStart(QByteArray& out, const QString& name, const tAnimInfo& anim, int stopOnFrame) {
-    requireXmlSafe(name);
     out += "  <ANIM loop=\"";
     out += xmlBoolean(anim.Loop);
     out += "\" name=\"";

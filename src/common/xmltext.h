@@ -38,7 +38,8 @@ void appendNumber(QByteArray& out, int64_t value);
 // Appends the opening of an animation's ANIM element, both files' layout:
 // `  <ANIM loop="." name="." speed="." exclude="." stoponframe="N"`, the tag
 // left open. The files count the stop frame differently, so the caller gives
-// it. Throws FrameloError (see requireXmlSafe) for a name XML cannot carry.
+// it. The caller has checked the name with requireXmlSafe, before writing
+// anything.
 void appendAnimStart(QByteArray& out, const QString& name, const tAnimInfo& anim, int stopOnFrame);
 
 // Appends `    <FRAME XFLIP="." YFLIP=".">`.

@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
     const int columns = textureSide / spriteWidth;
     const int rowsOfSprites = textureSide / spriteHeight;
 
-    tAnimInfo animation;
+    Animation animation;
     QRandomGenerator random(11);
     for (int i = 0; i < frameCount; ++i) {
-        auto frame = std::make_unique<tspriteInfo>();
+        auto frame = std::make_unique<Frame>();
         const int sprite = int(random.bounded(columns * rowsOfSprites));
         frame->FrameId = i;
         frame->SpriteName = QStringLiteral("sprite_%1").arg(sprite);

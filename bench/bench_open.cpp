@@ -4,10 +4,10 @@
 // (as Open does) in the whole editor, offscreen, and prints one line:
 //   ms=<time until the windows show it> peak_kib=<peak resident memory> frames=<n>
 // Used by bench/compare.sh; the program's start-up is not timed.
-#include "largepages.h"
+#include "mainwindow.h"
+#include "platform/largepages.h"
 #include "promptservice.h"
 #include "studio.h"
-#include "untMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
     const QString path = QString::fromLocal8Bit(argv[2]);
     QTemporaryDir home;
     SilentPrompts prompts;
-    std::unique_ptr<TfrmMain> main = createWindows(home.filePath("framelo.ini"), prompts);
+    std::unique_ptr<MainWindow> main = createWindows(home.filePath("framelo.ini"), prompts);
     main->show();
     QCoreApplication::processEvents();
 

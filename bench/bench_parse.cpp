@@ -2,8 +2,8 @@
 //
 //   bench_parse [LINES]
 
+#include "formats/texturepack.h"
 #include "frameloerror.h"
-#include "texturepack.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

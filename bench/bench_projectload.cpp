@@ -2,10 +2,10 @@
 // sprites. Compares LoadProject with one plain QXmlStreamReader pass over the
 // same file, and reports saving and publishing the loaded project.
 
+#include "formats/projectfile.h"
+#include "formats/publish.h"
+#include "formats/texturepack.h"
 #include "largeproject.h"
-#include "projectfile.h"
-#include "publish.h"
-#include "texturepack.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // removed, one enormous animation losing half its frames), next to parsing a
 // 50,000-line definition file, which every reload does first.
 
-#include "remap.h"
-#include "texturepack.h"
+#include "formats/texturepack.h"
+#include "pack/remap.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,7 +29,7 @@ void fillSprites(SpriteList& sprites, int offset, int removeEvery) {
     for (int i = 0; i < spriteCount; ++i) {
         if (removeEvery > 0 && i % removeEvery == 0)
             continue;
-        auto sprite = std::make_unique<tSpriteListITEM>();
+        auto sprite = std::make_unique<Sprite>();
         sprite->SpriteIndex = int(entries.size());
         sprite->SpriteName = spriteName(i);
         sprite->X = (i % 200) * 16 + offset;
@@ -50,7 +50,7 @@ void fillAnimations(AnimationList& animations, int animationCount) {
         auto animation = makeAnimation(QStringLiteral("ANIM_%1").arg(a), 100);
         animation->StopOnFrame = perAnimation / 2;
         for (int p = 0; p < perAnimation; ++p) {
-            auto frame = std::make_unique<tspriteInfo>();
+            auto frame = std::make_unique<Frame>();
             frame->SpriteName = spriteName(random.bounded(spriteCount));
             frame->FrameId = p;
             const QString text = frame->SpriteName;

@@ -5,8 +5,8 @@
 
 #include "edit/animationcommands.h"
 #include "edit/framecommands.h"
+#include "formats/projectfile.h"
 #include "largeproject.h"
-#include "projectfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     LoadProject(projectPath, project, hooks);
     EditHistory history(project);
     AnimationList& list = project.Animations;
-    tAnimInfo* middle = list.object(animationCount / 2);
+    Animation* middle = list.object(animationCount / 2);
 
     QTextStream out(stdout);
     out << animationCount << " animations x " << framesPerAnimation << " frames; open: " << open
@@ -130,7 +130,7 @@ int main(int argc, char* argv[]) {
     history.reset(true);
     const size_t before = heapInUse();
     for (int i = 0; i < 1000; ++i) {
-        tAnimInfo* animation = list.object(i % animationCount);
+        Animation* animation = list.object(i % animationCount);
         const bool flipped = animation->Frames.object(i % framesPerAnimation)->FlipX;
         history.push(new FlipFramesCommand(history, animation, {i % framesPerAnimation}, !flipped,
                                            false, "Flip X"));

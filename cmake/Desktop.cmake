@@ -5,13 +5,13 @@
 
 include(GNUInstallDirs)
 
-target_compile_definitions(framelo_windows PRIVATE FRAMELO_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(framelo_editor PRIVATE FRAMELO_VERSION="${PROJECT_VERSION}")
 
 # The icon's pixel sizes are drawn at build time from the About box's logo.
 set(FRAMELO_ICON_SIZES 16 32 48 64 128 256)
 set(FRAMELO_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 add_executable(make_icons tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE framelo_windows)
+target_link_libraries(make_icons PRIVATE framelo_editor)
 set(framelo_icon_files)
 foreach(size ${FRAMELO_ICON_SIZES})
   list(APPEND framelo_icon_files ${FRAMELO_ICON_DIR}/${size}x${size}/apps/framelo-studio.png)
@@ -43,10 +43,10 @@ if(TARGET install_tst_install)
   add_dependencies(install_tst_install framelo-studio framelo_icons)
 endif()
 # The start-up test runs the editor itself for --help and --version.
-if(TARGET windows_tst_startup)
-  target_compile_definitions(windows_tst_startup PRIVATE
+if(TARGET editor_tst_startup)
+  target_compile_definitions(editor_tst_startup PRIVATE
     FRAMELO_STUDIO="$<TARGET_FILE:framelo-studio>")
-  add_dependencies(windows_tst_startup framelo-studio)
+  add_dependencies(editor_tst_startup framelo-studio)
 endif()
 
 # The Debian package. Its library dependencies are found by dpkg-shlibdeps;

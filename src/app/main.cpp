@@ -1,9 +1,9 @@
 #include "artwork.h"
 #include "commandline.h"
-#include "largepages.h"
+#include "mainwindow.h"
+#include "platform/largepages.h"
 #include "promptservice.h"
 #include "studio.h"
-#include "untMain.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     // the size of anything beyond this limit.
     QImageReader::setAllocationLimit(1024);
     QtPromptService prompts;
-    std::unique_ptr<TfrmMain> frmMain = createWindows(defaultSettingsPath(), prompts);
+    std::unique_ptr<MainWindow> frmMain = createWindows(defaultSettingsPath(), prompts);
     prompts.setParent(frmMain.get());
     frmMain->show();
     // Once the event loop runs, so that the main window is on screen behind

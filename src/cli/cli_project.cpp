@@ -1,9 +1,9 @@
 #include "commands.h"
 #include "output.h"
 
+#include "formats/projectfile.h"
+#include "formats/publish.h"
 #include "frameloerror.h"
-#include "projectfile.h"
-#include "publish.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

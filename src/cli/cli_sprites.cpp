@@ -1,8 +1,8 @@
 #include "commands.h"
 
+#include "formats/texturepack.h"
 #include "frameloerror.h"
 #include "output.h"
-#include "texturepack.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -26,7 +26,7 @@ QByteArray formatSprites(const SpriteList& sprites) {
     QByteArray out;
     out.reserve(sprites.count() * 48);
     for (int i = 0; i < sprites.count(); ++i) {
-        const tSpriteListITEM& sprite = *sprites.object(i);
+        const Sprite& sprite = *sprites.object(i);
         out += QByteArray::number(sprite.SpriteIndex);
         out += '\t';
         out += sprite.SpriteName.toUtf8();
@@ -43,7 +43,7 @@ QByteArray formatSprites(const SpriteList& sprites) {
 QByteArray formatSpritesJson(const SpriteList& sprites) {
     QJsonArray rows;
     for (int i = 0; i < sprites.count(); ++i) {
-        const tSpriteListITEM& sprite = *sprites.object(i);
+        const Sprite& sprite = *sprites.object(i);
         rows.append(QJsonObject{{QStringLiteral("index"), sprite.SpriteIndex},
                                 {QStringLiteral("name"), sprite.SpriteName},
                                 {QStringLiteral("x"), sprite.X},

@@ -1,8 +1,8 @@
 #include "commands.h"
 
+#include "formats/templates.h"
 #include "frameloerror.h"
 #include "output.h"
-#include "templates.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "commands.h"
 
 #include "frameloerror.h"
-#include "largepages.h"
+#include "platform/largepages.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

@@ -3,15 +3,15 @@
 // lines, GetStringItem's fields and parseInteger on each, the same sprites up
 // to the first bad line and the same message for that line.
 
+#include "formats/texturepack.h"
 #include "fuzzsupport.h"
-#include "texturepack.h"
 
 #include <array>
 
 namespace {
 
 struct Expected {
-    std::vector<tSpriteListITEM> sprites;
+    std::vector<Sprite> sprites;
     QString error; // empty: every line is good
 };
 
@@ -19,7 +19,7 @@ Expected byTheRule(const QStringList& lines) {
     Expected expected;
     const QString comma = QStringLiteral(",");
     for (int n = 0; n < lines.size(); ++n) {
-        tSpriteListITEM sprite;
+        Sprite sprite;
         sprite.SpriteIndex = n;
         sprite.SpriteName = cutName(GetStringItem(lines[n], comma, 1, false), MaxSpriteNameLength);
         const std::array<int32_t*, 8> fields = {&sprite.X,      &sprite.Y,   &sprite.Width,
@@ -38,7 +38,7 @@ Expected byTheRule(const QStringList& lines) {
     return expected;
 }
 
-bool sameSprite(const tSpriteListITEM& a, const tSpriteListITEM& b) {
+bool sameSprite(const Sprite& a, const Sprite& b) {
     return a.SpriteIndex == b.SpriteIndex && a.SpriteName == b.SpriteName && a.X == b.X &&
            a.Y == b.Y && a.Width == b.Width && a.Height == b.Height && a.Dx1 == b.Dx1 &&
            a.Dy1 == b.Dy1 && a.Dx2 == b.Dx2 && a.Dy2 == b.Dy2;

@@ -21,7 +21,7 @@ QString describe(const Project& project, const LoadReport& report, const QString
     QString out = (error.startsWith(texture) ? texture : error) + u'\n' +
                   QString::number(project.AnimProject.NextFrameId);
     for (int a = 0; a < project.Animations.count(); ++a) {
-        const tAnimInfo& anim = *project.Animations.object(a);
+        const Animation& anim = *project.Animations.object(a);
         out += QStringLiteral("\n%1 %2 %3 %4 %5 %6:")
                    .arg(project.Animations.text(a))
                    .arg(anim.Speed)
@@ -30,7 +30,7 @@ QString describe(const Project& project, const LoadReport& report, const QString
                    .arg(anim.ExcludeStopFrame)
                    .arg(anim.Frames.count());
         for (int f = 0; f < anim.Frames.count(); ++f) {
-            const tspriteInfo& frame = *anim.Frames.object(f);
+            const Frame& frame = *anim.Frames.object(f);
             out += QStringLiteral(" %1=%2/%3%4")
                        .arg(frame.FrameId)
                        .arg(frame.SpriteIndex)
@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
 
     Project project;
-    tOpenProject result;
+    PackLocation result;
     LoadReport report;
     QString error;
     const bool loaded = fuzz::loadProject(path, project, result, &report, &error);
     {
         Project onePass;
-        tOpenProject onePassResult;
+        PackLocation onePassResult;
         LoadReport onePassReport;
         QString onePassError;
         fuzz::loadProject(path, onePass, onePassResult, &onePassReport, &onePassError,
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const AnimationList& animations = project.Animations;
     for (int a = 0; a < animations.count(); ++a) {
-        const tAnimInfo& anim = *animations.object(a);
+        const Animation& anim = *animations.object(a);
         FUZZ_CHECK(animations.text(a) == anim.Name, "an animation shown by another name");
         FUZZ_CHECK(anim.Name.size() <= MaxAnimNameLength, "an animation name not cut");
         FUZZ_CHECK(anim.StopOnFrame >= -1 && anim.StopOnFrame < anim.Frames.count(),
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(collator.compare(animations.text(a - 1), animations.text(a)) <= 0,
                        "a sorted list out of order");
         for (int f = 0; f < anim.Frames.count(); ++f) {
-            const tspriteInfo& frame = *anim.Frames.object(f);
+            const Frame& frame = *anim.Frames.object(f);
             FUZZ_CHECK(frame.FrameId >= 0 && frame.FrameId < static_cast<int32_t>(idUsed.size()) &&
                            !idUsed[static_cast<size_t>(frame.FrameId)],
                        QStringLiteral("frame identifier %1 out of range or used twice")
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "an animation's frame identifiers do not count up");
             const int s = firstOfName.find(anim.Frames.text(f));
             FUZZ_CHECK(s >= 0, "a frame without its sprite kept");
-            const tSpriteListITEM& sprite = *project.Sprites.object(s);
+            const Sprite& sprite = *project.Sprites.object(s);
             FUZZ_CHECK(frame.SpriteIndex == sprite.SpriteIndex && frame.X == sprite.X &&
                            frame.Y == sprite.Y && frame.Width == sprite.Width &&
                            frame.Height == sprite.Height,

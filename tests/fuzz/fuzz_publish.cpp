@@ -3,8 +3,8 @@
 // the project holds: each frame name once in order of first use, one ANIM per
 // animation with frames, and frame numbers that name the right frame.
 
+#include "formats/publish.h"
 #include "fuzzsupport.h"
-#include "publish.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -89,7 +89,7 @@ QString flag(bool value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Project project;
-    tOpenProject opened;
+    PackLocation opened;
     if (!fuzz::loadProject(fuzz::writeProjectInput(fuzz::inputBytes(data, size)), project, opened))
         return 0;
 
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     qsizetype next = 0;
     for (int a = 0; a < animations.count(); ++a) {
-        const tAnimInfo& anim = *animations.object(a);
+        const Animation& anim = *animations.object(a);
         if (anim.Frames.isEmpty())
             continue;
         FUZZ_CHECK(next < published.anims.size(), "an animation with frames is missing");
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        .arg(out.attributes.join(u' '), attributes.join(u' ')));
         FUZZ_CHECK(out.frames.size() == anim.Frames.count(), "frames lost or made up");
         for (int f = 0; f < anim.Frames.count(); ++f) {
-            const tspriteInfo& frame = *anim.Frames.object(f);
+            const Frame& frame = *anim.Frames.object(f);
             const QStringList expected = {QStringLiteral("XFLIP"), flag(frame.FlipX),
                                           QStringLiteral("YFLIP"), flag(frame.FlipY),
                                           QString::number(numbers.value(anim.Frames.text(f)))};

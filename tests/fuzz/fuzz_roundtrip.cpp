@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Project first;
-    tOpenProject opened;
+    PackLocation opened;
     if (!fuzz::loadProject(fuzz::writeProjectInput(fuzz::inputBytes(data, size)), first, opened))
         return 0;
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray firstBytes = fuzz::readScratch(firstPath);
 
     Project second;
-    tOpenProject reopened;
+    PackLocation reopened;
     QString error;
     FUZZ_CHECK(fuzz::loadProject(firstPath, second, reopened, nullptr, &error),
                QStringLiteral("the saved project does not open: ") + error);

@@ -2,10 +2,10 @@
 // write, a window's layout saved into any file reads back as saved, and
 // neither a layout save nor a recent-files update touches another section.
 
-#include "formlayout.h"
+#include "formats/formlayout.h"
+#include "formats/inifile.h"
+#include "formats/recentfiles.h"
 #include "fuzzsupport.h"
-#include "inifile.h"
-#include "recentfiles.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // entry, the tree holds exactly the names after the first header, and the
 // editor's save gives back the very lines it read.
 
+#include "formats/templates.h"
 #include "fuzzsupport.h"
-#include "templates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeScratch(QStringLiteral("brevo_framelo_templates.txt"),

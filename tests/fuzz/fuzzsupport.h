@@ -9,8 +9,8 @@
 // a memory file system where there is one, so that a run is not slowed down
 // by the disk.
 
+#include "formats/projectfile.h"
 #include "frameloerror.h"
-#include "projectfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -114,7 +114,7 @@ inline QString writeProjectInput(QByteArrayView input) {
 // into an emptied project, the pack from the project file's folder. False
 // when the load stops with an error or the pack is not there; `error` then
 // holds the message, if any.
-inline bool loadProject(const QString& path, Project& project, tOpenProject& result,
+inline bool loadProject(const QString& path, Project& project, PackLocation& result,
                         LoadReport* report = nullptr, QString* error = nullptr,
                         TextureReading reading = TextureReading::HeaderOnly) {
     CoreLoadHooks hooks(project, reading);

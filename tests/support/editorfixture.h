@@ -3,9 +3,9 @@
 // A whole editor for window tests: the six windows created as at start-up,
 // with scripted prompts, a temporary settings file and a temporary HOME.
 
+#include "mainwindow.h"
 #include "scriptedprompts.h"
 #include "studio.h"
-#include "untMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,5 +40,5 @@ public:
     QByteArray oldHome;
     QString settingsPath;
     ScriptedPrompts prompts;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<MainWindow> main;
 };

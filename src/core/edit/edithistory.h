@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/model.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <vector>
+
+// What an edit changed, for the windows to select and show after undo and
+// redo: the animation (none when it left the project) and its frame rows.
+struct EditFocus {
+    // The selected animation stays selected and is shown again (a reload
+    // touches every animation, so none of them is "the" changed one).
+    bool keepSelection = false;
+    const Animation* animation = nullptr;
+    std::vector<int> frameRows;
+};
+
+// The undo history of one project. Every change to the project's content is a
+// command pushed here; "modified" is a history that is not at its clean
+// (saved) index.
+class EditHistory {
+public:
+    explicit EditHistory(Project& project) : project_(project) {}
+    EditHistory(const EditHistory&) = delete;
+    EditHistory& operator=(const EditHistory&) = delete;
+
+    Project& project() { return project_; }
+    QUndoStack& stack() { return stack_; }
+    const QUndoStack& stack() const { return stack_; }
+
+    // Pushes and runs a command. A command that would change nothing is
+    // dropped unrun: an empty step would only mark the project modified.
+    void push(QUndoCommand* command);
+
+    bool isModified() const { return !stack_.isClean(); }
+    // Starts an empty history at the saved state, or at a state that has
+    // never been saved (`saved` false), so that it stays modified until the
+    // next save.
+    void reset(bool saved);
+
+    // Set by each command when it runs.
+    const EditFocus& focus() const { return focus_; }
+    void setFocus(EditFocus focus) { focus_ = std::move(focus); }
+
+private:
+    Project& project_;
+    QUndoStack stack_;
+    EditFocus focus_;
+};
+
+// Base of the project's commands: they find their animation by its object,
+// which stays the same while it is in the project or held by a command, and
+// their frames by position at the time they run.
+class EditCommand : public QUndoCommand {
+public:
+    EditCommand(EditHistory& history, const QString& text) : history_(history) { setText(text); }
+    // False for a command that would change nothing (see EditHistory::push).
+    virtual bool changesAnything() const { return true; }
+
+protected:
+    Project& project() { return history_.project(); }
+    AnimationList& animations() { return history_.project().Animations; }
+    // Position of the animation in the list; it is there whenever the command
+    // runs, because the history undoes and redoes in order.
+    int rowOf(const Animation* animation) { return animations().indexOfObject(animation); }
+    void focusOn(const Animation* animation, std::vector<int> frameRows = {}) {
+        history_.setFocus(EditFocus{false, animation, std::move(frameRows)});
+    }
+    void keepSelection() { history_.setFocus(EditFocus{true, nullptr, {}}); }
+    // Tells the views that fields of the animation changed (its settings,
+    // and the stop frame's row colour).
+    void announceAnimation(const Animation* animation);
+
+    EditHistory& history_;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "edit/edithistory.h"
+
+#include <memory>
+#include <vector>
+
+// Appends one new frame per sprite (positions in project.Sprites, in list
+// order; sprites without a name are skipped), numbered from NextFrameId.
+class AddFramesCommand : public EditCommand {
+public:
+    AddFramesCommand(EditHistory& history, Animation* animation, const std::vector<int>& sprites);
+    bool changesAnything() const override { return !frames_.empty(); }
+    void redo() override;
+    void undo() override;
+    // Position of the first new frame.
+    int first() const { return first_; }
+
+private:
+    Animation* animation_;
+    std::vector<FrameList::Entry> frames_;
+    int first_ = 0;
+};
+
+// Removes frames (positions ascending); the stop frame follows its frame or
+// is cleared with it. The command owns the removed frames until undone.
+class DeleteFramesCommand : public EditCommand {
+public:
+    DeleteFramesCommand(EditHistory& history, Animation* animation, std::vector<int> rows,
+                        const QString& text);
+    bool changesAnything() const override { return !rows_.empty(); }
+    void redo() override;
+    void undo() override;
+
+private:
+    Animation* animation_;
+    std::vector<int> rows_;
+    std::vector<FrameList::Entry> removed_; // in the order taken: last row first
+    int32_t previousStop_ = -1;
+};
+
+// Moves one frame; the stop frame stays on its frame.
+class MoveFrameCommand : public EditCommand {
+public:
+    MoveFrameCommand(EditHistory& history, Animation* animation, int from, int to);
+    bool changesAnything() const override { return from_ != to_; }
+    void redo() override;
+    void undo() override;
+
+private:
+    Animation* animation_;
+    int from_;
+    int to_;
+    int32_t previousStop_ = -1;
+};
+
+// Sets FlipX and FlipY of the frames at `rows` (rows whose text is empty are
+// left alone). `text` names the box the user clicked.
+class FlipFramesCommand : public EditCommand {
+public:
+    FlipFramesCommand(EditHistory& history, Animation* animation, const std::vector<int>& rows,
+                      bool flipX, bool flipY, const QString& text);
+    bool changesAnything() const override { return !changes_.empty(); }
+    void redo() override;
+    void undo() override;
+
+private:
+    struct Change {
+        int row;
+        bool flipX;
+        bool flipY;
+    };
+    void apply(bool forward);
+
+    Animation* animation_;
+    bool flipX_;
+    bool flipY_;
+    std::vector<Change> changes_; // the previous values of the frames that change
+};
+
+// Sets the animation's StopOnFrame (-1: none).
+class SetStopFrameCommand : public EditCommand {
+public:
+    SetStopFrameCommand(EditHistory& history, Animation* animation, int32_t stop);
+    bool changesAnything() const override { return stop_ != previous_; }
+    void redo() override;
+    void undo() override;
+
+private:
+    Animation* animation_;
+    int32_t stop_;
+    int32_t previous_;
+};
+
+// Sets the animation's ExcludeStopFrame.
+class SetExcludeStopFrameCommand : public EditCommand {
+public:
+    SetExcludeStopFrameCommand(EditHistory& history, Animation* animation, bool exclude);
+    bool changesAnything() const override { return exclude_ != previous_; }
+    void redo() override;
+    void undo() override;
+
+private:
+    Animation* animation_;
+    bool exclude_;
+    bool previous_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "edit/edithistory.h"
+#include "pack/packsnapshot.h"
+
+#include <optional>
+
+// Puts a texture pack read from disk into the project and brings every frame
+// of every animation up to date with it (applyTexturePack): a frame takes
+// the rectangle and index of the last sprite of its name and its position as
+// FrameId, and a frame whose sprite is gone is removed. Undo swaps the
+// previous pack back and returns every frame to its place with its values,
+// flags and stop frames.
+class ReloadTexturePackCommand : public EditCommand {
+public:
+    ReloadTexturePackCommand(EditHistory& history, TexturePackSnapshot pack);
+    // A pack identical to the project's, with every frame up to date, is no
+    // step.
+    bool changesAnything() const override;
+    void redo() override;
+    void undo() override;
+
+    // The frames the reload removed (known once it has run).
+    const RemovedFramesReport& report() const { return change_.report(); }
+
+private:
+    std::optional<TexturePackSnapshot> pack_; // until the first run
+    mutable std::optional<bool> changes_;     // the comparison, made once
+    TexturePackChange change_;
+};

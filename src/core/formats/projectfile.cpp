@@ -1,0 +1,711 @@
+#include "formats/projectfile.h"
+
+#include "formats/texturepack.h"
+#include "formats/xmldocument.h"
+#include "formats/xmltext.h"
+#include "frameloerror.h"
+#include "pack/packsnapshot.h"
+#include "platform/fileio.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Hands the free memory in the middle of the heap back to the system (the
+// parsed file's nodes), so that it does not stay counted while the picture
+// of a pack is still being decoded.
+void releaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// Where a fault of the file's content stands: the file and, when known, the line.
+FrameloError invalidProject(const QString& fileName, const QString& why, int line = 0) {
+    return FrameloError(QStringLiteral("Invalid project file \"%1\": %2").arg(fileName, why),
+                        fileName, line);
+}
+
+FrameloError invalidInteger(const QString& text) {
+    return FrameloError(QStringLiteral("\"%1\" is an invalid integer").arg(text));
+}
+
+// Digits with an optional sign, nothing else: the only way the format writes
+// integers. Reads the bytes of the file as they stand; a value written with
+// references is resolved first.
+bool parseDecimal(const char* text, int32_t& result) {
+    size_t i = 0;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (text[i] == 0)
+        return false;
+    const int64_t limit = negative ? int64_t(std::numeric_limits<int32_t>::max()) + 1
+                                   : std::numeric_limits<int32_t>::max();
+    int64_t value = 0;
+    for (; text[i]; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            return false;
+    }
+    result = static_cast<int32_t>(negative ? -value : value);
+    return true;
+}
+
+// A 32-bit integer attribute; the error names the element's line.
+class IntegerReader {
+public:
+    IntegerReader(const XmlDocument& document, const QString& fileName)
+        : document_(document), fileName_(fileName) {}
+    int32_t operator()(pugi::xml_attribute attribute, pugi::xml_node element) const {
+        int32_t value = 0;
+        const char* raw = attribute.value();
+        if (std::strchr(raw, '&') == nullptr) {
+            if (parseDecimal(raw, value))
+                return value;
+        } else if (parseDecimal(XmlDocument::value(attribute).toUtf8().constData(), value)) {
+            return value;
+        }
+        throw invalidInteger(XmlDocument::value(attribute))
+            .locate(fileName_, document_.lineOf(element));
+    }
+
+private:
+    const XmlDocument& document_;
+    const QString& fileName_;
+};
+
+// A number (non-zero is true) or the words true and false in any letter case.
+bool parseBoolean(const QString& raw) {
+    const QString text = raw.trimmed();
+    qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    if (i < text.size()) {
+        bool number = true;
+        bool nonZero = false;
+        for (; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c < u'0' || c > u'9') {
+                number = false;
+                break;
+            }
+            nonZero = nonZero || c != u'0';
+        }
+        if (number)
+            return nonZero;
+    }
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw FrameloError(QStringLiteral("\"%1\" is an invalid Boolean value").arg(raw));
+}
+
+// A pack file named by a project must be a plain file name: a folder part
+// (either separator), "." or ".." could make a project read outside its folder.
+bool isPlainFileName(const QString& name) {
+    return !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
+QString describeNode(pugi::xml_node node) {
+    switch (node.type()) {
+    case pugi::node_comment:
+        return QStringLiteral("a comment");
+    case pugi::node_pi:
+        return QStringLiteral("a processing instruction");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+// The next sibling that counts as a node: white space between elements is
+// layout, not content.
+pugi::xml_node nextNode(pugi::xml_node node) {
+    for (node = node.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_pcdata)
+            return node;
+        for (const char* c = node.value(); *c; ++c)
+            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+                return node;
+    }
+    return node;
+}
+
+QString requiredText(const XmlDocument& document, pugi::xml_node projectInfo, const char* element,
+                     const QString& fileName) {
+    const pugi::xml_node node = projectInfo.child(element);
+    if (!node)
+        throw invalidProject(
+            fileName, QStringLiteral("projectInfo has no %1 element").arg(QLatin1String(element)),
+            document.lineOf(projectInfo));
+    QString text = XmlDocument::text(node);
+    if (text.isEmpty())
+        throw invalidProject(fileName,
+                             QStringLiteral("%1 on line %2 is empty")
+                                 .arg(QLatin1String(element))
+                                 .arg(document.lineOf(node)),
+                             document.lineOf(node));
+    return text;
+}
+
+// The animations and frames are taken from a node and each following sibling,
+// whatever their names; anything that is not an element there is an error.
+void requireElement(const XmlDocument& document, pugi::xml_node node, const QString& expected,
+                    const QString& fileName) {
+    if (node.type() != pugi::node_element)
+        throw invalidProject(fileName,
+                             QStringLiteral("%1 on line %2 among the %3 elements")
+                                 .arg(describeNode(node))
+                                 .arg(document.lineOf(node))
+                                 .arg(expected),
+                             document.lineOf(node));
+}
+
+// The element's attributes in the order the format reads them by position.
+void requireAttributes(const XmlDocument& document, pugi::xml_node node, size_t count,
+                       std::vector<pugi::xml_attribute>& attributes, const QString& fileName) {
+    XmlDocument::sortedAttributes(node, attributes);
+    if (attributes.size() < count)
+        throw invalidProject(fileName,
+                             QStringLiteral("the %1 element on line %2 has %3 attributes, %4 "
+                                            "expected")
+                                 .arg(QString::fromUtf8(node.name()))
+                                 .arg(document.lineOf(node))
+                                 .arg(attributes.size())
+                                 .arg(count),
+                             document.lineOf(node));
+}
+
+// Sprites by the UTF-8 bytes of their names, so that a frame name is looked up
+// as it stands in the file, without a string made for it; the first sprite of
+// a name wins, as a scan from the first entry finds it. An open-addressed
+// table of small slots over one block of names: a look-up touches few cache
+// lines, which is what a project of random frames over a large pack waits on.
+class SpriteBytesIndex {
+public:
+    explicit SpriteBytesIndex(const std::vector<SpriteList::Entry>& sprites) {
+        size_t capacity = 16;
+        while (capacity < sprites.size() * 2)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (const SpriteList::Entry& entry : sprites) {
+            const QByteArray name = entry.object->SpriteName.toUtf8();
+            const Key named = key(name);
+            if (!named.name)
+                continue;
+            Slot* slot = probe(named);
+            if (slot->item)
+                continue;
+            slot->tag = uint32_t(named.hash >> 32);
+            slot->offset = uint32_t(names_.size());
+            slot->item = entry.object.get();
+            names_.insert(names_.end(), name.constData(), name.constData() + name.size() + 1);
+        }
+    }
+    // A name to look up, hashed; a null name finds nothing. A name holding a
+    // zero byte is none: it cannot stand in an XML text, nor in the table.
+    struct Key {
+        const char* name = nullptr;
+        size_t length = 0;
+        uint64_t hash = 0;
+    };
+    static Key key(const char* name) { return hashed(name, std::strlen(name)); }
+    static Key key(const QByteArray& name) {
+        return name.contains('\0') ? Key{} : hashed(name.constData(), size_t(name.size()));
+    }
+    // Fetches ahead what a look-up of `key` reads: its first slot, then the
+    // name and sprite that slot holds.
+    void prefetchSlot(const Key& key) const {
+        if (key.name)
+            __builtin_prefetch(&slots_[size_t(key.hash) & mask_]);
+    }
+    void prefetchEntry(const Key& key) const {
+        if (!key.name)
+            return;
+        const Slot& slot = slots_[size_t(key.hash) & mask_];
+        if (slot.item) {
+            __builtin_prefetch(names_.data() + slot.offset);
+            __builtin_prefetch(slot.item);
+        }
+    }
+    const Sprite* find(const Key& key) const { return key.name ? probe(key)->item : nullptr; }
+
+private:
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t offset = 0;
+        const Sprite* item = nullptr;
+    };
+
+    static Key hashed(const char* name, size_t length) {
+        uint64_t hash = 0xcbf29ce484222325u ^ length;
+        for (size_t i = 0; i < length; ++i)
+            hash = (hash ^ uint8_t(name[i])) * 0x100000001b3u;
+        return Key{name, length, hash ^ (hash >> 29)};
+    }
+    // The slot holding the key's name, or the empty slot where it would go.
+    Slot* probe(const Key& key) const {
+        const uint32_t tag = uint32_t(key.hash >> 32);
+        const char* const name = key.name;
+        const size_t length = key.length;
+        for (size_t i = size_t(key.hash) & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            // Names stand back to back, each ending in a zero byte: the
+            // comparison takes in that byte, so a longer name never matches
+            // a prefix; it stays inside the block.
+            if (!slot.item || (slot.tag == tag && slot.offset + length < names_.size() &&
+                               std::memcmp(names_.data() + slot.offset, name, length + 1) == 0))
+                return const_cast<Slot*>(&slot);
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<char> names_;
+    size_t mask_ = 0;
+};
+
+// The text of the first `element` in the first bytes of a project file, read
+// before the file is parsed: only when it stands there plainly (no markup, no
+// reference, UTF-8), else an empty string. A guess; the parsed file decides.
+QString guessElementText(const QByteArray& bytes, QByteArrayView element) {
+    const QByteArrayView head =
+        QByteArrayView(bytes).first(std::min(bytes.size(), qsizetype(65536)));
+    const QByteArray open = '<' + element.toByteArray() + '>';
+    const qsizetype start = head.indexOf(open);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + open.size();
+    const qsizetype end = head.indexOf('<', from);
+    if (end < 0 || !head.sliced(end).startsWith("</" + element.toByteArray() + '>'))
+        return {};
+    const QByteArrayView text = head.sliced(from, end - from);
+    if (text.contains('&') || !text.isValidUtf8())
+        return {};
+    return QString::fromUtf8(text);
+}
+
+// The frame name as the file writes it, when it is one run of text without a
+// reference (every frame a program writes), or nullptr.
+const char* plainText(pugi::xml_node element) {
+    if (element.first_child())
+        return nullptr;
+    const char* value = element.value(); // the element's own text
+    return std::strchr(value, '&') ? nullptr : value;
+}
+
+// Builds the animations of a document against the sprites of the pack being
+// read, before the pack is put into the project: the picture decodes
+// meanwhile.
+class AnimationReader {
+public:
+    AnimationReader(const XmlDocument& document, const QString& fileName,
+                    const SpriteBytesIndex& index, LoadReport* report)
+        : document_(document), fileName_(fileName), index_(index), integer_(document, fileName),
+          report_(report) {}
+
+    // Reads the ANIM elements from `first` up to `end` (exclusive; a null
+    // node reads to the last) into `loaded`; what was read before a failure
+    // stays there. With `release`, each element leaves the tree once read, so
+    // the frames take the memory its nodes free (only where no other thread
+    // reads the same tree).
+    void readAll(pugi::xml_node first, pugi::xml_node end,
+                 std::vector<AnimationList::Entry>& loaded, bool release) {
+        for (pugi::xml_node node = first, next; node != end; node = next) {
+            requireElement(document_, node, QStringLiteral("ANIM"), fileName_);
+            requireAttributes(document_, node, 5, attributes_, fileName_);
+            auto animation = std::make_unique<Animation>();
+            animation->Loop = integer_(attributes_[0], node) != 0;
+            animation->Name = cutName(XmlDocument::value(attributes_[1]), MaxAnimNameLength);
+            animation->Speed = integer_(attributes_[2], node);
+            animation->ExcludeStopFrame = integer_(attributes_[3], node) != 0;
+            animation->StopOnFrame = integer_(attributes_[4], node);
+            Animation& anim = *animation;
+            const QString name = anim.Name;
+            loaded.push_back(AnimationList::Entry{name, std::move(animation)});
+
+            readFrames(node, anim, name);
+
+            if (anim.StopOnFrame > anim.Frames.count() - 1) {
+                if (report_)
+                    report_->stopFramesReset
+                        << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
+                                          "the last frame")
+                               .arg(anim.StopOnFrame)
+                               .arg(name);
+                anim.StopOnFrame = -1;
+                anim.ExcludeStopFrame = false;
+            }
+            if (anim.StopOnFrame < 0) {
+                // Any negative position means "none"; keep the one value the
+                // editing commands know.
+                anim.StopOnFrame = -1;
+                anim.ExcludeStopFrame = false;
+            }
+            next = nextNode(node);
+            if (release)
+                node.parent().remove_child(node);
+        }
+    }
+
+    // How many frames were made: their identifiers are 0 up to this, in file order.
+    int32_t frameCount() const { return nextFrameId_; }
+
+private:
+    void readFrames(pugi::xml_node anim, Animation& animation, const QString& animName) {
+        // First every frame's name is hashed and the places its look-up will
+        // read are fetched ahead, one step for all frames of the animation
+        // before the next; then the frames are made in file order, with the
+        // errors and reports of one pass.
+        pending_.clear();
+        for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
+            const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
+            pending_.push_back(
+                PendingFrame{node, plain ? SpriteBytesIndex::key(plain) : SpriteBytesIndex::Key{}});
+            index_.prefetchSlot(pending_.back().key);
+        }
+        for (const PendingFrame& frame : pending_)
+            index_.prefetchEntry(frame.key);
+        for (PendingFrame& frame : pending_) {
+            frame.sprite = index_.find(frame.key);
+            // Each frame takes a share of its sprite's name: its reference
+            // count is written next.
+            if (frame.sprite)
+                if (const QArrayData* shared =
+                        const_cast<QString&>(frame.sprite->SpriteName).data_ptr().d_ptr())
+                    __builtin_prefetch(shared, 1);
+        }
+        animation.Frames.reserve(int(pending_.size()));
+        for (const PendingFrame& pending : pending_) {
+            const pugi::xml_node node = pending.node;
+            requireElement(document_, node, QStringLiteral("FRAME"), fileName_);
+            const Sprite* sprite =
+                pending.key.name
+                    ? pending.sprite
+                    : index_.find(SpriteBytesIndex::key(XmlDocument::text(node).toUtf8()));
+            if (!sprite) {
+                if (report_) {
+                    const QString frameName = XmlDocument::text(node);
+                    report_->droppedFrames
+                        << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such "
+                                          "sprite")
+                               .arg(frameName, animName);
+                    report_->removed.add(animName, frameName);
+                }
+                continue;
+            }
+            requireAttributes(document_, node, 2, attributes_, fileName_);
+            const bool flipX = integer_(attributes_[0], node) != 0;
+            const bool flipY = integer_(attributes_[1], node) != 0;
+            // The frame's name equals its sprite's: both share the sprite's
+            // string, so a frame holds no text of its own.
+            auto frame = makeFrame(*sprite, nextFrameId_++);
+            frame->FlipX = flipX;
+            frame->FlipY = flipY;
+            animation.Frames.append(sprite->SpriteName, std::move(frame));
+        }
+    }
+
+    struct PendingFrame {
+        pugi::xml_node node;
+        SpriteBytesIndex::Key key;
+        const Sprite* sprite = nullptr;
+    };
+
+    const XmlDocument& document_;
+    const QString& fileName_;
+    const SpriteBytesIndex& index_;
+    const IntegerReader integer_;
+    LoadReport* report_;
+    std::vector<pugi::xml_attribute> attributes_;
+    std::vector<PendingFrame> pending_;
+    int32_t nextFrameId_ = 0;
+};
+
+// The animations of a document, read in parts: each part on its own thread
+// into its own results, put together in file order afterwards.
+struct AnimationsRead {
+    std::vector<AnimationList::Entry> loaded;
+    int32_t frameCount = 0;
+    std::exception_ptr failure;
+};
+
+struct AnimationPart {
+    pugi::xml_node first;
+    pugi::xml_node end;
+    LoadReport report;
+    AnimationsRead read;
+};
+
+void readPart(AnimationPart& part, const XmlDocument& document, const QString& fileName,
+              const SpriteBytesIndex& index, bool reporting, bool release) {
+    AnimationReader reader(document, fileName, index, reporting ? &part.report : nullptr);
+    try {
+        reader.readAll(part.first, part.end, part.read.loaded, release);
+    } catch (...) {
+        part.read.failure = std::current_exception();
+    }
+    part.read.frameCount = reader.frameCount();
+}
+
+// Where the ANIM elements from `first` on split into `parts` runs of about
+// the same size in the file: the starts of the runs after the first. The
+// parsed elements point into the file's bytes, so the distance between two
+// is the size of the first.
+std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
+    if (parts < 2)
+        return {};
+    std::vector<pugi::xml_node> nodes;
+    for (pugi::xml_node node = first; node; node = nextNode(node)) {
+        // Anything but an element ends the run: the last part reads up to it
+        // and reports it.
+        if (node.type() != pugi::node_element)
+            break;
+        nodes.push_back(node);
+    }
+    std::vector<pugi::xml_node> starts;
+    if (nodes.size() < 2)
+        return starts;
+    const char* const begin = nodes.front().name();
+    const auto size = size_t(nodes.back().name() - begin);
+    size_t next = 1;
+    for (int part = 1; part < parts; ++part) {
+        const size_t at = size * size_t(part) / size_t(parts);
+        while (next < nodes.size() && size_t(nodes[next].name() - begin) < at)
+            ++next;
+        if (next >= nodes.size())
+            break;
+        starts.push_back(nodes[next++]);
+    }
+    return starts;
+}
+
+// Reads the ANIM elements from `first` on, on up to `threads` threads. Frame
+// identifiers count from 0 in file order, the reports list in file order,
+// and a failure keeps what was read before it: the same results as one pass
+// from the start. With `treeOnHeap`, a read in one part frees the tree as it
+// goes (a tree in a block of its own gives nothing back that way).
+AnimationsRead readAnimations(const XmlDocument& document, const QString& fileName,
+                              pugi::xml_node first, const std::vector<SpriteList::Entry>& sprites,
+                              LoadReport* report, int threads, bool treeOnHeap) {
+    const SpriteBytesIndex index(sprites);
+    const std::vector<pugi::xml_node> starts = partStarts(first, threads);
+    std::vector<AnimationPart> parts(starts.size() + 1);
+    parts.front().first = first;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        parts[i].end = starts[i];
+        parts[i + 1].first = starts[i];
+    }
+    const bool reporting = report != nullptr;
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t i = 1; i < parts.size(); ++i)
+            helpers.emplace_back(
+                [&, i] { readPart(parts[i], document, fileName, index, reporting, false); });
+        // Alone on the tree, the one part frees it as it goes.
+        readPart(parts.front(), document, fileName, index, reporting,
+                 parts.size() == 1 && treeOnHeap);
+    }
+
+    AnimationsRead all;
+    size_t count = 0;
+    for (const AnimationPart& part : parts)
+        count += part.read.loaded.size();
+    all.loaded.reserve(count);
+    for (AnimationPart& part : parts) {
+        if (all.frameCount > 0)
+            for (const AnimationList::Entry& entry : part.read.loaded)
+                for (const FrameList::Entry& frame : entry.object->Frames.entries())
+                    frame.object->FrameId += all.frameCount;
+        all.frameCount += part.read.frameCount;
+        std::move(part.read.loaded.begin(), part.read.loaded.end(), std::back_inserter(all.loaded));
+        if (report) {
+            report->droppedFrames += part.report.droppedFrames;
+            report->stopFramesReset += part.report.stopFramesReset;
+            report->removed.append(part.report.removed);
+        }
+        if (part.read.failure) {
+            all.failure = part.read.failure;
+            break;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+void CoreLoadHooks::setSortAnimations(bool sorted) {
+    project_.Animations.setSorted(sorted);
+}
+
+void CoreLoadHooks::loadTexturePack(const QString&, TexturePackSnapshot pack) {
+    project_.AnimProject.IsSaved = true;
+    startNewProject(project_);
+    applyTexturePack(project_, std::move(pack));
+}
+
+PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
+                         LoadReport* report) {
+    QByteArray bytes = readFileBytes(fileName);
+    QString folder = QFileInfo(fileName).absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    // When the first bytes name an image beside the file, reading the pack
+    // starts before the file is parsed, so that the picture decodes meanwhile.
+    // The parsed file decides: a pack read on a wrong guess is dropped.
+    std::unique_ptr<TexturePackRead> pack;
+    const QString gfxGuess = guessElementText(bytes, "gfx_file");
+    if (!gfxGuess.isEmpty() &&
+        packIsInFolder(folder, gfxGuess, guessElementText(bytes, "def_file"))) {
+        hooks.readingTexturePack(folder + gfxGuess);
+        pack = std::make_unique<TexturePackRead>(folder + gfxGuess, hooks.textureReading());
+    }
+
+    // While a picture decodes, a core is busy with it; a read without one has
+    // the machine to itself. A tree to be read on several threads is dropped
+    // whole at the end and may take a block of its own; one read on a single
+    // thread stays on the heap, where its memory goes back as it is read.
+    const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
+    auto document = std::make_unique<XmlDocument>(
+        std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName,
+        threads > 1 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap);
+    const pugi::xml_node root = document->root();
+
+    const pugi::xml_node projectInfo = root.child("projectInfo");
+    if (!projectInfo)
+        throw invalidProject(fileName, QStringLiteral("there is no projectInfo element"));
+    const QString gfxFile = requiredText(*document, projectInfo, "gfx_file", fileName);
+    const QString defFile = requiredText(*document, projectInfo, "def_file", fileName);
+
+    const pugi::xml_node sortNode = projectInfo.child("sort_animations");
+    try {
+        hooks.setSortAnimations(!sortNode || parseBoolean(XmlDocument::text(sortNode)));
+    } catch (FrameloError& error) {
+        throw error.locate(fileName, document->lineOf(sortNode));
+    }
+
+    PackLocation result;
+    result.PackPath = folder;
+    result.DefFile = defFile;
+    result.GfxFile = gfxFile;
+    if (!packIsInFolder(result.PackPath, gfxFile, defFile)) {
+        result.ErrorCode = 1;
+        return result;
+    }
+    result.ErrorCode = 0;
+
+    // The picture decodes on a second thread while the animations are built
+    // against the definition's sprites; the pack goes into the project when
+    // both are done, its errors first.
+    const QString imagePath = result.PackPath + gfxFile;
+    if (!pack || pack->imagePath() != imagePath) {
+        pack.reset();
+        hooks.readingTexturePack(imagePath);
+        pack = std::make_unique<TexturePackRead>(imagePath, hooks.textureReading());
+    }
+    // Added in one step at the end (a sorted list sorts them once), also when
+    // the load stops: the animations read so far stay.
+    AnimationsRead animations;
+    if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
+        animations = readAnimations(*document, fileName, root.child("ANIM"), *sprites, report,
+                                    threads, document->treeOnHeap());
+    }
+    // The parsed file is not needed past this point; its memory goes back
+    // before the picture is whole.
+    document.reset();
+    releaseFreeMemory();
+
+    hooks.loadTexturePack(imagePath, pack->finish());
+    project.AnimProject.NextFrameId = animations.frameCount;
+    project.Animations.addAll(std::move(animations.loaded));
+    if (animations.failure)
+        std::rethrow_exception(animations.failure);
+    return result;
+}
+
+namespace {
+
+void writeProject(const AnimationList& animations, const QString& gfxFile, const QString& defFile,
+                  bool sortAnimations, const ByteSink& sink) {
+    // Every name is checked before the first byte is handed on.
+    requireXmlSafe(gfxFile);
+    requireXmlSafe(defFile);
+    for (int a = 0; a < animations.count(); ++a) {
+        requireXmlSafe(animations.text(a));
+        const FrameList& frames = animations.object(a)->Frames;
+        for (int f = 0; f < frames.count(); ++f)
+            requireXmlSafe(frames.text(f));
+    }
+    PieceWriter writer(sink);
+    QByteArray& out = writer.bytes();
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<BrevoFrameloProject>\n"
+           "  <projectInfo version=\"1.00\">\n"
+           "    <gfx_file>";
+    appendXmlText(out, gfxFile);
+    out += "</gfx_file>\n    <def_file>";
+    appendXmlText(out, defFile);
+    out += "</def_file>\n    <sort_animations>";
+    out += xmlBoolean(sortAnimations);
+    out += "</sort_animations>\n  </projectInfo>\n";
+    for (int a = 0; a < animations.count(); ++a) {
+        const Animation& anim = *animations.object(a);
+        appendAnimStart(out, animations.text(a), anim, anim.StopOnFrame);
+        if (anim.Frames.isEmpty()) {
+            out += "\"/>\n";
+        } else {
+            out += "\">\n";
+            for (int f = 0; f < anim.Frames.count(); ++f) {
+                appendFrameStart(out, *anim.Frames.object(f));
+                appendXmlText(out, anim.Frames.text(f));
+                out += "</FRAME>\n";
+            }
+            out += "  </ANIM>\n";
+        }
+        writer.pass();
+    }
+    out += "</BrevoFrameloProject>\n";
+    writer.finish();
+}
+
+} // namespace
+
+QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
+                           const QString& defFile, bool sortAnimations) {
+    return gatherPieces([&](const ByteSink& sink) {
+        writeProject(animations, gfxFile, defFile, sortAnimations, sink);
+    });
+}
+
+void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
+                 const QString& defFile, bool sortAnimations) {
+    writeFileAtomically(fileName, [&](const ByteSink& sink) {
+        writeProject(project.Animations, gfxFile, defFile, sortAnimations, sink);
+    });
+    project.AnimProject.FileName = fileName;
+    project.AnimProject.IsSaved = true;
+}
+
+bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile) {
+    const QDir dir(folder);
+    return isPlainFileName(gfxFile) && isPlainFileName(defFile) &&
+           QFileInfo(dir.filePath(gfxFile)).isFile() && QFileInfo(dir.filePath(defFile)).isFile();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/model.h"
+#include "pack/packsnapshot.h"
+#include "pack/removedframes.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a load changed silently (for `framelo check`).
+struct LoadReport {
+    // One line each, e.g. `frame "walk_3" of animation "WALK" dropped: no such sprite`.
+    QStringList droppedFrames;
+    // One line each, e.g. `stop frame 5 of animation "WALK" reset: beyond the last frame`.
+    QStringList stopFramesReset;
+    // The dropped frames again, as the report the editor shows and framelo prints.
+    RemovedFramesReport removed;
+};
+
+// The steps of a load that belong to the caller (the editor or the CLI).
+class ProjectLoadHooks {
+public:
+    virtual ~ProjectLoadHooks() = default;
+    // Sorted or manual animation order, from sort_animations (sorted when absent).
+    virtual void setSortAnimations(bool sorted) = 0;
+    // How much of the pack's picture the load reads.
+    virtual TextureReading textureReading() const { return TextureReading::Pixels; }
+    // Told before the pack whose image is `imagePath` is read (the picture
+    // then decodes while the project's animations are read).
+    virtual void readingTexturePack(const QString& /*imagePath*/) {}
+    // Empties the project and puts `pack`, read from `imagePath` and the
+    // definition file beside it, into it. Failures throw FrameloError.
+    virtual void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) = 0;
+};
+
+// The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
+// the project is emptied as starting a new one does (startNewProject) and
+// left saved, and the pack applied to it (applyTexturePack).
+//
+// With TextureReading::HeaderOnly (framelo's publish, check and resave, which
+// need the sprites and no picture) only the image's header is read.
+class CoreLoadHooks : public ProjectLoadHooks {
+public:
+    explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels)
+        : project_(project), reading_(reading) {}
+    void setSortAnimations(bool sorted) override;
+    TextureReading textureReading() const override { return reading_; }
+    void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override;
+
+private:
+    Project& project_;
+    TextureReading reading_;
+};
+
+// Reads the project file `fileName` into `project`, which the caller has
+// emptied. Returns where the texture pack lives; ErrorCode 1 when the image or
+// the definition file is not in the project file's folder (then nothing else
+// is read). A pack name holding a folder part, "." or ".." counts as missing,
+// so a project file never makes the program read outside its own folder.
+// Frames whose sprite the pack does not define are dropped and stop frames
+// beyond the last frame are reset; both are listed in `report` when given.
+// Does not set FileName or IsSaved. Every other failure throws FrameloError;
+// the animations read before it stay in the project.
+PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
+                         LoadReport* report = nullptr);
+
+// True when `folder` holds both pack files a project names, so that a project
+// file there opens: the rule LoadProject applies to its own folder.
+bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile);
+
+// Writes the project file: the pack's two file names, the sort flag and every
+// animation of project.Animations in list order. On success FileName is
+// `fileName` and IsSaved is true. On failure throws FrameloError
+// (unableToCreate for a write failure), any previous file stays as it was
+// and FileName and IsSaved keep their values.
+void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
+                 const QString& defFile, bool sortAnimations);
+
+// The bytes SaveProject writes.
+QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
+                           const QString& defFile, bool sortAnimations);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/model.h"
+#include "pack/removedframes.h"
+
+#include <vector>
+
+// The stop frame after the frame at `removed` has gone: cleared when it was
+// that frame, one lower when it came after it.
+int stopFrameAfterRemoval(int stopOnFrame, int removed);
+
+// The stop frame after the frame at `from` has moved to `to`: it stays on its
+// frame, and the frames in between shift by one toward the gap.
+int stopFrameAfterMove(int stopOnFrame, int from, int to);
+
+// What remapFrames changed, kept so that the re-mapping can be taken back and
+// done again (the undo step of a reload). While the re-mapping is in effect
+// the removed frames are held here.
+class RemapRecord {
+public:
+    RemapRecord() = default;
+    RemapRecord(RemapRecord&&) = default;
+    RemapRecord& operator=(RemapRecord&&) = default;
+
+    // Puts every frame back where and as it was, and every stop frame.
+    void undo();
+    // Does the same re-mapping again after undo.
+    void redo();
+    // The frames removed, animations and frames in list order.
+    RemovedFramesReport report() const;
+
+private:
+    friend bool remapFrames(AnimationList&, const SpriteList&, RemapRecord*);
+    struct FrameValues {
+        int32_t X, Y, Width, Height, SpriteIndex, FrameId;
+        friend bool operator==(const FrameValues&, const FrameValues&) = default;
+    };
+    struct FrameChange {
+        Frame* frame;
+        FrameValues before;
+        FrameValues after;
+    };
+    struct AnimationChange {
+        Animation* animation;
+        QString name; // the list text when re-mapped, for the report
+        int32_t stopBefore;
+        int32_t stopAfter;
+        std::vector<int> removed;                 // positions, descending
+        std::vector<FrameList::Entry> heldFrames; // the removed entries, same order
+        std::vector<QString> removedNames;        // their sprite names, same order
+    };
+    void announce() const;
+
+    AnimationList* animations_ = nullptr;
+    std::vector<FrameChange> frameChanges_;
+    std::vector<AnimationChange> animationChanges_; // last animation first
+};
+
+// Brings every frame of every animation up to date with a reloaded sprite
+// list. A frame takes the rectangle and index of the last sprite of exactly
+// its name, and its position (counted before removals, last to first) as its
+// FrameId; a frame whose sprite is gone is removed, the stop frame following
+// the removal. Names, flip flags and the order of the remaining frames stay.
+// Returns true when anything changed, so that the caller can mark the project
+// modified. With a record, what changed is kept there (the record is
+// replaced).
+bool remapFrames(AnimationList& animations, const SpriteList& sprites,
+                 RemapRecord* record = nullptr);
+
+// True when remapFrames would change anything, without changing it.
+bool remapWouldChange(const AnimationList& animations, const SpriteList& sprites);

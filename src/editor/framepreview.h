@@ -1,0 +1,84 @@
+#pragma once
+
+#include "zoomsurface.h"
+
+#include <QImage>
+#include <QPersistentModelIndex>
+
+class FrameListModel;
+struct Animation;
+struct ProjectState;
+struct Frame;
+
+// The main window's preview. It shows one row of the frame list (a frame of
+// the animation the list shows) and knows it through the list's model: it
+// follows the row when rows are inserted, removed or moved, repaints when
+// the frame changes, and clears itself when the row goes away (the frame is
+// deleted, or the list shows another animation or none). With the onion
+// skin on, the frame of the row before is drawn under it.
+class PreviewSurface : public ZoomSurface {
+    Q_OBJECT
+
+public:
+    explicit PreviewSurface(QWidget* parent = nullptr);
+
+    // The frames shown come from `model`'s rows and the texture from `project`.
+    void attach(FrameListModel* model, ProjectState* project);
+
+    // Shows the frame at `row` of the frame list; a row outside it clears.
+    void showRow(int row);
+    // Shows `frame` when it is one of the frame list's rows, else nothing.
+    void showFrame(const Frame* frame);
+    void clear();
+
+    Frame* frame() const;
+    // The animation and row of the frame shown, or nullptr and -1.
+    Animation* animation() const;
+    int row() const;
+    // The frame drawn under it: the row before, when the onion skin is on.
+    Frame* onionFrame() const;
+
+    bool onionSkin() const { return choices_.onionSkin; }
+    void setOnionSkin(bool on);
+
+    // Draws the frame as the preview shows it.
+    void paintFrame(QPainter& painter);
+
+    // Left and Right while the preview has the focus: -1 and +1.
+    std::function<void(int)> onStep;
+
+protected:
+    QSize contentSize(int zoom) const override;
+    QSize fitSize() const override;
+    void addMenuEntries(QMenu& menu) override;
+    void updateMenuEntries() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FrameListModel* model_ = nullptr;
+    ProjectState* project_ = nullptr;
+    QPersistentModelIndex shown_;
+    QImage onionScratch_;
+    QAction* onionAction_ = nullptr;
+};
+
+// The main window's `CurrentFrame`: the frame the preview shows, which owns
+// nothing. It reads as that frame (nullptr for none); assigning a frame of
+// the frame list shows it, and nullptr clears the preview.
+class CurrentFrameRef {
+public:
+    explicit CurrentFrameRef(PreviewSurface* const& preview) : preview_(preview) {}
+    CurrentFrameRef(const CurrentFrameRef&) = delete;
+    CurrentFrameRef& operator=(const CurrentFrameRef&) = delete;
+
+    operator Frame*() const { return preview_ ? preview_->frame() : nullptr; }
+    Frame* operator->() const { return *this; }
+    CurrentFrameRef& operator=(const Frame* frame) {
+        if (preview_)
+            preview_->showFrame(frame);
+        return *this;
+    }
+
+private:
+    PreviewSurface* const& preview_;
+};

@@ -1,0 +1,373 @@
+#pragma once
+
+#include "edit/edithistory.h"
+#include "framepreview.h"
+#include "listmodels.h"
+#include "model/model.h"
+#include "promptservice.h"
+
+#include <QMainWindow>
+#include <QPoint>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QPainter;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QSplitter;
+class QListView;
+class QWidget;
+
+class AnimationListView;
+class DropDownButton;
+class FrameListView;
+class PlaybackTimer;
+class RecentFiles;
+class RemovedFramesReport;
+class TexturePackWatcher;
+struct TexturePackSnapshot;
+class AboutBox;
+class NameInputDialog;
+class TemplatesExplorer;
+class TemplatesEditor;
+class SpriteExplorer;
+
+// Texts of the main window that several commands show.
+namespace MainTexts {
+inline const QString captionSaved = QStringLiteral("- Brevo Framelo Studio v1.1  [project saved]");
+inline const QString captionModified =
+    QStringLiteral("- Brevo Framelo Studio v1.1 [project modified not saved]");
+inline const QString captionNew =
+    QStringLiteral("- Brevo Framelo Studio v1.1  [new project not saved]");
+inline const QString captionClosed = QStringLiteral("- Brevo Framelo Studio v1.1 ");
+inline const QString banner =
+    QStringLiteral("- Brevo Framelo Studio v1.1  - sprite animations made with care by the "
+                   "Brevo Framelo team");
+} // namespace MainTexts
+
+// The file dialogs of the main window.
+namespace MainDialogs {
+inline const FileDialogRequest OpenTexture{QStringLiteral("Open Texture Pack file..."),
+                                           QStringLiteral("Texture Pack File (*.txt)|*.txt"),
+                                           QStringLiteral(".txt"),
+                                           {},
+                                           {}};
+inline const FileDialogRequest dlgOpenProject{
+    {}, QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"), QStringLiteral(".bfp"), {}, {}};
+inline const FileDialogRequest dlgSaveProject{
+    QStringLiteral("Save animation project as"),
+    QStringLiteral("Brevo Framelo Project File (*.bfp)|*.bfp"),
+    QStringLiteral(".bfp"),
+    {},
+    {}};
+inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"),
+                                         QStringLiteral("Brevo Framelo File (*.bfa)|*.bfa"),
+                                         QStringLiteral(".bfa"),
+                                         {},
+                                         {}};
+} // namespace MainDialogs
+
+// The main window. It owns the project and hands it to the other windows.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `settingsPath` is the settings file (framelo.ini); `prompts` answers
+    // every question the editor asks.
+    MainWindow(const QString& settingsPath, PromptService& prompts);
+    ~MainWindow() override;
+
+    // The auxiliary windows, created after the main window (start-up order).
+    void attachWindows(SpriteExplorer* texturePack, AboutBox* about, TemplatesEditor* templates,
+                       TemplatesExplorer* showTemplates, NameInputDialog* input);
+
+    Project& project() { return project_; }
+    EditHistory& history() { return history_; }
+    PromptService& prompts() { return prompts_; }
+    const QString& settingsPath() const { return settingsPath_; }
+    SpriteExplorer* frmTexturePack() const { return frmTexturePack_; }
+    TemplatesEditor* frmTemplates() const { return frmTemplates_; }
+    TemplatesExplorer* frmShowTemplates() const { return frmShowTemplates_; }
+    NameInputDialog* frmInput() const { return frmInput_; }
+    AboutBox* frmAbout() const { return frmAbout_; }
+    RecentFiles& historyFiles() { return *HistoryFiles; }
+
+    // Shared routines of the project state.
+    void NewProject();
+    void CleanProject();
+    void FreeAnimationList();
+    void FreeFrameList();
+    void CheckMainForm();
+    void UpdateCaption();
+    // The save question; true when the project is saved afterwards.
+    bool SaveBeforeClose();
+    // Runs an edit of the project as one undo step (dropped when it would
+    // change nothing); true when it ran. The caption, the command states and
+    // the frame controls follow through historyChanged.
+    bool edit(QUndoCommand* command);
+    // Edit menu.
+    void mnuUndoClick();
+    void mnuRedoClick();
+    // Checks or unchecks "Sort Animations Names" and runs its change handler.
+    void setSortNames(bool sorted);
+    // lblTextureSize and lblSprites from the loaded texture pack.
+    void showTexturePackSize();
+
+    // The animation list (left column).
+    void lstAnimationClick();
+    void AddAnimation();
+    void mnuShowTemplatesClick();
+    void animRenameClick();
+    void animCloneClick();
+    void mnuAnimDeleteClick();
+    void AnimMenuPopup();
+    void chkSortNamesChange();
+    void lstAnimationMouseDown(QPoint point);
+    void lstAnimationDragDrop(QPoint dropPoint);
+    void lstAnimationKeyUp();
+    // The selection moved by other means than a click (a click on the blank
+    // area, a press moved onto another entry, a command): the frame list
+    // follows it.
+    void followAnimationSelection();
+    void ClearFramesList();
+    void PopolateFrameList(Animation* animation);
+    // The current animation: the selected entry's, or nullptr.
+    Animation* currentAnimation() const;
+    int currentAnimationIndex() const;
+    void selectAnimation(int index);
+    // Adds a blank animation named `name` (already in its final form) after
+    // the name checks; shared by AddAnimation and the templates explorer.
+    void insertBlankAnimation(const QString& name);
+
+    // The frame list (middle column).
+    void lstFramesClick();
+    void lstFramesMouseDown(QPoint point);
+    void lstFramesDragDrop(QPoint dropPoint);
+    void lstFramesKeyDown(int key);
+    void frameMenuPopup();
+    void mnuSelectAllClick();
+    void mnuFrameDeselectClick();
+    void mnuDelSelClick();
+    void mnuDelAllClick();
+    // `text` names the box clicked, for the undo step.
+    void chkFlipXClick(const QString& text = QStringLiteral("Flip X"));
+    void chkStopFrameClick();
+    void chkExcludeFromAnimClick();
+    // The four frame check boxes from the stored values of the shown
+    // animation and frame, silently; disabled while no animation is shown.
+    void syncFrameControls();
+    int framesCurrentRow() const;
+    void setFramesCurrentRow(int row);
+
+    // The preview and playback (right column).
+    void imagePreviewPaint(QPainter& painter);
+    void btnPlayClick();
+    void animTimerStartTimer();
+    void animTimerTimer();
+    void animTimerStopTimer();
+    void chkLoopClick();
+    void edtSpeedChange();
+    void stopPlayback();
+    bool isPlaying() const;
+    // Shows the frame `delta` rows before or after the one shown, in the
+    // frame list's order and round its ends, as a click on its row does
+    // (playback stops).
+    void stepFrame(int delta);
+    // The pane that Zoom In, Zoom Out and Actual Size act on: the sprite
+    // explorer's while that window is active, else the preview.
+    ZoomSurface* zoomTarget() const;
+    // Play shows the playing frame and makes its row the frame list's
+    // current row; the frames' flags stay as they are.
+    void showPlayingRow(int row);
+
+    // File commands.
+    void mnuNewAnimationClick();
+    // New with its texture-pack dialog already answered with `txtPath` (asked
+    // for when empty).
+    void newProjectFromPack(const QString& txtPath);
+    void btnOpenTexturePackClick();
+    // The open-texture-pack command after its dialog: `chosen` is the
+    // definition file, or nothing when the dialog was cancelled.
+    void openTexturePack(const std::optional<QString>& chosen);
+    void mnuOpenClick();
+    // Open after its dialog returned `path`.
+    void openProjectPath(const QString& path);
+    void HistoryFilesClickHistoryItem(const QString& path);
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    void mnuCloseAnimationClick();
+    // The save question before a modified project is discarded. True when the
+    // command may go on: No, or Yes and the project was saved. Cancel and a
+    // save that did not happen stop the command with the project as it is.
+    bool saveBeforeDiscard();
+    PromptAnswer askToSave(); // "Save Current project before close?", Yes/No/Cancel
+    // No project: lists emptied, explorers hidden, commands disabled, caption
+    // refreshed (Close, and an Open or New whose load failed).
+    void leaveNoProject();
+    void mnuQuitClick();
+    void mnuPublishClick();
+    void mnuTemplatesClick();
+    void mnuAboutClick();
+    void btnReloadTextureClick();
+    // Puts a pack read from disk into the project as one undo step ("Reload
+    // Texture Pack"), for the button (`byUser`) and for the pack followed on
+    // disk: playback stops, the sprite explorer and the texture-pack box show
+    // the new pack, the preview keeps its frame when the reload keeps it, and
+    // removed frames are reported. Followed on disk, a pack that changes
+    // nothing for the project changes nothing on the screen either.
+    void reloadTexturePack(TexturePackSnapshot&& pack, bool byUser);
+    // The report box of the frames an Open removed (nothing when none were).
+    void showRemovedOnOpen(const RemovedFramesReport& removed);
+    // The loaded pack's image: PackPath + GfxFile.
+    QString packImagePath() const;
+    // Follows the loaded pack's two files while a project with a pack is open
+    // and "Reload Texture Pack Automatically" is checked; otherwise nothing.
+    void followPackOnDisk();
+    // The pack's files changed and settled: the automatic reload.
+    void packFilesSettled();
+    TexturePackWatcher* packWatcher();
+    void mnuAutoReloadClick();
+    // The View menu: windows closed by the user come back from here.
+    void mnuShowExplorerClick();
+    void updateViewMenu();
+    // Rebuilds "Open Recent Project..." from the recent-files list.
+    void UpdateParentMenu();
+
+    // Controls (objectName = member name).
+    QGroupBox* grpTexturePackName = nullptr;
+    QLabel* lblGfxFile = nullptr;
+    QLabel* lblDefFile = nullptr;
+    QLabel* lblTxtSize = nullptr;
+    QLabel* lblSpritesDef = nullptr;
+    QLabel* lblPNGFileName = nullptr;
+    QLabel* lblTXTFileName = nullptr;
+    QLabel* lblTextureSize = nullptr;
+    QLabel* lblSprites = nullptr;
+    QPushButton* btnReloadTexture = nullptr;
+    QSplitter* Panel1 = nullptr;
+    QGroupBox* grpAnimations = nullptr;
+    AnimationListView* lstAnimation = nullptr;
+    QCheckBox* chkSortNames = nullptr;
+    DropDownButton* mnuAddAnimations = nullptr;
+    QGroupBox* grpFrames = nullptr;
+    FrameListView* lstFrames = nullptr;
+    QCheckBox* chkFlipX = nullptr;
+    QCheckBox* chkFlipY = nullptr;
+    QCheckBox* chkStopFrame = nullptr;
+    QCheckBox* chkExcludeFromAnim = nullptr;
+    QWidget* Panel2 = nullptr;
+    QGroupBox* grpPreview = nullptr;
+    QScrollArea* scrlImage = nullptr;
+    PreviewSurface* imagePreview = nullptr;
+    QCheckBox* chkLoop = nullptr;
+    QPushButton* btnPlay = nullptr;
+    QSpinBox* edtSpeed = nullptr;
+    QLabel* Label1 = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuNewAnimation = nullptr;
+    QAction* mnuOpen = nullptr;
+    QMenu* mnuRecent = nullptr;
+    QAction* mnuCloseAnimation = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuTemplates = nullptr;
+    QAction* mnuPublish = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuShowExplorer = nullptr;
+    QAction* mnuShowTemplatesExplorer = nullptr;
+    QAction* mnuAutoReload = nullptr;
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QAction* mnuZoomReset = nullptr;
+    QAction* mnuCheckerboard = nullptr;
+    QAction* mnuOnionSkin = nullptr;
+    QAction* mnuPrevFrame = nullptr;
+    QAction* mnuNextFrame = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    QMenu* AnimMenu = nullptr;
+    QAction* mnuShowTemplates = nullptr;
+    QAction* mnuAddAnim = nullptr;
+    QAction* animClone = nullptr;
+    QAction* animRename = nullptr;
+    QAction* mnuAnimDelete = nullptr;
+    QMenu* mnuNewAnim = nullptr;
+    QAction* mnuNewBlankAnim = nullptr;
+    QAction* mnuNewFromTemplates = nullptr;
+    QMenu* frameMenu = nullptr;
+    QAction* mnuSelectAll = nullptr;
+    QAction* mnuFrameDeselect = nullptr;
+    QAction* mnuDelSel = nullptr;
+    QAction* mnuDelAll = nullptr;
+
+    PlaybackTimer* animTimer = nullptr;
+
+    AnimationListModel* animationModel = nullptr;
+    FrameListModel* frameModel = nullptr;
+
+    // The frame the preview draws (owned by its animation; the preview lets
+    // go of it when its row leaves the frame list), and the playback position.
+    CurrentFrameRef CurrentFrame{imagePreview};
+    int PlayIndex = 0;
+    QPoint AnimDragStart;
+    QPoint StartingPoint;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The frames-removed box: the report, then `afterwards` (with %1 for
+    // "it" or "them"); nothing when none were removed.
+    void showRemoved(const RemovedFramesReport& removed, const QString& afterwards);
+    void buildControls();
+    void buildMenus();
+    void buildViewMenu();
+    void buildPreviewMenu();
+    void connectControls();
+    void FormCreate();
+    void FormShow();
+    // FormClose: true when the window may close.
+    bool FormClose();
+    // Runs a handler inside the command guard.
+    void guarded(const std::function<void()>& command);
+    // After every change of the history: saved state, caption, command
+    // states, and nothing shown that the change took out of the project.
+    void historyChanged();
+    void updateEditActions();
+    // Selects and shows what the last undo or redo changed.
+    void showEditFocus();
+    // True while the project must not change under the user: a load or save,
+    // an open dialog or menu, a drag, an edit under way.
+    bool busyForReload() const;
+
+    QString settingsPath_;
+    PromptService& prompts_;
+    Project project_;
+    EditHistory history_{project_};
+    std::unique_ptr<RecentFiles> HistoryFiles;
+    SpriteExplorer* frmTexturePack_ = nullptr;
+    AboutBox* frmAbout_ = nullptr;
+    TemplatesEditor* frmTemplates_ = nullptr;
+    TemplatesExplorer* frmShowTemplates_ = nullptr;
+    NameInputDialog* frmInput_ = nullptr;
+    TexturePackWatcher* packWatcher_ = nullptr;
+    // True while another command stops playback: the stop frame is shown,
+    // but the frame list's rows are left to that command.
+    bool keepRowsOnStop_ = false;
+    // True while a command runs: the views' selection moves with the rows,
+    // and the frame list is brought in line afterwards.
+    bool applyingEdit_ = false;
+};

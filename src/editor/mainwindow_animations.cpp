@@ -1,0 +1,228 @@
+// The animation list: the left column of the main window.
+#include "mainwindow.h"
+
+#include "edit/animationcommands.h"
+#include "nameinput.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+
+// Names typed into the dialog come back with typed spaces already turned
+// into underscores; pasted spaces are replaced here for add and rename.
+QString animationName(QString answer) {
+    return answer.replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
+}
+
+// Shows the frames of `animation` (also none) from the first: the Play
+// button follows whether there is a frame to play.
+void showFromFirstFrame(MainWindow& main, Animation* animation) {
+    // An animation without frames is shown as well, so that frames added to
+    // it appear in the list.
+    main.frameModel->setAnimation(animation);
+    if (main.frameModel->rowCount() > 0) {
+        main.setFramesCurrentRow(0);
+        main.btnPlay->setEnabled(true);
+    } else {
+        main.btnPlay->setEnabled(false);
+        main.imagePreview->update();
+        // No frame to show: the boxes still show the animation's own
+        // settings. Silently: there is nothing to play, and looking at an
+        // animation whose stored speed lies outside the box's range must
+        // not rewrite it.
+        main.syncFrameControls();
+        if (animation) {
+            const QSignalBlocker blocker(main.edtSpeed);
+            main.edtSpeed->setValue(animation->Speed);
+        }
+    }
+    main.lstFramesClick();
+}
+
+// Selects an entry; the frame list follows the selection, so that no frame
+// command acts on the rows of an animation that is no longer selected.
+void selectAndShow(MainWindow& main, int index) {
+    main.selectAnimation(index);
+    if (main.frameModel->animation() != main.currentAnimation())
+        main.lstAnimationClick();
+}
+
+} // namespace
+
+Animation* MainWindow::currentAnimation() const {
+    const int row = currentAnimationIndex();
+    return row >= 0 ? project_.Animations.object(row) : nullptr;
+}
+
+int MainWindow::currentAnimationIndex() const {
+    const QModelIndexList selected = lstAnimation->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return -1;
+    const int row = selected.constFirst().row();
+    return project_.Animations.isValid(row) ? row : -1;
+}
+
+void MainWindow::selectAnimation(int index) {
+    if (!project_.Animations.isValid(index)) {
+        lstAnimation->clearSelection();
+        return;
+    }
+    lstAnimation->selectionModel()->setCurrentIndex(animationModel->index(index),
+                                                    QItemSelectionModel::ClearAndSelect);
+}
+
+void MainWindow::ClearFramesList() {
+    // The preview shows a row of the list, so it is cleared with it.
+    frameModel->setAnimation(nullptr);
+}
+
+void MainWindow::PopolateFrameList(Animation* animation) {
+    if (!animation || animation->Frames.isEmpty())
+        return;
+    ClearFramesList();
+    frameModel->setAnimation(animation);
+    setFramesCurrentRow(0);
+}
+
+void MainWindow::chkSortNamesChange() {
+    // Switching order replaces the manual order the project file keeps, so
+    // the user's switch is an undo step; loading and New set it directly.
+    Animation* selected = currentAnimation();
+    edit(new SortAnimationsCommand(history_, chkSortNames->isChecked()));
+    if (selected)
+        selectAnimation(project_.Animations.indexOfObject(selected));
+}
+
+void MainWindow::lstAnimationClick() {
+    const int index = currentAnimationIndex();
+    if (index < 0)
+        return;
+    Animation* animation = project_.Animations.object(index);
+    stopPlayback();
+    ClearFramesList();
+    if (!animation) {
+        lstAnimation->viewport()->update();
+        return;
+    }
+    showFromFirstFrame(*this, animation);
+    lstAnimation->viewport()->update();
+}
+
+void MainWindow::AddAnimation() {
+    const QString answer =
+        frmInput()->ask(prompts(), QStringLiteral("New Animation..."),
+                        QStringLiteral("Please type animation name:"), QString(), std::nullopt);
+    if (answer.isEmpty())
+        return;
+    const QString name = animationName(answer);
+    const int existing = CheckIfPresent(project_.Animations, name);
+    if (existing >= 0) {
+        selectAndShow(*this, existing);
+        return;
+    }
+    insertBlankAnimation(name);
+}
+
+void MainWindow::insertBlankAnimation(const QString& name) {
+    auto* command = new AddAnimationCommand(history_, name, edtSpeed->value());
+    const Animation* added = command->animation();
+    edit(command);
+    // Selecting shows it: the frame list is empty, but frames the sprite
+    // explorer adds now land in the rows shown; the frame boxes show that
+    // there is no frame.
+    selectAnimation(project_.Animations.indexOfObject(added));
+    syncFrameControls();
+}
+
+void MainWindow::animRenameClick() {
+    const int index = currentAnimationIndex();
+    if (index < 0)
+        return;
+    const QString answer = frmInput()->ask(prompts(), QStringLiteral("Rename animation..."),
+                                           QStringLiteral("New Name for animation"),
+                                           project_.Animations.text(index), 0);
+    if (answer.isEmpty())
+        return;
+    Animation* animation = project_.Animations.object(index);
+    edit(new RenameAnimationCommand(history_, animation, animationName(answer)));
+    // The renamed animation stays selected wherever sorting puts it.
+    selectAnimation(project_.Animations.indexOfObject(animation));
+    lstAnimationClick();
+}
+
+void MainWindow::animCloneClick() {
+    const int index = currentAnimationIndex();
+    if (index < 0)
+        return;
+    const QString answer =
+        frmInput()->ask(prompts(), QStringLiteral("Duplicate Animation"),
+                        QStringLiteral("Name for duplicated Animation"),
+                        project_.Animations.text(index) + QStringLiteral("_COPY"), 5);
+    if (answer.isEmpty())
+        return;
+    // Spaces pasted into the dialog stay in a duplicate's name.
+    const QString name = answer.toUpper();
+    const int existing = CheckIfPresent(project_.Animations, name);
+    if (existing >= 0) {
+        selectAndShow(*this, existing);
+        return;
+    }
+    auto* command =
+        new DuplicateAnimationCommand(history_, *project_.Animations.object(index), name);
+    const Animation* added = command->animation();
+    edit(command);
+    selectAnimation(project_.Animations.indexOfObject(added));
+    showFromFirstFrame(*this, currentAnimation());
+}
+
+void MainWindow::mnuAnimDeleteClick() {
+    const int index = currentAnimationIndex();
+    if (index < 0)
+        return;
+    const QString text = QStringLiteral("Remove \"") + project_.Animations.text(index) +
+                         QStringLiteral("\" animation?");
+    if (prompts().message(text, QStringLiteral("Delete animation..."), PromptButtons::YesNo,
+                          PromptIcon::Question) != PromptAnswer::Yes)
+        return;
+    edit(new DeleteAnimationCommand(history_, project_.Animations.object(index)));
+    lstAnimation->setFocus();
+    // The first animation becomes the selected one, and the frame list
+    // follows it, so that frame edits never go to the deleted one's rows.
+    if (!project_.Animations.isEmpty())
+        selectAnimation(0);
+}
+
+void MainWindow::AnimMenuPopup() {
+    const bool selected = currentAnimationIndex() >= 0;
+    for (QAction* action : {mnuAnimDelete, animClone, animRename})
+        action->setEnabled(selected);
+}
+
+void MainWindow::lstAnimationMouseDown(QPoint point) {
+    AnimDragStart = point;
+    stopPlayback();
+}
+
+void MainWindow::lstAnimationDragDrop(QPoint dropPoint) {
+    // Drags start only in manual order; a move would break the sorted order.
+    if (project_.Animations.isSorted())
+        return;
+    const int from = lstAnimation->indexAt(AnimDragStart).row();
+    int to = lstAnimation->indexAt(dropPoint).row();
+    if (to < 0)
+        to = project_.Animations.count() - 1;
+    if (from < 0 || project_.Animations.isEmpty())
+        return;
+    // A drop that moves nothing is no step of the history, so it leaves the
+    // project as saved.
+    edit(new MoveAnimationCommand(history_, project_.Animations.object(from), to));
+    selectAndShow(*this, to);
+}
+
+void MainWindow::lstAnimationKeyUp() {
+    lstAnimationClick();
+}

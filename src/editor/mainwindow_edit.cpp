@@ -1,0 +1,169 @@
+// The Edit menu and what follows every change of the undo history.
+#include "mainwindow.h"
+
+#include "spriteexplorer.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListView>
+#include <QSignalBlocker>
+
+namespace {
+
+void setSilently(QCheckBox* box, bool checked) {
+    const QSignalBlocker blocker(box);
+    box->setChecked(checked);
+}
+
+} // namespace
+
+bool MainWindow::edit(QUndoCommand* command) {
+    const auto* edit = dynamic_cast<const EditCommand*>(command);
+    if (edit && !edit->changesAnything()) {
+        delete command;
+        return false;
+    }
+    // The views' selections follow rows while the command moves them; what
+    // is shown is brought in line once it has run.
+    const bool nested = std::exchange(applyingEdit_, true);
+    history_.push(command);
+    applyingEdit_ = nested;
+    // The view may have moved its selection with the rows.
+    if (!applyingEdit_)
+        followAnimationSelection();
+    return true;
+}
+
+void MainWindow::mnuUndoClick() {
+    if (!history_.stack().canUndo())
+        return;
+    stopPlayback();
+    const bool nested = std::exchange(applyingEdit_, true);
+    history_.stack().undo();
+    applyingEdit_ = nested;
+    showEditFocus();
+}
+
+void MainWindow::mnuRedoClick() {
+    if (!history_.stack().canRedo())
+        return;
+    stopPlayback();
+    const bool nested = std::exchange(applyingEdit_, true);
+    history_.stack().redo();
+    applyingEdit_ = nested;
+    showEditFocus();
+}
+
+void MainWindow::updateEditActions() {
+    const QUndoStack& stack = history_.stack();
+    const auto label = [](const QString& verb, const QString& what) {
+        return what.isEmpty() ? verb : verb + QLatin1Char(' ') + what;
+    };
+    mnuUndo->setText(label(QStringLiteral("Undo"), stack.canUndo() ? stack.undoText() : QString()));
+    mnuRedo->setText(label(QStringLiteral("Redo"), stack.canRedo() ? stack.redoText() : QString()));
+    mnuUndo->setEnabled(stack.canUndo());
+    mnuRedo->setEnabled(stack.canRedo());
+}
+
+void MainWindow::historyChanged() {
+    project_.AnimProject.IsSaved = history_.stack().isClean();
+    // Nothing stays shown that the change took out of the project: the frame
+    // list lets go of an animation that left (the preview shows the list's
+    // rows and lets go of a frame with its row).
+    Animation* shown = frameModel->animation();
+    if (shown && project_.Animations.indexOfObject(shown) < 0) {
+        stopPlayback();
+        ClearFramesList();
+    }
+    // Playback ends when its animation has nothing left to play.
+    if (isPlaying()) {
+        const Animation* playing = currentAnimation();
+        if (!playing || playing->Frames.isEmpty())
+            stopPlayback();
+    }
+    {
+        const QSignalBlocker blocker(chkSortNames);
+        chkSortNames->setChecked(project_.Animations.isSorted());
+    }
+    lstAnimation->setDraggable(!project_.Animations.isSorted());
+    if (frmTexturePack_) {
+        Sprite*& sprite = frmTexturePack_->CurrentSprite;
+        if (sprite && project_.Sprites.indexOfObject(sprite) < 0) {
+            const int row = frmTexturePack_->spriteListCurrentRow();
+            sprite = project_.Sprites.isValid(row) ? project_.Sprites.object(row) : nullptr;
+            frmTexturePack_->SpritePaintBox->update();
+        }
+        if (project_.AnimProject.TextureLoaded)
+            showTexturePackSize();
+    }
+    UpdateCaption();
+    CheckMainForm();
+    updateEditActions();
+}
+
+void MainWindow::showEditFocus() {
+    const EditFocus& focus = history_.focus();
+    const std::vector<int> rows = focus.frameRows;
+    if (!focus.keepSelection)
+        selectAnimation(focus.animation ? project_.Animations.indexOfObject(focus.animation) : -1);
+    Animation* animation = currentAnimation();
+    if (!animation) {
+        ClearFramesList();
+        imagePreview->update();
+        syncFrameControls();
+        return;
+    }
+    lstAnimation->scrollTo(animationModel->index(currentAnimationIndex()));
+    lstAnimationClick();
+    QItemSelectionModel* selection = lstFrames->selectionModel();
+    bool first = true;
+    for (int row : rows) {
+        if (!animation->Frames.isValid(row))
+            continue;
+        if (first)
+            selection->clearSelection();
+        selection->select(frameModel->index(row), QItemSelectionModel::Select);
+        if (first)
+            selection->setCurrentIndex(frameModel->index(row), QItemSelectionModel::NoUpdate);
+        first = false;
+    }
+    if (!first) {
+        lstFrames->scrollTo(selection->currentIndex());
+        lstFramesClick();
+    }
+    syncFrameControls();
+}
+
+void MainWindow::followAnimationSelection() {
+    Animation* selected = currentAnimation();
+    if (selected == frameModel->animation())
+        return;
+    if (selected) {
+        lstAnimationClick();
+        return;
+    }
+    stopPlayback();
+    ClearFramesList();
+    imagePreview->update();
+    syncFrameControls();
+}
+
+void MainWindow::syncFrameControls() {
+    Animation* shown = frameModel->animation();
+    if (shown != currentAnimation())
+        shown = nullptr;
+    const bool enabled = project_.AnimProject.IsOpen && shown;
+    for (QCheckBox* box : {chkFlipX, chkFlipY, chkStopFrame})
+        box->setEnabled(enabled);
+    const int row = framesCurrentRow();
+    const Frame* frame = shown && shown->Frames.isValid(row) ? shown->Frames.object(row) : nullptr;
+    setSilently(chkFlipX, frame && frame->FlipX);
+    setSilently(chkFlipY, frame && frame->FlipY);
+    const bool isStopFrame = frame && row == shown->StopOnFrame;
+    setSilently(chkStopFrame, isStopFrame);
+    chkExcludeFromAnim->setEnabled(enabled && isStopFrame);
+    setSilently(chkExcludeFromAnim, shown && shown->ExcludeStopFrame);
+    if (shown)
+        setSilently(chkLoop, shown->Loop);
+}

@@ -1,0 +1,199 @@
+// The preview and playback: the right column of the main window.
+#include "mainwindow.h"
+
+#include "edit/animationcommands.h"
+
+#include "spriteexplorer.h"
+
+#include "playback/playback.h"
+#include "playback/playbacktimer.h"
+#include "playback/preview.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+const QString playCaption = QStringLiteral("Play");
+const QString stopCaption = QStringLiteral("Stop");
+
+} // namespace
+
+void MainWindow::buildPreviewMenu() {
+    mnuView->addSeparator();
+    const auto add = [this](const char* name, const QString& text) {
+        return makeAction(mnuView, name, text);
+    };
+    mnuZoomIn = add("mnuZoomIn", QStringLiteral("Zoom In"));
+    mnuZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuZoomOut = add("mnuZoomOut", QStringLiteral("Zoom Out"));
+    mnuZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    mnuZoomReset = add("mnuZoomReset", QStringLiteral("Actual Size"));
+    mnuZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    mnuCheckerboard = add("mnuCheckerboard", QStringLiteral("Checkerboard"));
+    mnuCheckerboard->setCheckable(true);
+    mnuOnionSkin = add("mnuOnionSkin", QStringLiteral("Onion Skin"));
+    mnuOnionSkin->setCheckable(true);
+    mnuView->addSeparator();
+    mnuPrevFrame = add("mnuPrevFrame", QStringLiteral("Previous Frame"));
+    mnuPrevFrame->setShortcut(QKeySequence(Qt::Key_Comma));
+    mnuNextFrame = add("mnuNextFrame", QStringLiteral("Next Frame"));
+    mnuNextFrame->setShortcut(QKeySequence(Qt::Key_Period));
+
+    const auto on = [this](QAction* action, const std::function<void()>& run) {
+        connect(action, &QAction::triggered, this, [this, run] { guarded(run); });
+    };
+    on(mnuZoomIn, [this] { zoomTarget()->zoomIn(); });
+    on(mnuZoomOut, [this] { zoomTarget()->zoomOut(); });
+    on(mnuZoomReset, [this] { zoomTarget()->zoomReset(); });
+    on(mnuCheckerboard, [this] { imagePreview->setCheckerboard(mnuCheckerboard->isChecked()); });
+    on(mnuOnionSkin, [this] { imagePreview->setOnionSkin(mnuOnionSkin->isChecked()); });
+    on(mnuPrevFrame, [this] { stepFrame(-1); });
+    on(mnuNextFrame, [this] { stepFrame(1); });
+    // The checks follow the choices, whichever way they were made.
+    keepPreviewChoices(*imagePreview, settingsPath_, PreviewPane::Main,
+                       [this](const std::function<void()>& save) { guarded(save); });
+    const auto showChoices = [this] {
+        mnuCheckerboard->setChecked(imagePreview->checkerboard());
+        mnuOnionSkin->setChecked(imagePreview->onionSkin());
+    };
+    connect(imagePreview, &ZoomSurface::choicesChanged, this, showChoices);
+    connect(mnuView, &QMenu::aboutToShow, this, showChoices);
+    showChoices();
+}
+
+ZoomSurface* MainWindow::zoomTarget() const {
+    // The sprite explorer floats over this window, and Qt keeps this
+    // window's shortcuts working while it is active: they zoom its pane.
+    if (frmTexturePack_ && QApplication::activeWindow() == frmTexturePack_)
+        return frmTexturePack_->SpritePaintBox;
+    return imagePreview;
+}
+
+bool MainWindow::isPlaying() const {
+    return animTimer->isActive();
+}
+
+void MainWindow::stopPlayback() {
+    // Disabling a running timer runs the stop action, which shows the stop
+    // frame; a stopped timer has nothing to stop and the preview stays. The
+    // caller shows what it shows next, so the frame list's rows stay where
+    // the user put them.
+    if (animTimer->isActive()) {
+        const bool keep = std::exchange(keepRowsOnStop_, true);
+        animTimer->setEnabled(false);
+        keepRowsOnStop_ = keep;
+    }
+    btnPlay->setText(playCaption);
+}
+
+void MainWindow::imagePreviewPaint(QPainter& painter) {
+    imagePreview->paintFrame(painter);
+}
+
+void MainWindow::stepFrame(int delta) {
+    Animation* animation = currentAnimation();
+    if (!animation || frameModel->animation() != animation || animation->Frames.isEmpty())
+        return;
+    const int count = animation->Frames.count();
+    int from = imagePreview->row();
+    if (from < 0)
+        from = framesCurrentRow();
+    // Without a frame shown, Next starts at the first frame and Previous at
+    // the last.
+    const int to =
+        from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
+    setCurrentRow(*lstFrames, to, QItemSelectionModel::ClearAndSelect);
+    lstFrames->scrollTo(frameModel->index(to));
+    lstFramesClick();
+}
+
+void MainWindow::showPlayingRow(int row) {
+    imagePreview->showRow(row);
+    if (row < 0 || framesCurrentRow() == row)
+        return;
+    setCurrentRow(*lstFrames, row, QItemSelectionModel::ClearAndSelect);
+    lstFrames->scrollTo(frameModel->index(row));
+    // The boxes show the playing frame's flags without applying them.
+    syncFrameControls();
+}
+
+void MainWindow::btnPlayClick() {
+    animTimer->setInterval(edtSpeed->value());
+    animTimer->setEnabled(!animTimer->isActive());
+    btnPlay->setText(animTimer->isActive() ? stopCaption : playCaption);
+}
+
+void MainWindow::animTimerStartTimer() {
+    const bool selected = !project_.Animations.isEmpty() && currentAnimation() != nullptr;
+    PlayIndex = playbackStartIndex(selected);
+    if (!selected)
+        CurrentFrame = nullptr;
+    // A restart after a change of speed passes through the stop action, which
+    // shows "Play"; the timer runs again now.
+    btnPlay->setText(stopCaption);
+}
+
+void MainWindow::animTimerTimer() {
+    Animation* animation = currentAnimation();
+    if (!animation || framesCurrentRow() < 0)
+        return;
+    // The animation and its frame count are taken afresh at every step: the
+    // user may have changed either since the last one.
+    const FrameList& frames = animation->Frames;
+    const PlaybackStep step = playbackStep(PlayIndex, frames.count(), chkLoop->isChecked(),
+                                           animation->StopOnFrame, animation->ExcludeStopFrame);
+    // The preview shows the frame list's rows, which are the selected
+    // animation's frames.
+    if (step.shown >= 0 && frameModel->animation() == animation)
+        showPlayingRow(step.shown);
+    PlayIndex = step.next;
+    if (step.stop) {
+        animTimer->setEnabled(false);
+        btnPlay->setText(playCaption);
+    }
+}
+
+void MainWindow::animTimerStopTimer() {
+    Animation* animation = currentAnimation();
+    const FrameList* rows = frameModel->list();
+    if (animation && rows && framesCurrentRow() >= 0) {
+        const int stop = playbackStopIndex(animation->StopOnFrame, rows->count());
+        if (stop >= 0) {
+            PlayIndex = stop;
+            if (keepRowsOnStop_)
+                imagePreview->showRow(stop);
+            else
+                showPlayingRow(stop);
+        }
+    }
+    imagePreview->update();
+    btnPlay->setText(playCaption);
+}
+
+void MainWindow::chkLoopClick() {
+    Animation* animation = currentAnimation();
+    if (!animation)
+        return;
+    edit(new SetLoopCommand(history_, animation, chkLoop->isChecked()));
+}
+
+void MainWindow::edtSpeedChange() {
+    const int speed = edtSpeed->value();
+    animTimer->setInterval(speed);
+    Animation* animation = currentAnimation();
+    if (!animation)
+        return;
+    // Showing a frame puts its animation's own speed into the box, which
+    // arrives here as no change at all; the values the box passes through
+    // while the user turns it merge into one step.
+    edit(new SetSpeedCommand(history_, animation, speed));
+}

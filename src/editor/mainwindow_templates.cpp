@@ -1,0 +1,20 @@
+// The templates editor and explorer, as opened from the main window.
+#include "mainwindow.h"
+
+#include "templateseditor.h"
+#include "templatesexplorer.h"
+#include "widgets.h"
+
+void MainWindow::mnuTemplatesClick() {
+    if (frmTemplates_->isVisible())
+        bringToFront(frmTemplates_);
+    else
+        frmTemplates_->show();
+}
+
+void MainWindow::mnuShowTemplatesClick() {
+    if (frmShowTemplates_->isVisible())
+        bringToFront(frmShowTemplates_);
+    else
+        frmShowTemplates_->show();
+}

@@ -1,0 +1,125 @@
+#include "nameinput.h"
+
+#include "promptservice.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+// Turns every letter into upper case, whether typed or pasted.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+UpperCaseLineEdit::UpperCaseLineEdit(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new UpperCaseValidator(this));
+}
+
+void UpperCaseLineEdit::setText(const QString& text) {
+    QLineEdit::setText(text.toUpper());
+}
+
+void UpperCaseLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->text() == QStringLiteral(" ")) {
+        insert(QStringLiteral("_"));
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+NameInputDialog::NameInputDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmInput"));
+    setModal(true);
+    setFixedSize(304, 96);
+    lblMessage = new QLabel(QStringLiteral("..."), this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->move(8, 8);
+    lblMessage->resize(288, 17);
+    edtInput = new UpperCaseLineEdit(this);
+    edtInput->setObjectName(QStringLiteral("edtInput"));
+    edtInput->setGeometry(8, 29, 284, 22);
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setGeometry(8, 60, 75, 30);
+    btnOk->setDefault(true);
+    btnOk->setAutoDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(217, 60, 75, 30);
+    btnCancel->setAutoDefault(false);
+    setTabOrder(edtInput, btnOk);
+    setTabOrder(btnOk, btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(edtInput, &QLineEdit::textChanged, this, [this] { edtInputChange(); });
+    // FormCreate
+    edtInput->setText(QString());
+    edtInputChange();
+}
+
+QString NameInputDialog::ask(PromptService& prompts, const QString& caption, const QString& prompt,
+                             const QString& text, std::optional<int> selectSuffix) {
+    setWindowTitle(caption);
+    lblMessage->setText(prompt);
+    edtInput->setText(text);
+    if (selectSuffix)
+        SelectSuffix = *selectSuffix;
+    if (parentWidget()) {
+        const QRect owner = parentWidget()->frameGeometry();
+        move(owner.center() - rect().center());
+    }
+    const int result = prompts.execModal(*this);
+    return result == 1 ? edtInput->text() : QString();
+}
+
+void NameInputDialog::edtInputChange() {
+    btnOk->setEnabled(!edtInput->text().isEmpty());
+}
+
+void NameInputDialog::FormActivate() {
+    edtInputChange();
+    const int length = static_cast<int>(edtInput->text().size());
+    edtInput->setFocus();
+    if (SelectSuffix > 0)
+        edtInput->setSelection(std::max(0, length - 4), 4);
+    else
+        edtInput->selectAll();
+}
+
+void NameInputDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Activation is not reported on every platform when the dialog opens, so
+    // the rule is applied on show as well.
+    FormActivate();
+}
+
+void NameInputDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void NameInputDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is not bound to Cancel.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !btnOk->isEnabled()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,156 @@
+#include "formats/projectfile.h"
+#include "formats/publish.h"
+#include "frameloerror.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString dataDir = QStringLiteral(FRAMELO_TEST_DATA "/publish");
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void loadCase(const QString& name, Project& project) {
+    CoreLoadHooks hooks(project);
+    const PackLocation info = LoadProject(dataDir + "/" + name + "/project.bfp", project, hooks);
+    QCOMPARE(info.ErrorCode, 0);
+}
+
+} // namespace
+
+class tst_Publish : public QObject {
+    Q_OBJECT
+private slots:
+    void goldenFiles_data();
+    void goldenFiles();
+    void exportWritesTheSameBytesEveryTime();
+    void exportFailureKeepsOldFile();
+    void stopFrameAndFlagsFromTheModel();
+    void namesXmlCannotHoldAreRefused();
+    void publishTargetPath_data();
+    void publishTargetPath();
+};
+
+void tst_Publish::goldenFiles_data() {
+    QTest::addColumn<QString>("name");
+    // Shared names, a name twice in one animation, names differing only in
+    // case, an animation without frames, a stop frame at 0, exclude on, and
+    // names that need escaping.
+    QTest::newRow("mixed") << "mixed";
+    // Only animations without frames: an empty USEDFRAMES and no ANIM.
+    QTest::newRow("empty") << "empty";
+}
+
+void tst_Publish::goldenFiles() {
+    QFETCH(QString, name);
+    Project project;
+    loadCase(name, project);
+    QCOMPARE(publishedDocument(project.Animations),
+             readAll(dataDir + "/" + name + "/expected.bfa"));
+}
+
+void tst_Publish::exportWritesTheSameBytesEveryTime() {
+    Project project;
+    loadCase("mixed", project);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.bfa");
+    Export(path, project.Animations);
+    const QByteArray first = readAll(path);
+    Export(path, project.Animations);
+    QCOMPARE(readAll(path), first);
+    QCOMPARE(first, readAll(dataDir + "/mixed/expected.bfa"));
+    // Publishing changes nothing in the project.
+    QCOMPARE(project.Animations.count(), 4);
+    QCOMPARE(project.Animations.object(2)->StopOnFrame, 0);
+}
+
+void tst_Publish::exportFailureKeepsOldFile() {
+    QTemporaryDir dir;
+    AnimationList list;
+    const QString missing = dir.filePath("no/such/folder/out.bfa");
+    try {
+        Export(missing, list);
+        QFAIL("the export did not fail");
+    } catch (const FrameloError& e) {
+        QCOMPARE(e.text(), QString("Unable to create file \"%1\"").arg(missing));
+    }
+    QVERIFY(QDir(dir.path()).mkdir("taken.bfa"));
+    QVERIFY_THROWS_EXCEPTION(FrameloError, Export(dir.filePath("taken.bfa"), list));
+    QVERIFY(QFileInfo(dir.filePath("taken.bfa")).isDir());
+}
+
+void tst_Publish::stopFrameAndFlagsFromTheModel() {
+    AnimationList list;
+    list.setSorted(false);
+    Sprite sprite;
+    auto anim = makeAnimation("A", 7);
+    anim->StopOnFrame = 1;
+    anim->Loop = false;
+    anim->Frames.append("x", makeFrame(sprite, 0));
+    auto flipped = makeFrame(sprite, 1);
+    flipped->FlipY = true;
+    anim->Frames.append("y", std::move(flipped));
+    // The entry text is the published name, not the Name copy.
+    list.add("RENAMED", std::move(anim));
+    QCOMPARE(publishedDocument(list),
+             QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<BREVOFRAMELO v=\"100\">\n"
+                        "  <USEDFRAMES>\n"
+                        "    <FRAMENAME>x</FRAMENAME>\n"
+                        "    <FRAMENAME>y</FRAMENAME>\n"
+                        "  </USEDFRAMES>\n"
+                        "  <ANIM loop=\"0\" name=\"RENAMED\" speed=\"7\" exclude=\"0\" "
+                        "stoponframe=\"2\">\n"
+                        "    <FRAME XFLIP=\"0\" YFLIP=\"0\">1</FRAME>\n"
+                        "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">2</FRAME>\n"
+                        "  </ANIM>\n"
+                        "</BREVOFRAMELO>\n"));
+    QCOMPARE(publishedDocument(AnimationList()),
+             QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<BREVOFRAMELO v=\"100\">\n"
+                        "  <USEDFRAMES/>\n"
+                        "</BREVOFRAMELO>\n"));
+}
+
+void tst_Publish::namesXmlCannotHoldAreRefused() {
+    AnimationList list;
+    Sprite sprite;
+    auto anim = makeAnimation("A", 7);
+    anim->Frames.append(QString("bad") + QChar(0x1B), makeFrame(sprite, 0));
+    list.add("A", std::move(anim));
+    QVERIFY_THROWS_EXCEPTION(FrameloError, publishedDocument(list));
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(FrameloError, Export(dir.filePath("out.bfa"), list));
+    QVERIFY(!QFile::exists(dir.filePath("out.bfa")));
+}
+
+void tst_Publish::publishTargetPath_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("other extension") << "/tmp/out/anims.xml"
+                                     << "/tmp/out/anims.bfa";
+    QTest::newRow("no extension") << "anims"
+                                  << "anims.bfa";
+    QTest::newRow("already .bfa") << "/a/anims.bfa"
+                                  << "/a/anims.bfa";
+    QTest::newRow("last extension only") << "level.1.xml"
+                                         << "level.1.bfa";
+    QTest::newRow("dot in folder") << "/a.b/anims"
+                                   << "/a.b/anims.bfa";
+    QTest::newRow("project") << "/games/hero.bfp"
+                             << "/games/hero.bfa";
+}
+
+void tst_Publish::publishTargetPath() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    QCOMPARE(::publishTargetPath(chosen), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_Publish)
+#include "tst_publish.moc"

@@ -1,0 +1,368 @@
+// The editor follows its texture pack on disk: every way tools write files,
+// with the real file watcher, real files and generous waits.
+
+#include "packfixture.h"
+#include "support/editorfixture.h"
+#include "support/filebytes.h"
+
+#include "formats/inifile.h"
+#include "formats/projectfile.h"
+#include "mainwindow.h"
+#include "pack/packwatcher.h"
+#include "spriteexplorer.h"
+#include "studio.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace packfixture;
+
+enum class Way { InPlace, TempThenRename, DeleteThenCreate };
+Q_DECLARE_METATYPE(Way)
+
+namespace {
+
+// Longest wait for the editor to take up a change: the quiet time, a failed
+// attempt or two and its retries, on a busy machine.
+constexpr int TakeUpMs = 15000;
+// How long nothing more may happen after a change was taken up: longer than
+// the quiet time and a retry together.
+constexpr int QuietMs = 2000;
+
+QByteArray definitionBytes(const QStringList& lines) {
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+// Writes the file as tools do.
+bool writeAs(Way way, const QString& path, const QByteArray& bytes) {
+    switch (way) {
+    case Way::InPlace:
+        return writeBytes(path, bytes);
+    case Way::TempThenRename: {
+        const QString temp = path + QStringLiteral(".part");
+        return writeBytes(temp, bytes) && std::rename(QFile::encodeName(temp).constData(),
+                                                      QFile::encodeName(path).constData()) == 0;
+    }
+    case Way::DeleteThenCreate:
+        if (!QFile::remove(path))
+            return false;
+        // Longer than the quiet time: the editor looks while the file is gone.
+        QTest::qWait(TexturePackWatcher::DefaultSettleMs + 200);
+        return writeBytes(path, bytes);
+    }
+    return false;
+}
+
+// An editor with a 64 x 16 pack of the four sprites open and two animations,
+// saved.
+struct LiveEditor {
+    QTemporaryDir dir;
+    EditorFixture fixture;
+    MainWindow& main = *fixture.main;
+    Project& project = main.project();
+    QString txt;
+    QString png;
+    Animation* walk = nullptr;
+    Animation* jump = nullptr;
+
+    LiveEditor() {
+        txt = writePack(dir.path(), QStringLiteral("pack"), coordinateImage(64, 16), fourSprites);
+        png = dir.filePath(QStringLiteral("pack.png"));
+        openPack(fixture, txt);
+        walk = addAnimation(main, "WALK", {"walk_1", "walk_2", "walk_3"});
+        jump = addAnimation(main, "JUMP", {"jump_1", "walk_1"});
+        // Identifiers by position, as a reload leaves them: only what the
+        // tests change on disk makes a reload a step.
+        for (Animation* animation : {walk, jump})
+            for (int i = 0; i < animation->Frames.count(); ++i)
+                animation->Frames.object(i)->FrameId = i;
+        main.CheckMainForm();
+        showAnimation(main, walk);
+        main.history().reset(true);
+        project.AnimProject.IsSaved = true;
+    }
+
+    int reloads() const { return main.history().stack().count(); }
+    QRect walk1() const {
+        const Frame& f = *walk->Frames.object(0);
+        return QRect(f.X, f.Y, f.Width, f.Height);
+    }
+};
+
+} // namespace
+
+class tst_AutoReload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void followsEveryWayOfWriting_data();
+    void followsEveryWayOfWriting();
+    void truncatedPictureWaitsForTheWholeOne();
+    void filesThatStayBrokenAreSaidOnce();
+    void removedFramesAreReported();
+    void previewKeepsItsFrame();
+    void switchedOffNothingChanges();
+    void followsAnOpenedProject();
+};
+
+void tst_AutoReload::followsEveryWayOfWriting_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("picture");    // the PNG is written
+    QTest::addColumn<bool>("definition"); // the definition file is written
+
+    QTest::newRow("definition in place") << Way::InPlace << false << true;
+    QTest::newRow("definition to a temporary file, renamed")
+        << Way::TempThenRename << false << true;
+    QTest::newRow("definition deleted, then written") << Way::DeleteThenCreate << false << true;
+    QTest::newRow("picture in place, definition unchanged") << Way::InPlace << true << false;
+    QTest::newRow("picture renamed over, definition unchanged")
+        << Way::TempThenRename << true << false;
+    QTest::newRow("both in place, 300 ms apart") << Way::InPlace << true << true;
+    QTest::newRow("both renamed over, 300 ms apart") << Way::TempThenRename << true << true;
+}
+
+void tst_AutoReload::followsEveryWayOfWriting() {
+    QFETCH(Way, way);
+    QFETCH(bool, picture);
+    QFETCH(bool, definition);
+
+    LiveEditor editor;
+    MainWindow& main = editor.main;
+    QVERIFY(main.mnuAutoReload->isChecked());
+    QStringList lines = fourSprites;
+    lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
+    if (picture)
+        QVERIFY(writeAs(way, editor.png, pngBytes(coordinateImage(72, 16))));
+    if (picture && definition)
+        QTest::qWait(300);
+    if (definition)
+        QVERIFY(writeAs(way, editor.txt, definitionBytes(lines)));
+
+    const QSize size = picture ? QSize(72, 16) : QSize(64, 16);
+    const QRect rect = definition ? QRect(40, 8, 8, 8) : QRect(0, 0, 8, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        editor.project.AnimProject.Texture.size() == size && editor.walk1() == rect, TakeUpMs);
+    // The final pack, applied once: not the picture first and then the
+    // definition, and nothing more once the files are quiet.
+    QTest::qWait(QuietMs);
+    QCOMPARE(editor.reloads(), 1);
+    QCOMPARE(main.mnuUndo->text(), QString("Undo Reload Texture Pack"));
+    QVERIFY(editor.fixture.prompts.messages.empty());
+    QCOMPARE(main.lblTextureSize->text(), QStringLiteral("%1x16").arg(size.width()));
+    QCOMPARE(editor.jump->Frames.object(1)->X, rect.x());
+    // No frame went: rectangles are not saved, so the project stays saved.
+    QVERIFY(editor.project.AnimProject.IsSaved);
+    if (picture) // the new picture itself, not only its size
+        QCOMPARE(editor.project.AnimProject.Texture.pixel(70, 3), qRgba(70, 3, 40, 255));
+
+    // The watch follows the file now at the path: a write in place after a
+    // rename or a re-creation is seen as well.
+    lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
+    QTest::qWait(QuietMs);
+    QCOMPARE(editor.reloads(), 2);
+    QVERIFY(editor.fixture.prompts.messages.empty());
+}
+
+void tst_AutoReload::truncatedPictureWaitsForTheWholeOne() {
+    LiveEditor editor;
+    const QByteArray whole = pngBytes(coordinateImage(72, 16));
+    QVERIFY(writeBytes(editor.png, whole.left(whole.size() / 2)));
+    // Tried and retried meanwhile; the project keeps its pack, silently.
+    QTest::qWait(TexturePackWatcher::DefaultSettleMs + TexturePackWatcher::DefaultRetryMs + 500);
+    QCOMPARE(editor.project.AnimProject.Texture.size(), QSize(64, 16));
+    QCOMPARE(editor.reloads(), 0);
+    QVERIFY(editor.fixture.prompts.messages.empty());
+
+    QVERIFY(writeBytes(editor.png, whole));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.project.AnimProject.Texture.size(), QSize(72, 16), TakeUpMs);
+    QTest::qWait(QuietMs);
+    QCOMPARE(editor.reloads(), 1);
+    QVERIFY(editor.fixture.prompts.messages.empty());
+}
+
+void tst_AutoReload::filesThatStayBrokenAreSaidOnce() {
+    LiveEditor editor;
+    TexturePackWatcher& watcher = *editor.main.packWatcher();
+    watcher.setRetryMs(200);
+    QStringList lines = fourSprites;
+    lines[2] = QStringLiteral("walk_3,16,0,8"); // a line cut in half
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+
+    const std::vector<ShownMessage>& shown = editor.fixture.prompts.messages;
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), size_t(1), TakeUpMs);
+    QCOMPARE(shown[0].title, QString("Texture pack not reloaded..."));
+    QCOMPARE(shown[0].icon, PromptIcon::Warning);
+    QCOMPARE(shown[0].text,
+             QStringLiteral("The texture pack changed on disk, but \"%1\" cannot be read:\n"
+                            "\"\" is an invalid integer\n\n"
+                            "The project keeps the texture pack it had. It is reloaded when the "
+                            "file changes again.")
+                 .arg(editor.txt));
+    // Still broken after another change: nothing more is said.
+    lines[2] = QStringLiteral("walk_3,16,0,8,8,0");
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTest::qWait(QuietMs);
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(editor.reloads(), 0);
+    QCOMPARE(editor.project.Sprites.count(), 4);
+    QCOMPARE(editor.walk->Frames.count(), 3);
+
+    lines[2] = spriteLine("walk_3", 16, 8, 8, 8);
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.walk->Frames.object(2)->Y, 8, TakeUpMs);
+    QCOMPARE(editor.reloads(), 1);
+    QCOMPARE(shown.size(), size_t(1));
+}
+
+void tst_AutoReload::removedFramesAreReported() {
+    LiveEditor editor;
+    MainWindow& main = editor.main;
+    QStringList lines = fourSprites;
+    lines.removeAt(1); // walk_2
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(frameNames(*editor.walk), (QStringList{"walk_1", "walk_3"}),
+                              TakeUpMs);
+    QTest::qWait(QuietMs);
+    QCOMPARE(editor.fixture.prompts.messageTexts(),
+             QStringList{"1 frame was removed: its sprite is not in the texture pack.\n"
+                         "Animations: \"WALK\" (1 frame)\n"
+                         "Missing sprites: \"walk_2\"\n\n"
+                         "Edit > Undo Reload Texture Pack brings it back."});
+    QCOMPARE(editor.fixture.prompts.messages[0].title, QString("Frames removed..."));
+    QCOMPARE(editor.fixture.prompts.messages[0].icon, PromptIcon::Information);
+    QVERIFY(!editor.project.AnimProject.IsSaved);
+
+    main.mnuUndo->trigger();
+    QCOMPARE(frameNames(*editor.walk), (QStringList{"walk_1", "walk_2", "walk_3"}));
+    QVERIFY(editor.project.AnimProject.IsSaved);
+    QCOMPARE(editor.project.Sprites.count(), 4);
+}
+
+void tst_AutoReload::previewKeepsItsFrame() {
+    LiveEditor editor;
+    MainWindow& main = editor.main;
+    Frame* walk3 = editor.walk->Frames.object(2);
+    main.lstFrames->clearSelection();
+    main.setFramesCurrentRow(2);
+    main.lstFramesClick();
+    main.btnPlayClick();
+    QVERIFY(main.isPlaying());
+
+    QStringList lines = fourSprites;
+    lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(40, 8, 8, 8), TakeUpMs);
+    QVERIFY(!main.isPlaying());
+    // Playback had moved on: what the preview showed when the reload came
+    // is shown again, in the same animation.
+    QCOMPARE(main.frameModel->animation(), editor.walk);
+    QVERIFY(main.CurrentFrame);
+    const int shownRow = editor.walk->Frames.indexOfObject(main.CurrentFrame);
+    QCOMPARE(main.framesCurrentRow(), shownRow);
+
+    // Not playing, on walk_3: still walk_3 afterwards.
+    main.lstFrames->clearSelection();
+    main.setFramesCurrentRow(2);
+    main.lstFramesClick();
+    lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
+    QCOMPARE(main.CurrentFrame, walk3);
+    QCOMPARE(main.framesCurrentRow(), 2);
+
+    // Its sprite gone: the animation is shown from its first frame.
+    lines.removeAt(2);
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.walk->Frames.count(), 2, TakeUpMs);
+    QCOMPARE(main.CurrentFrame, editor.walk->Frames.object(0));
+    QCOMPARE(main.framesCurrentRow(), 0);
+}
+
+void tst_AutoReload::switchedOffNothingChanges() {
+    LiveEditor editor;
+    MainWindow& main = editor.main;
+    main.mnuAutoReload->trigger();
+    QVERIFY(!main.mnuAutoReload->isChecked());
+    QCOMPARE(IniFile::read(editor.fixture.settingsPath).value("OPTIONS", "AutoReloadTexturePack"),
+             QString("0"));
+
+    QStringList lines = fourSprites;
+    lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
+    lines.removeAt(1);
+    QVERIFY(writeBytes(editor.png, pngBytes(coordinateImage(72, 16))));
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTest::qWait(TexturePackWatcher::DefaultSettleMs + QuietMs);
+    QCOMPARE(editor.reloads(), 0);
+    QCOMPARE(editor.project.AnimProject.Texture.size(), QSize(64, 16));
+    QCOMPARE(editor.walk1(), QRect(0, 0, 8, 8));
+    QCOMPARE(editor.walk->Frames.count(), 3);
+    QVERIFY(editor.fixture.prompts.messages.empty());
+
+    // Remembered for the next start.
+    {
+        ScriptedPrompts prompts;
+        const std::unique_ptr<MainWindow> next =
+            createWindows(editor.fixture.settingsPath, prompts);
+        QVERIFY(!next->mnuAutoReload->isChecked());
+    }
+
+    // The button is the way to reload.
+    main.btnReloadTexture->click();
+    QCOMPARE(editor.walk1(), QRect(40, 8, 8, 8));
+    QCOMPARE(editor.reloads(), 1);
+
+    // Switched on again, a change made meanwhile is taken up.
+    lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
+    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QTest::qWait(TexturePackWatcher::DefaultSettleMs + 200);
+    QCOMPARE(editor.walk1(), QRect(40, 8, 8, 8));
+    main.mnuAutoReload->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
+    QCOMPARE(IniFile::read(editor.fixture.settingsPath).value("OPTIONS", "AutoReloadTexturePack"),
+             QString("1"));
+}
+
+void tst_AutoReload::followsAnOpenedProject() {
+    QTemporaryDir dir;
+    const QString txt =
+        writePack(dir.path(), QStringLiteral("pack"), coordinateImage(64, 16), fourSprites);
+    const QString bfp = dir.filePath(QStringLiteral("walk.bfp"));
+    QVERIFY(writeBytes(bfp, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
+                            "<projectInfo version=\"1.00\"><gfx_file>pack.png</gfx_file>"
+                            "<def_file>pack.txt</def_file></projectInfo>\n"
+                            "<ANIM loop=\"-1\" name=\"WALK\" speed=\"100\" exclude=\"0\" "
+                            "stoponframe=\"-1\"><FRAME XFLIP=\"0\" YFLIP=\"0\">walk_2</FRAME>"
+                            "</ANIM>\n</BrevoFrameloProject>\n"));
+    EditorFixture fixture;
+    MainWindow& main = *fixture.main;
+    main.openProjectPath(bfp);
+    Animation* walk = main.project().Animations.object(0);
+    QVERIFY(main.project().AnimProject.IsSaved);
+
+    QStringList lines = fourSprites;
+    lines[1] = spriteLine("walk_2", 32, 8, 8, 8);
+    // Saving the project beside its pack is no change of the pack.
+    main.mnuSaveClick();
+    QVERIFY(writeBytes(txt, definitionBytes(lines)));
+    QTRY_COMPARE_WITH_TIMEOUT(walk->Frames.object(0)->X, 32, TakeUpMs);
+    QVERIFY(fixture.prompts.messages.empty());
+    QVERIFY(main.project().AnimProject.IsSaved);
+    QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
+
+    // A closed project follows nothing.
+    main.mnuCloseAnimationClick();
+    QVERIFY(main.packWatcher()->files().isEmpty());
+}
+
+QTEST_MAIN(tst_AutoReload)
+#include "tst_autoreload.moc"

@@ -1,0 +1,289 @@
+#include "spriteexplorer.h"
+#include "support/editorfixture.h"
+#include "support/filebytes.h"
+#include "widgets.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QtTest>
+
+namespace {
+
+// Writes NAME.png (w x h, filled with `fill`) and NAME.txt (the given lines)
+// into `dir`; returns the .txt path.
+QString writePack(const QTemporaryDir& dir, const QString& name, QSize size,
+                  const QByteArray& definitions, QColor fill = Qt::red) {
+    QImage image(size, QImage::Format_RGBA8888);
+    image.fill(fill);
+    image.save(dir.filePath(name + ".png"));
+    QFile txt(dir.filePath(name + ".txt"));
+    txt.open(QIODevice::WriteOnly);
+    txt.write(definitions);
+    return txt.fileName();
+}
+
+} // namespace
+
+class tst_TexturePackWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void openingAPackFillsLabelsAndExplorer();
+    void definitionAndImageNames_data();
+    void definitionAndImageNames();
+    void cancelledDialogLeavesNoProject();
+    void missingImage();
+    void brokenInput_data();
+    void brokenInput();
+    void emptyDefinitionFile();
+    void spriteIsCentredInThePane_data();
+    void spriteIsCentredInThePane();
+    void freeSpriteExplorer();
+    void unreadableDefinitionChangesNothing();
+};
+
+void tst_TexturePackWindow::cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+}
+
+void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
+    EditorFixture f;
+    MainWindow& m = *f.main;
+    m.NewProject();
+    f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+    m.btnOpenTexturePackClick();
+    QCOMPARE(f.prompts.fileDialogs.size(), size_t(1));
+    QCOMPARE(f.prompts.fileDialogs.front().request.title, QString("Open Texture Pack file..."));
+    QCOMPARE(m.lblPNGFileName->text(), QString("hero.png"));
+    QCOMPARE(m.lblTXTFileName->text(), QString("hero.txt"));
+    QCOMPARE(m.lblTextureSize->text(), QString("192x96"));
+    QCOMPARE(m.lblSprites->text(), QString("12"));
+    const Project& p = m.project();
+    QVERIFY(p.AnimProject.IsOpen);
+    QVERIFY(p.AnimProject.TextureLoaded);
+    QVERIFY(!p.AnimProject.IsSaved);
+    QVERIFY(p.AnimProject.FileName.isEmpty());
+    QCOMPARE(p.ProjectInfo.GfxFile, QString("hero.png"));
+    QCOMPARE(p.ProjectInfo.DefFile, QString("hero.txt"));
+    QCOMPARE(p.ProjectInfo.PackPath, QString(FRAMELO_EXAMPLES "/"));
+    QCOMPARE(p.ProjectInfo.ErrorCode, 0);
+    SpriteExplorer& explorer = *m.frmTexturePack();
+    QVERIFY(explorer.isVisible());
+    QCOMPARE(explorer.spriteList->model()->rowCount(), 12);
+    QCOMPARE(explorer.spriteList->model()->index(0, 0).data().toString(), QString("hero_walk_01"));
+    QCOMPARE(explorer.CurrentSprite, p.Sprites.object(0));
+    QCOMPARE(explorer.spriteList->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(m.mnuSave->isEnabled());
+    QVERIFY(!m.mnuPublish->isEnabled());
+    // A click on another sprite makes it current.
+    explorer.spriteList->setCurrentIndex(explorer.spriteList->model()->index(3, 0));
+    explorer.spriteListClick();
+    QCOMPARE(explorer.CurrentSprite, p.Sprites.object(3));
+}
+
+void tst_TexturePackWindow::definitionAndImageNames_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("png");
+    QTest::newRow("plain") << "pack"
+                           << "pack.txt"
+                           << "pack.png";
+    QTest::newRow("two dots") << "a.b"
+                              << "a.b.txt"
+                              << "a.b.png";
+    QTest::newRow("no extension") << "pack"
+                                  << "pack"
+                                  << "pack.png";
+}
+
+void tst_TexturePackWindow::definitionAndImageNames() {
+    QFETCH(QString, base);
+    QFETCH(QString, chosen);
+    QFETCH(QString, png);
+    QTemporaryDir dir;
+    writePack(dir, base, QSize(8, 4), "s,0,0,2,2,0,0,0,0\n");
+    EditorFixture f;
+    f.main->NewProject();
+    f.prompts.files.push_back(dir.filePath(chosen));
+    f.main->btnOpenTexturePackClick();
+    QVERIFY2(f.prompts.messages.empty(), qPrintable(f.prompts.messageTexts().join('|')));
+    QCOMPARE(f.main->lblPNGFileName->text(), png);
+    QCOMPARE(f.main->lblTXTFileName->text(), chosen);
+    QCOMPARE(f.main->lblTextureSize->text(), QString("8x4"));
+    QCOMPARE(f.main->project().Sprites.count(), 1);
+}
+
+void tst_TexturePackWindow::cancelledDialogLeavesNoProject() {
+    EditorFixture f;
+    f.main->NewProject();
+    f.main->btnOpenTexturePackClick(); // no scripted file: cancelled
+    const ProjectState& p = f.main->project().AnimProject;
+    QVERIFY(!p.IsOpen);
+    QVERIFY(!p.TextureLoaded);
+    QVERIFY(!f.main->btnPlay->isEnabled());
+    QVERIFY(!f.main->mnuCloseAnimation->isEnabled());
+    QCOMPARE(f.main->lblPNGFileName->text(), QString("..."));
+}
+
+void tst_TexturePackWindow::missingImage() {
+    QTemporaryDir dir;
+    QFile txt(dir.filePath("lonely.txt"));
+    QVERIFY(txt.open(QIODevice::WriteOnly));
+    txt.close();
+    EditorFixture f;
+    f.main->NewProject();
+    const PackLocation before = f.main->project().ProjectInfo;
+    f.prompts.files.push_back(txt.fileName());
+    f.main->btnOpenTexturePackClick();
+    QCOMPARE(f.prompts.messages.size(), size_t(1));
+    const ShownMessage& shown = f.prompts.messages.front();
+    QCOMPARE(shown.text, QString("ERROR: Unable to find texture file..."));
+    QCOMPARE(shown.title, QString("Error..."));
+    QCOMPARE(shown.buttons, PromptButtons::Ok);
+    QCOMPARE(shown.icon, PromptIcon::Information);
+    QVERIFY(!f.main->project().AnimProject.IsOpen);
+    QCOMPARE(f.main->project().ProjectInfo.GfxFile, before.GfxFile);
+    QVERIFY(!f.main->frmTexturePack()->isVisible());
+}
+
+void tst_TexturePackWindow::brokenInput_data() {
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QByteArray>("txt");
+    QTest::addColumn<QString>("message");
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(Qt::blue);
+    const QByteArray good = pngBytes(image);
+    QTest::newRow("truncated png") << good.left(good.size() / 2) << QByteArray("a,0,0,1,1,0,0,0,0")
+                                   << "Unable to load texture";
+    QTest::newRow("eight fields") << good << QByteArray("a,0,0,1,1,0,0,0,0\nb,0,0,1,1,0,0,0\n")
+                                  << "\"\" is an invalid integer";
+    QTest::newRow("beyond 32 bits") << good << QByteArray("a,4294967296,0,1,1,0,0,0,0\n")
+                                    << "\"4294967296\" is an invalid integer";
+    // Sized by the literal itself (its own NUL left out), so the count cannot
+    // run past its end.
+    static constexpr char garbage[] = "\x89\x01\x02,\xff\xfe\n\x00\x00";
+    QTest::newRow("binary garbage")
+        << good << QByteArray(garbage, sizeof garbage - 1) << "is an invalid integer";
+}
+
+void tst_TexturePackWindow::brokenInput() {
+    QFETCH(QByteArray, png);
+    QFETCH(QByteArray, txt);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    for (const auto& [name, bytes] : {std::pair{QString("p.png"), png}, {QString("p.txt"), txt}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    EditorFixture f;
+    MainWindow& m = *f.main;
+    m.NewProject();
+    f.prompts.files.push_back(dir.filePath("p.txt"));
+    // Through the command guard, as a menu command runs.
+    runGuarded(f.prompts, [&] { m.btnOpenTexturePackClick(); });
+    QCOMPARE(f.prompts.messages.size(), size_t(1));
+    QVERIFY2(f.prompts.messages.front().text.contains(message),
+             qPrintable(f.prompts.messages.front().text));
+    QCOMPARE(f.prompts.messages.front().icon, PromptIcon::Error);
+    // A pack that did not load leaves no project, since nothing added to it
+    // could be saved; the sprites read before a bad line go with it.
+    QVERIFY(m.project().Sprites.isEmpty());
+    QVERIFY(!m.project().AnimProject.TextureLoaded);
+    QVERIFY(!m.project().AnimProject.IsOpen);
+    QVERIFY(!m.mnuAddAnimations->isEnabled());
+    QVERIFY(!m.frmTexturePack()->isVisible());
+    QCOMPARE(m.lblSprites->text(), QString("..."));
+    QVERIFY(m.project().AnimProject.IsSaved);
+}
+
+void tst_TexturePackWindow::emptyDefinitionFile() {
+    QTemporaryDir dir;
+    const QString txt = writePack(dir, "empty", QSize(2, 2), QByteArray());
+    EditorFixture f;
+    f.main->NewProject();
+    f.prompts.files.push_back(txt);
+    f.main->btnOpenTexturePackClick();
+    QCOMPARE(f.main->lblSprites->text(), QString("0"));
+    QVERIFY(f.main->project().AnimProject.TextureLoaded);
+    QVERIFY(!f.main->frmTexturePack()->CurrentSprite);
+    QVERIFY(f.main->frmTexturePack()->isVisible());
+}
+
+void tst_TexturePackWindow::spriteIsCentredInThePane_data() {
+    QTest::addColumn<QSize>("spriteSize");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("10 x 10") << QSize(10, 10) << QPoint(114, 79);
+    QTest::newRow("300 wide") << QSize(300, 10) << QPoint(-31, 79);
+}
+
+void tst_TexturePackWindow::spriteIsCentredInThePane() {
+    QFETCH(QSize, spriteSize);
+    QFETCH(QPoint, topLeft);
+    QTemporaryDir dir;
+    const QString txt = writePack(
+        dir, "one", QSize(400, 20),
+        QString("s,0,0,%1,%2,0,0,0,0\n").arg(spriteSize.width()).arg(spriteSize.height()).toUtf8(),
+        Qt::green);
+    EditorFixture f;
+    f.main->NewProject();
+    f.prompts.files.push_back(txt);
+    f.main->btnOpenTexturePackClick();
+    SpriteExplorer& explorer = *f.main->frmTexturePack();
+    QApplication::processEvents();
+    QCOMPARE(explorer.scrollBox->size(), QSize(239, 169));
+    QImage pane(explorer.scrollBox->size(), QImage::Format_RGBA8888);
+    pane.fill(Qt::white);
+    {
+        QPainter painter(&pane);
+        explorer.spritePaintBoxPaint(painter);
+    }
+    const QRect drawn = QRect(topLeft, spriteSize).intersected(pane.rect());
+    QCOMPARE(pane.pixelColor(drawn.topLeft()), QColor(Qt::green));
+    QCOMPARE(pane.pixelColor(drawn.bottomRight()), QColor(Qt::green));
+    if (drawn.left() > 0)
+        QCOMPARE(pane.pixelColor(drawn.left() - 1, drawn.top()), QColor(Qt::white));
+    if (drawn.top() > 0)
+        QCOMPARE(pane.pixelColor(drawn.left(), drawn.top() - 1), QColor(Qt::white));
+    QCOMPARE(pane.pixelColor(drawn.left(), drawn.bottom() + 1), QColor(Qt::white));
+}
+
+void tst_TexturePackWindow::freeSpriteExplorer() {
+    EditorFixture f;
+    f.main->NewProject();
+    f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+    f.main->btnOpenTexturePackClick();
+    SpriteExplorer& explorer = *f.main->frmTexturePack();
+    explorer.btnAddFrame->setEnabled(true);
+    f.main->NewProject();
+    QCOMPARE(explorer.spriteList->model()->rowCount(), 0);
+    QVERIFY(!explorer.CurrentSprite);
+    QVERIFY(!explorer.btnAddFrame->isEnabled());
+    QCOMPARE(explorer.GetTextureWidth(), 0);
+    QCOMPARE(explorer.GetTextureHeight(), 0);
+}
+
+void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
+    EditorFixture f;
+    f.main->NewProject();
+    f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+    f.main->btnOpenTexturePackClick();
+    SpriteExplorer& explorer = *f.main->frmTexturePack();
+    Sprite* current = explorer.CurrentSprite;
+    QVERIFY(current);
+    const QString missing = f.path("gone.txt");
+    runGuarded(f.prompts, [&] { explorer.LoadSprites(missing); });
+    QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + missing + "\""}));
+    QCOMPARE(explorer.CurrentSprite, current);
+    QCOMPARE(f.main->project().Sprites.count(), 12);
+    QVERIFY(f.main->project().AnimProject.TextureLoaded);
+}
+
+QTEST_MAIN(tst_TexturePackWindow)
+#include "tst_texturepackwindow.moc"

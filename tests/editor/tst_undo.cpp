@@ -1,0 +1,271 @@
+// Undo and redo in the editor: the Edit menu, what undo and redo select and
+// show, the saved state following the history, and the frame list that
+// always belongs to the selected animation.
+
+#include "editor/animationediting.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
+
+using namespace animtest;
+
+class TestUndo : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorWithPack> editor;
+    EditorFixture* fixture = nullptr;
+    MainWindow& main() { return *fixture->main; }
+    Project& project() { return fixture->main->project(); }
+    int rowOf(const QString& name) { return project().Animations.indexOfText(name); }
+    // Manual order: WALK [A B C D], then RUN [B]; RUN selected and shown.
+    void twoAnimations() {
+        main().chkSortNames->setChecked(false);
+        main().history().reset(false);
+        addAnimation(*fixture, QStringLiteral("walk"));
+        addFrames(*fixture, {0, 1, 2, 3});
+        addAnimation(*fixture, QStringLiteral("run"));
+        addFrames(*fixture, {1});
+    }
+    QStringList menuTitles() {
+        QStringList titles;
+        for (QAction* action : main().menuBar()->actions())
+            titles << action->text();
+        return titles;
+    }
+
+private slots:
+    void init() {
+        editor = std::make_unique<EditorWithPack>();
+        fixture = &editor->fixture;
+    }
+    void cleanup() { editor.reset(); }
+
+    void editMenuNamesTheStep() {
+        QCOMPARE(menuTitles().mid(0, 2), (QStringList{"File", "Edit"}));
+        QCOMPARE(menuTitles().last(), QStringLiteral("?"));
+        QCOMPARE(main().mnuEdit->objectName(), QStringLiteral("mnuEdit"));
+        QCOMPARE(main().mnuUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(main().mnuRedo->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                      QKeySequence(QStringLiteral("Ctrl+Y"))}));
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo"));
+        QVERIFY(!main().mnuUndo->isEnabled());
+        QVERIFY(!main().mnuRedo->isEnabled());
+
+        twoAnimations();
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
+        main().mnuAnimDeleteClick();
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Delete Animation"));
+        QVERIFY(main().mnuUndo->isEnabled());
+        main().mnuUndo->trigger();
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Add Frames"));
+        QCOMPARE(main().mnuRedo->text(), QStringLiteral("Redo Delete Animation"));
+        QVERIFY(main().mnuRedo->isEnabled());
+
+        main().lstAnimationClick();
+        selectFrames(*fixture, {0});
+        main().lstFramesClick();
+        main().chkFlipX->setChecked(true);
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Flip X"));
+        QVERIFY(!main().mnuRedo->isEnabled());
+        main().mnuUndo->trigger();
+        QCOMPARE(main().mnuRedo->text(), QStringLiteral("Redo Flip X"));
+    }
+
+    void undoShowsWhatItChanged() {
+        twoAnimations();
+        main().selectAnimation(rowOf(QStringLiteral("WALK")));
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
+        main().mnuAnimDeleteClick();
+        QCOMPARE(animationNames(*fixture), QStringList{"RUN"});
+        // The animation selected after the delete is the one shown.
+        QCOMPARE(frameNames(*fixture), QStringList{"B"});
+
+        main().mnuUndoClick();
+        QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
+        QCOMPARE(main().currentAnimationIndex(), 0);
+        QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
+
+        // Frames deleted and brought back are the rows selected.
+        selectFrames(*fixture, {1, 3});
+        fixture->prompts.answers.push_back(PromptAnswer::Yes);
+        main().mnuDelSelClick();
+        QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
+        main().selectAnimation(rowOf(QStringLiteral("RUN")));
+        QCOMPARE(frameNames(*fixture), QStringList{"B"});
+        main().mnuUndoClick();
+        QCOMPARE(main().currentAnimationIndex(), rowOf(QStringLiteral("WALK")));
+        QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
+        QCOMPARE(selectedFrameRows(*fixture), (QList<int>{1, 3}));
+        QCOMPARE(main().CurrentFrame, project().Animations.object(0)->Frames.object(1));
+
+        // Redo takes them again: the preview lets go of the frame it showed.
+        main().mnuRedoClick();
+        QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
+        const FrameList& frames = project().Animations.object(0)->Frames;
+        QVERIFY(!main().CurrentFrame || frames.indexOfObject(main().CurrentFrame) >= 0);
+
+        // Undoing the add of the shown animation leaves nothing shown.
+        main().selectAnimation(rowOf(QStringLiteral("RUN")));
+        while (main().history().stack().canUndo() && rowOf(QStringLiteral("RUN")) >= 0)
+            main().mnuUndoClick();
+        QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
+        QCOMPARE(main().currentAnimationIndex(), -1);
+        QVERIFY(!main().frameModel->animation());
+        QVERIFY(!main().CurrentFrame);
+    }
+
+    void savedStateFollowsTheHistory() {
+        twoAnimations();
+        main().lstAnimationClick();
+        markSaved(*fixture);
+        QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
+        main().edtSpeed->setValue(400);
+        main().edtSpeed->setValue(420);
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Speed"));
+        QCOMPARE(main().windowTitle(), MainTexts::captionModified);
+        main().mnuUndoClick();
+        QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
+        QVERIFY(project().AnimProject.IsSaved);
+        QCOMPARE(main().edtSpeed->value(), 250);
+        main().mnuUndoClick();
+        QCOMPARE(main().windowTitle(), MainTexts::captionModified);
+        QVERIFY(!project().AnimProject.IsSaved);
+        main().mnuRedoClick();
+        QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
+
+        // New empties the history.
+        fixture->prompts.files.push_back(QString());
+        fixture->prompts.answers.push_back(PromptAnswer::No);
+        main().mnuNewAnimationClick();
+        QVERIFY(!main().mnuUndo->isEnabled());
+        QVERIFY(!main().mnuRedo->isEnabled());
+    }
+
+    void commandStatesFollowEveryStep() {
+        QVERIFY(!main().mnuPublish->isEnabled());
+        addAnimation(*fixture, QStringLiteral("walk"));
+        QVERIFY(main().mnuPublish->isEnabled());
+        main().mnuUndoClick();
+        QVERIFY(!main().mnuPublish->isEnabled());
+        main().mnuRedoClick();
+        QVERIFY(main().mnuPublish->isEnabled());
+    }
+
+    // Every command's enabled state follows the project after every edit,
+    // undo and redo included, not only after the commands that used to
+    // refresh it: Publish needs an animation, Play a frame of the selected
+    // animation, "Add to Animation" an animation to add to.
+    void everyCommandStateFollowsEachEdit() {
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            bool publish;
+            bool play;
+            bool addFrames;
+        };
+        SpriteExplorer* explorer = main().frmTexturePack();
+        const auto deleteAll = [this] {
+            fixture->prompts.answers.push_back(PromptAnswer::Yes);
+            main().mnuDelAllClick();
+        };
+        const auto deleteAnimation = [this] {
+            fixture->prompts.answers.push_back(PromptAnswer::Yes);
+            main().mnuAnimDeleteClick();
+        };
+        const auto undo = [this] { main().mnuUndoClick(); };
+        const auto redo = [this] { main().mnuRedoClick(); };
+        const Step steps[] = {
+            {"first animation added", [this] { addAnimation(*fixture, QStringLiteral("walk")); },
+             true, false, true},
+            {"frames added",
+             [this] {
+                 addFrames(*fixture, {0, 1});
+             },
+             true, true, true},
+            {"all frames deleted", deleteAll, true, false, true},
+            {"undo of the delete", undo, true, true, true},
+            {"redo of the delete", redo, true, false, true},
+            {"undo again", undo, true, true, true},
+            {"last animation deleted", deleteAnimation, false, false, false},
+            {"undo of the animation delete", undo, true, true, true},
+            {"redo of the animation delete", redo, false, false, false},
+        };
+        for (const Step& step : steps) {
+            step.run();
+            QVERIFY2(main().mnuPublish->isEnabled() == step.publish, step.what);
+            QVERIFY2(main().btnPlay->isEnabled() == step.play, step.what);
+            QVERIFY2(explorer->btnAddFrame->isEnabled() == step.addFrames, step.what);
+            // Save and Save As stay with the open pack.
+            QVERIFY2(main().mnuSave->isEnabled() && main().mnuSaveAs->isEnabled(), step.what);
+        }
+    }
+
+    void sortSwitchIsAStep() {
+        twoAnimations();
+        QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
+        main().chkSortNames->setChecked(true);
+        QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Sort Animations Names"));
+        main().mnuUndoClick();
+        QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
+        QVERIFY(!main().chkSortNames->isChecked());
+        QVERIFY(!project().Animations.isSorted());
+    }
+
+    // A click on the blank area below the list clears the selection: the
+    // frame list empties and its controls go dark.
+    void frameListFollowsTheSelection() {
+        twoAnimations();
+        main().selectAnimation(rowOf(QStringLiteral("WALK")));
+        QCOMPARE(frameNames(*fixture).size(), 4);
+        QVERIFY(main().chkFlipX->isEnabled());
+        QTest::mouseClick(main().lstAnimation->viewport(), Qt::LeftButton, {},
+                          belowLastRow(main().lstAnimation));
+        QCOMPARE(main().currentAnimationIndex(), -1);
+        QVERIFY(frameNames(*fixture).isEmpty());
+        for (QCheckBox* box :
+             {main().chkFlipX, main().chkFlipY, main().chkStopFrame, main().chkExcludeFromAnim})
+            QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+        main().frameMenuPopup();
+        QVERIFY(!main().mnuDelSel->isEnabled());
+
+        // However the selection moves (in sorted mode a press moved onto
+        // another entry moves it), the newly selected animation is shown.
+        main().selectAnimation(rowOf(QStringLiteral("RUN")));
+        QCOMPARE(frameNames(*fixture), QStringList{"B"});
+    }
+
+    // A box never shows a tick that is not stored.
+    void boxesShowOnlyStoredValues() {
+        addAnimation(*fixture, QStringLiteral("idle"));
+        QVERIFY(frameNames(*fixture).isEmpty());
+        main().chkStopFrame->setChecked(true);
+        QVERIFY(!main().chkStopFrame->isChecked());
+        main().chkFlipX->setChecked(true);
+        QVERIFY(!main().chkFlipX->isChecked());
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Add Animation"));
+
+        addFrames(*fixture, {0});
+        main().chkStopFrame->setChecked(true);
+        main().chkExcludeFromAnim->setChecked(true);
+        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Exclude from Animation"));
+        main().mnuUndoClick();
+        QVERIFY(!main().chkExcludeFromAnim->isChecked());
+        QVERIFY(main().chkExcludeFromAnim->isEnabled());
+        main().mnuUndoClick();
+        QVERIFY(!main().chkStopFrame->isChecked());
+        QVERIFY(!main().chkExcludeFromAnim->isEnabled());
+        QCOMPARE(project().Animations.object(0)->StopOnFrame, -1);
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"

@@ -36,7 +36,6 @@ bool loadForCommand(const QString& fileName, Project& project, LoadReport* repor
     }
     project.AnimProject.FileName = fileName;
     project.AnimProject.TextureLoaded = true;
-    project.AnimProject.IsSaved = true;
     return true;
 }
 

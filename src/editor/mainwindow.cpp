@@ -318,6 +318,10 @@ void MainWindow::connectControls() {
     on(mnuAbout, &MainWindow::mnuAboutClick);
     on(mnuUndo, &MainWindow::mnuUndoClick);
     on(mnuRedo, &MainWindow::mnuRedoClick);
+    connect(&document_, &ProjectDocument::aboutToReset, this,
+            [this] { guarded([&] { documentAboutToReset(); }); });
+    connect(&document_, &ProjectDocument::reset, this,
+            [this] { guarded([&] { documentReset(); }); });
     connect(&history_.stack(), &QUndoStack::indexChanged, this,
             [this] { guarded([&] { historyChanged(); }); });
     connect(&history_.stack(), &QUndoStack::cleanChanged, this,
@@ -409,7 +413,6 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::FormCreate() {
-    project_.AnimProject.IsSaved = true;
     const QString localPath = QFileInfo(settingsPath_).absolutePath() + QLatin1Char('/');
     HistoryFiles = std::make_unique<RecentFiles>(settingsPath_, localPath);
     setSortNames(true);
@@ -473,52 +476,37 @@ void MainWindow::UpdateParentMenu() {
 // ---------------------------------------------------------------------------
 // Project state
 
-void MainWindow::CleanProject() {
-    ProjectState& p = project_.AnimProject;
-    p.Texture = QImage();
-    p.PreviewBitmap = QImage();
-    CurrentFrame = nullptr;
-    p.NextFrameId = 0;
-    p.IsOpen = false;
-    p.TextureLoaded = false;
-    p.FileName.clear();
-    p.IsSaved = true;
-    history_.reset(true);
+void MainWindow::startNewProject() {
+    document_.startNew();
 }
 
-void MainWindow::NewProject() {
-    for (QLabel* label : {lblPNGFileName, lblTXTFileName, lblTextureSize, lblSprites})
-        label->setText(QStringLiteral("..."));
-    // The preview lets go of its frame when the frame list is emptied below.
-    if (project_.AnimProject.IsOpen)
-        CleanProject();
-    // The history's commands point at the animations about to go.
-    history_.reset(project_.AnimProject.IsSaved);
-    FreeFrameList();
-    FreeAnimationList();
+void MainWindow::closeProject() {
+    frmTexturePack_->close();
+    frmShowTemplates_->close();
+    document_.close();
+}
+
+void MainWindow::documentAboutToReset() {
+    // Nothing may go on showing an animation or a sprite about to go.
+    stopPlayback();
+    clearFrameList();
+    CurrentFrame = nullptr;
     if (frmTexturePack_)
-        frmTexturePack_->FreeSpriteExplorer();
-    startNewProject(project_);
+        frmTexturePack_->letGoOfSprites();
+}
+
+void MainWindow::documentReset() {
+    showPackBox();
     CheckMainForm();
+    UpdateCaption();
     if (frmTexturePack_)
         frmTexturePack_->update();
     update();
     imagePreview->update();
 }
 
-void MainWindow::FreeAnimationList() {
-    stopPlayback();
-    frameModel->setAnimation(nullptr);
-    ::FreeAnimationList(project_.Animations);
-}
-
-void MainWindow::FreeFrameList() {
-    frameModel->setAnimation(nullptr);
-}
-
 void MainWindow::CheckMainForm() {
-    const ProjectState& p = project_.AnimProject;
-    const bool open = p.IsOpen;
+    const bool open = document_.isOpen();
     for (QWidget* w : std::initializer_list<QWidget*>{mnuAddAnimations, chkSortNames, chkLoop,
                                                       edtSpeed, Label1, btnReloadTexture})
         w->setEnabled(open);
@@ -540,7 +528,7 @@ void MainWindow::CheckMainForm() {
     // Every change of the project's state passes here: the pack followed on
     // disk is the one loaded now, or none.
     followPackOnDisk();
-    if (p.TextureLoaded) {
+    if (document_.hasPack()) {
         mnuPublish->setEnabled(project_.Animations.count() > 0);
         mnuSave->setEnabled(true);
         mnuSaveAs->setEnabled(true);
@@ -552,11 +540,10 @@ void MainWindow::CheckMainForm() {
 }
 
 void MainWindow::UpdateCaption() {
-    const ProjectState& p = project_.AnimProject;
-    QString caption = p.IsSaved ? MainTexts::captionSaved : MainTexts::captionModified;
-    if (p.FileName.isEmpty())
+    QString caption = document_.isModified() ? MainTexts::captionModified : MainTexts::captionSaved;
+    if (document_.fileName().isEmpty())
         caption = MainTexts::captionNew;
-    if (!p.IsOpen)
+    if (!document_.isOpen())
         caption = MainTexts::captionClosed;
     setWindowTitle(caption);
 }
@@ -574,9 +561,14 @@ void MainWindow::setSortNames(bool sorted) {
         selectAnimation(project_.Animations.indexOfObject(selected));
 }
 
-void MainWindow::showTexturePackSize() {
-    lblTextureSize->setText(QStringLiteral("%1x%2")
-                                .arg(frmTexturePack_->GetTextureWidth())
-                                .arg(frmTexturePack_->GetTextureHeight()));
-    lblSprites->setText(QString::number(project_.Sprites.count()));
+void MainWindow::showPackBox() {
+    const QString none = QStringLiteral("...");
+    const bool pack = document_.hasPack();
+    const PackLocation& location = document_.packLocation();
+    const QImage& texture = project_.AnimProject.Texture;
+    lblPNGFileName->setText(pack ? location.GfxFile : none);
+    lblTXTFileName->setText(pack ? location.DefFile : none);
+    lblTextureSize->setText(
+        pack ? QStringLiteral("%1x%2").arg(texture.width()).arg(texture.height()) : none);
+    lblSprites->setText(pack ? QString::number(project_.Sprites.count()) : none);
 }

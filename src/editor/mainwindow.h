@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/edithistory.h"
+#include "edit/projectdocument.h"
 #include "framepreview.h"
 #include "listmodels.h"
 #include "model/model.h"
@@ -73,7 +74,8 @@ inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"
                                          {}};
 } // namespace MainDialogs
 
-// The main window. It owns the project and hands it to the other windows.
+// The main window. It owns the project document and hands it to the other
+// windows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -87,8 +89,9 @@ public:
     void attachWindows(SpriteExplorer* texturePack, AboutBox* about, TemplatesEditor* templates,
                        TemplatesExplorer* showTemplates, NameInputDialog* input);
 
-    Project& project() { return project_; }
-    EditHistory& history() { return history_; }
+    ProjectDocument& document() { return document_; }
+    Project& project() { return document_.project(); }
+    EditHistory& history() { return document_.history(); }
     PromptService& prompts() { return prompts_; }
     const QString& settingsPath() const { return settingsPath_; }
     SpriteExplorer* frmTexturePack() const { return frmTexturePack_; }
@@ -98,11 +101,11 @@ public:
     AboutBox* frmAbout() const { return frmAbout_; }
     RecentFiles& historyFiles() { return *HistoryFiles; }
 
-    // Shared routines of the project state.
-    void NewProject();
-    void CleanProject();
-    void FreeAnimationList();
-    void FreeFrameList();
+    // The two ways to let go of the project: an empty open project (New and
+    // Open start from it), or none at all (Close, and a New or Open that
+    // failed: lists emptied, explorers hidden, commands disabled).
+    void startNewProject();
+    void closeProject();
     void CheckMainForm();
     void UpdateCaption();
     // The save question; true when the project is saved afterwards.
@@ -110,14 +113,15 @@ public:
     // Runs an edit of the project as one undo step (dropped when it would
     // change nothing); true when it ran. The caption, the command states and
     // the frame controls follow through historyChanged.
-    bool edit(QUndoCommand* command);
+    bool edit(std::unique_ptr<QUndoCommand> command);
     // Edit menu.
     void mnuUndoClick();
     void mnuRedoClick();
     // Checks or unchecks "Sort Animations Names" and runs its change handler.
     void setSortNames(bool sorted);
-    // lblTextureSize and lblSprites from the loaded texture pack.
-    void showTexturePackSize();
+    // The texture-pack box from the document: the pack's two file names, the
+    // picture's size and the sprite count, or "..." without a pack.
+    void showPackBox();
 
     // The animation list (left column).
     void lstAnimationClick();
@@ -135,8 +139,12 @@ public:
     // area, a press moved onto another entry, a command): the frame list
     // follows it.
     void followAnimationSelection();
-    void ClearFramesList();
+    // The frame list shows no animation (the preview lets go with it).
+    void clearFrameList();
     void PopolateFrameList(Animation* animation);
+    // Adds the sprites at `spriteRows` as frames of the current animation
+    // (one undo step) and shows the first of them (the sprite explorer's Add).
+    void addFramesToCurrentAnimation(std::vector<int> spriteRows);
     // The current animation: the selected entry's, or nullptr.
     Animation* currentAnimation() const;
     int currentAnimationIndex() const;
@@ -207,9 +215,6 @@ public:
     // save that did not happen stop the command with the project as it is.
     bool saveBeforeDiscard();
     PromptAnswer askToSave(); // "Save Current project before close?", Yes/No/Cancel
-    // No project: lists emptied, explorers hidden, commands disabled, caption
-    // refreshed (Close, and an Open or New whose load failed).
-    void leaveNoProject();
     void mnuQuitClick();
     void mnuPublishClick();
     void mnuTemplatesClick();
@@ -224,8 +229,6 @@ public:
     void reloadTexturePack(TexturePackSnapshot&& pack, bool byUser);
     // The report box of the frames an Open removed (nothing when none were).
     void showRemovedOnOpen(const RemovedFramesReport& removed);
-    // The loaded pack's image: PackPath + GfxFile.
-    QString packImagePath() const;
     // Follows the loaded pack's two files while a project with a pack is open
     // and "Reload Texture Pack Automatically" is checked; otherwise nothing.
     void followPackOnDisk();
@@ -347,6 +350,9 @@ private:
     // states, and nothing shown that the change took out of the project.
     void historyChanged();
     void updateEditActions();
+    // What the project document's resets mean for the windows.
+    void documentAboutToReset();
+    void documentReset();
     // Selects and shows what the last undo or redo changed.
     void showEditFocus();
     // True while the project must not change under the user: a load or save,
@@ -355,8 +361,10 @@ private:
 
     QString settingsPath_;
     PromptService& prompts_;
-    Project project_;
-    EditHistory history_{project_};
+    ProjectDocument document_;
+    // Shorthands for the document's project and history.
+    Project& project_ = document_.project();
+    EditHistory& history_ = document_.history();
     std::unique_ptr<RecentFiles> HistoryFiles;
     SpriteExplorer* frmTexturePack_ = nullptr;
     AboutBox* frmAbout_ = nullptr;

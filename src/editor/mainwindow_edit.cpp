@@ -18,17 +18,14 @@ void setSilently(QCheckBox* box, bool checked) {
 
 } // namespace
 
-bool MainWindow::edit(QUndoCommand* command) {
-    const auto* edit = dynamic_cast<const EditCommand*>(command);
-    if (edit && !edit->changesAnything()) {
-        delete command;
-        return false;
-    }
+bool MainWindow::edit(std::unique_ptr<QUndoCommand> command) {
     // The views' selections follow rows while the command moves them; what
     // is shown is brought in line once it has run.
     const bool nested = std::exchange(applyingEdit_, true);
-    history_.push(command);
+    const bool ran = document_.push(std::move(command));
     applyingEdit_ = nested;
+    if (!ran)
+        return false;
     // The view may have moved its selection with the rows.
     if (!applyingEdit_)
         followAnimationSelection();
@@ -67,14 +64,13 @@ void MainWindow::updateEditActions() {
 }
 
 void MainWindow::historyChanged() {
-    project_.AnimProject.IsSaved = history_.stack().isClean();
     // Nothing stays shown that the change took out of the project: the frame
     // list lets go of an animation that left (the preview shows the list's
     // rows and lets go of a frame with its row).
     Animation* shown = frameModel->animation();
     if (shown && project_.Animations.indexOfObject(shown) < 0) {
         stopPlayback();
-        ClearFramesList();
+        clearFrameList();
     }
     // Playback ends when its animation has nothing left to play.
     if (isPlaying()) {
@@ -87,16 +83,9 @@ void MainWindow::historyChanged() {
         chkSortNames->setChecked(project_.Animations.isSorted());
     }
     lstAnimation->setDraggable(!project_.Animations.isSorted());
-    if (frmTexturePack_) {
-        Sprite*& sprite = frmTexturePack_->CurrentSprite;
-        if (sprite && project_.Sprites.indexOfObject(sprite) < 0) {
-            const int row = frmTexturePack_->spriteListCurrentRow();
-            sprite = project_.Sprites.isValid(row) ? project_.Sprites.object(row) : nullptr;
-            frmTexturePack_->SpritePaintBox->update();
-        }
-        if (project_.AnimProject.TextureLoaded)
-            showTexturePackSize();
-    }
+    if (frmTexturePack_)
+        frmTexturePack_->followSprites();
+    showPackBox();
     UpdateCaption();
     CheckMainForm();
     updateEditActions();
@@ -109,7 +98,7 @@ void MainWindow::showEditFocus() {
         selectAnimation(focus.animation ? project_.Animations.indexOfObject(focus.animation) : -1);
     Animation* animation = currentAnimation();
     if (!animation) {
-        ClearFramesList();
+        clearFrameList();
         imagePreview->update();
         syncFrameControls();
         return;
@@ -144,7 +133,7 @@ void MainWindow::followAnimationSelection() {
         return;
     }
     stopPlayback();
-    ClearFramesList();
+    clearFrameList();
     imagePreview->update();
     syncFrameControls();
 }
@@ -153,7 +142,7 @@ void MainWindow::syncFrameControls() {
     Animation* shown = frameModel->animation();
     if (shown != currentAnimation())
         shown = nullptr;
-    const bool enabled = project_.AnimProject.IsOpen && shown;
+    const bool enabled = document_.isOpen() && shown;
     for (QCheckBox* box : {chkFlipX, chkFlipY, chkStopFrame})
         box->setEnabled(enabled);
     const int row = framesCurrentRow();

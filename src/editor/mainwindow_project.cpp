@@ -24,11 +24,11 @@ const QString missingPackText = QStringLiteral("Unable to find texture pack.");
 const QString missingPackTitle = QStringLiteral("Error loading project...");
 
 // The editor's part of a project load: the sort box drives the animation
-// list, and the pack goes through the sprite explorer so that the texture-pack
-// box and the explorer show it as when a pack is opened by hand.
-class EditorLoadHooks : public ProjectLoadHooks {
+// list, and the pack goes into the project as the core's load puts it there,
+// then shows in the sprite explorer as when a pack is opened by hand.
+class EditorLoadHooks : public CoreLoadHooks {
 public:
-    explicit EditorLoadHooks(MainWindow& main) : main_(main) {}
+    explicit EditorLoadHooks(MainWindow& main) : CoreLoadHooks(main.project()), main_(main) {}
 
     void setSortAnimations(bool sorted) override { main_.setSortNames(sorted); }
 
@@ -37,40 +37,27 @@ public:
     }
 
     void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override {
-        SpriteExplorer* explorer = main_.frmTexturePack();
-        explorer->showNewTexture(std::move(pack));
-        main_.showTexturePackSize();
-        // The definition file's name as the project names it is set once the
-        // load returns it; until then, the file the sprites were read from.
-        main_.lblTXTFileName->setText(
-            QFileInfo(replaceExtension(imagePath, QStringLiteral(".txt"))).fileName());
-        main_.lblPNGFileName->setText(QFileInfo(imagePath).fileName());
-        explorer->activateWindow();
-        explorer->raise();
+        CoreLoadHooks::loadTexturePack(imagePath, std::move(pack));
+        main_.frmTexturePack()->showNewPack();
     }
 
 private:
     MainWindow& main_;
 };
 
-// Writes the project where `path` says; the pack's names come from the
-// texture-pack box, as the user sees them.
+// Writes the project where `path` says.
 void writeProject(MainWindow& main, const QString& path) {
     const BusyIndicator busy(&main, QStringLiteral("Saving"), path);
     BusyIndicator::step();
-    SaveProject(path, main.project(), main.lblPNGFileName->text(), main.lblTXTFileName->text(),
-                main.project().Animations.isSorted());
-    // The saved state is this point of the history: undoing past it, or
-    // redoing past it, shows the project modified again.
-    main.history().stack().setClean();
+    main.document().save(path);
     main.CheckMainForm();
 }
 
 // True when `target` lies beside the pack, or the user wants it saved there
 // although it will not open from that folder.
 bool saveOutsidePackFolderConfirmed(MainWindow& main, const QString& target) {
-    const QString gfx = main.lblPNGFileName->text();
-    const QString def = main.lblTXTFileName->text();
+    const QString gfx = main.document().packLocation().GfxFile;
+    const QString def = main.document().packLocation().DefFile;
     const QString folder = QFileInfo(target).absolutePath();
     if (packIsInFolder(folder, gfx, def))
         return true;
@@ -102,12 +89,11 @@ PromptAnswer MainWindow::askToSave() {
 
 bool MainWindow::SaveBeforeClose() {
     saveBeforeDiscard();
-    return project_.AnimProject.IsSaved;
+    return !document_.isModified();
 }
 
 bool MainWindow::saveBeforeDiscard() {
-    const ProjectState& p = project_.AnimProject;
-    if (p.IsSaved)
+    if (!document_.isModified())
         return true;
     switch (askToSave()) {
     case PromptAnswer::No:
@@ -117,21 +103,10 @@ bool MainWindow::saveBeforeDiscard() {
         // dialog, a write error, no texture pack), the work is still only in
         // memory, so the command that asked must not discard it.
         guarded([&] { mnuSaveClick(); });
-        return p.IsSaved;
+        return !document_.isModified();
     default:
         return false;
     }
-}
-
-void MainWindow::leaveNoProject() {
-    frmTexturePack_->close();
-    frmShowTemplates_->close();
-    CleanProject();
-    NewProject();
-    project_.AnimProject.IsOpen = false;
-    project_.AnimProject.TextureLoaded = false;
-    CheckMainForm();
-    UpdateCaption();
 }
 
 bool MainWindow::FormClose() {
@@ -152,11 +127,9 @@ void MainWindow::mnuNewAnimationClick() {
 }
 
 void MainWindow::newProjectFromPack(const QString& txtPath) {
-    if (project_.AnimProject.IsOpen && !saveBeforeDiscard())
+    if (document_.isOpen() && !saveBeforeDiscard())
         return;
-    CleanProject();
-    NewProject();
-    CheckMainForm();
+    startNewProject();
     if (txtPath.isEmpty())
         btnOpenTexturePackClick();
     else
@@ -165,31 +138,31 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
     UpdateCaption();
 }
 
-// Loads `path` into the emptied project and leaves it saved. A load that
+// Loads `path` in place of the project and leaves it saved. A load that
 // fails leaves no project: what was read before the failure could be edited
 // but never saved. True when it loaded.
 static bool openProjectFile(MainWindow& main, const QString& path) {
-    Project& project = main.project();
-    ProjectState& p = project.AnimProject;
     EditorLoadHooks hooks(main);
     LoadReport report;
+    bool found = false;
     try {
         const BusyIndicator busy(&main, QStringLiteral("Opening"), path);
         BusyIndicator::step();
-        project.ProjectInfo = LoadProject(path, project, hooks, &report);
+        found = main.document().open(path, hooks, report);
     } catch (...) {
-        main.leaveNoProject();
+        main.closeProject();
         throw;
     }
-    if (project.ProjectInfo.ErrorCode != 0) {
-        main.leaveNoProject();
+    if (!found) {
+        main.closeProject();
         main.prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok,
                                PromptIcon::Error);
         return false;
     }
-    main.lblTXTFileName->setText(project.ProjectInfo.DefFile);
+    main.frmTexturePack()->activateWindow();
+    main.frmTexturePack()->raise();
 
-    if (!project.Animations.isEmpty()) {
+    if (!main.project().Animations.isEmpty()) {
         main.lstAnimation->setFocus();
         main.selectAnimation(0);
         main.lstAnimationClick();
@@ -199,14 +172,6 @@ static bool openProjectFile(MainWindow& main, const QString& path) {
             main.lstFramesClick();
         }
     }
-
-    p.FileName = path;
-    p.TextureLoaded = true;
-    // Frames dropped by the load are gone from the project but still in the
-    // file: modified, so that closing asks before the drop is written.
-    const bool unchanged = report.removed.isEmpty();
-    main.history().reset(unchanged);
-    p.IsSaved = unchanged;
     main.CheckMainForm();
     main.UpdateCaption();
     main.showRemovedOnOpen(report.removed);
@@ -223,7 +188,6 @@ void MainWindow::mnuOpenClick() {
 void MainWindow::openProjectPath(const QString& path) {
     if (!saveBeforeDiscard())
         return;
-    NewProject();
     if (!openProjectFile(*this, path))
         return;
     // A settings file that cannot be written costs the recent entry, not the
@@ -237,33 +201,31 @@ void MainWindow::HistoryFilesClickHistoryItem(const QString& path) {
         return;
     if (!saveBeforeDiscard())
         return;
-    NewProject();
     // The load shows the first animation itself.
     openProjectFile(*this, path);
 }
 
 void MainWindow::mnuSaveClick() {
-    const ProjectState& p = project_.AnimProject;
-    if (!p.TextureLoaded)
+    if (!document_.hasPack())
         showNoPack(prompts_);
-    else if (p.FileName.isEmpty())
+    else if (document_.fileName().isEmpty())
         mnuSaveAsClick();
     else
-        writeProject(*this, p.FileName);
+        writeProject(*this, document_.fileName());
     UpdateCaption();
 }
 
 void MainWindow::mnuSaveAsClick() {
-    const ProjectState& p = project_.AnimProject;
-    if (!p.TextureLoaded) {
+    if (!document_.hasPack()) {
         showNoPack(prompts_);
     } else {
         // A project opens only from the folder that holds its pack, so that
         // is where the dialog starts.
         FileDialogRequest request = MainDialogs::dlgSaveProject;
-        request.folder = project_.ProjectInfo.PackPath;
-        request.proposedName = p.FileName.isEmpty() ? QStringLiteral("newFrameloProject.bfp")
-                                                    : QFileInfo(p.FileName).fileName();
+        request.folder = document_.packLocation().PackPath;
+        request.proposedName = document_.fileName().isEmpty()
+                                   ? QStringLiteral("newFrameloProject.bfp")
+                                   : QFileInfo(document_.fileName()).fileName();
         // No to the folder question means "not there": the dialog comes back
         // for another place, and only its Cancel stops the command.
         for (;;) {
@@ -283,11 +245,11 @@ void MainWindow::mnuSaveAsClick() {
 void MainWindow::mnuCloseAnimationClick() {
     if (!saveBeforeDiscard())
         return;
-    leaveNoProject();
+    closeProject();
 }
 
 void MainWindow::mnuPublishClick() {
-    const QString name = QFileInfo(project_.AnimProject.FileName).fileName();
+    const QString name = QFileInfo(document_.fileName()).fileName();
     FileDialogRequest request = MainDialogs::dlgExport;
     request.proposedName =
         name.isEmpty() ? QStringLiteral("newAnimation.bfa") : publishTargetPath(name);

@@ -29,12 +29,8 @@ QString framesPronoun(const RemovedFramesReport& removed) {
 
 } // namespace
 
-QString MainWindow::packImagePath() const {
-    return project_.ProjectInfo.PackPath + project_.ProjectInfo.GfxFile;
-}
-
 void MainWindow::btnReloadTextureClick() {
-    const QString imagePath = packImagePath();
+    const QString imagePath = document_.packImagePath();
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
         return;
     const BusyIndicator busy(this, QStringLiteral("Reloading"), imagePath);
@@ -47,49 +43,30 @@ void MainWindow::btnReloadTextureClick() {
 }
 
 void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
-    SpriteExplorer* explorer = frmTexturePack_;
-    auto* reload = new ReloadTexturePackCommand(history_, std::move(pack));
+    auto reload = std::make_unique<ReloadTexturePackCommand>(history_, std::move(pack));
     // The button shows the pack again in any case; the files changing on
     // disk without a difference for the project change nothing at all.
-    if (!byUser && !reload->changesAnything()) {
-        delete reload;
+    if (!byUser && !reload->changesAnything())
         return;
-    }
     stopPlayback();
     // The frame the preview shows, to show it again if the reload keeps it.
     const Frame* shownFrame = CurrentFrame;
-    const int savedSprite = explorer->spriteListCurrentRow();
+    const int savedSprite = frmTexturePack_->spriteListCurrentRow();
 
     // One undo step: the pack, and every frame brought up to date with it.
-    QUndoStack& stack = history_.stack();
-    const bool wasSaved = stack.isClean();
+    const ReloadTexturePackCommand& command = *reload;
     RemovedFramesReport removed;
-    if (edit(reload)) {
-        removed = reload->report();
-        // Rectangles and identifiers are not saved: a reload that removed no
-        // frame leaves a saved project saved.
-        if (wasSaved && removed.isEmpty())
-            stack.setClean();
-    }
+    if (edit(std::move(reload)))
+        removed = command.report();
 
-    explorer->showLoadedSprites();
-    showTexturePackSize();
-    project_.AnimProject.TextureLoaded = true;
-    explorer->spriteList->clearSelection();
-    const int current = explorer->spriteListCurrentRow();
-    explorer->CurrentSprite =
-        project_.Sprites.isValid(current) ? project_.Sprites.object(current) : nullptr;
-    explorer->SpritePaintBox->update();
-    // Strictly below the last entry: a position on the last entry is not
-    // restored, and no position (-1) is restored as none.
-    if (savedSprite < project_.Sprites.count() - 1)
-        explorer->setSpriteListCurrentRow(savedSprite);
+    frmTexturePack_->showReloadedPack(savedSprite);
+    showPackBox();
     if (byUser)
         btnReloadTexture->setFocus();
 
     // The selected animation is shown again with its re-mapped frames, at the
     // frame the preview showed when the reload kept it, else from the first.
-    ClearFramesList();
+    clearFrameList();
     if (byUser)
         activateWindow();
     lstAnimationClick();
@@ -126,10 +103,10 @@ TexturePackWatcher* MainWindow::packWatcher() {
 }
 
 void MainWindow::followPackOnDisk() {
-    const ProjectState& p = project_.AnimProject;
-    const QString imagePath = packImagePath();
+    const QString imagePath = document_.packImagePath();
     QStringList files;
-    if (p.IsOpen && p.TextureLoaded && mnuAutoReload->isChecked() && !imagePath.isEmpty())
+    if (document_.isOpen() && document_.hasPack() && mnuAutoReload->isChecked() &&
+        !imagePath.isEmpty())
         files = {imagePath, replaceExtension(imagePath, QStringLiteral(".txt"))};
     packWatcher()->watch(files);
 }
@@ -144,7 +121,7 @@ bool MainWindow::busyForReload() const {
 void MainWindow::packFilesSettled() {
     followPackOnDisk();
     TexturePackWatcher& watcher = *packWatcher();
-    const QString imagePath = packImagePath();
+    const QString imagePath = document_.packImagePath();
     // Following the pack just now, the watcher holds its files or none.
     if (watcher.files().isEmpty())
         return;

@@ -2,7 +2,6 @@
 
 #include "artwork.h"
 #include "busy.h"
-#include "edit/framecommands.h"
 #include "formats/texturepack.h"
 #include "frameloerror.h"
 #include "mainwindow.h"
@@ -31,11 +30,11 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     resize(252, 452);
     auto* anchors = new Anchors(this, QSize(252, 452));
 
-    Panel1 = new QSplitter(Qt::Vertical, this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setHandleWidth(12);
-    Panel1->setChildrenCollapsible(false);
-    anchors->add(Panel1, QRect(8, 8, 239, 382),
+    panes = new QSplitter(Qt::Vertical, this);
+    panes->setObjectName(QStringLiteral("Panel1"));
+    panes->setHandleWidth(12);
+    panes->setChildrenCollapsible(false);
+    anchors->add(panes, QRect(8, 8, 239, 382),
                  Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     auto* pane = new QScrollArea;
     pane->setFrameShape(QFrame::NoFrame);
@@ -51,17 +50,17 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     keepPreviewChoices(
         *SpritePaintBox, main.settingsPath(), PreviewPane::Explorer,
         [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
-    Panel1->addWidget(scrollBox);
+    panes->addWidget(scrollBox);
     spriteList = new QListView;
     spriteList->setObjectName(QStringLiteral("spriteList"));
     spriteList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     spriteList->setUniformItemSizes(true);
     spriteList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Panel1->addWidget(spriteList);
-    Panel1->setStretchFactor(0, 0);
-    Panel1->setStretchFactor(1, 1);
-    Panel1->setSizes({169, 382 - 169 - 12});
-    Panel1->handle(1)->setObjectName(QStringLiteral("Splitter1"));
+    panes->addWidget(spriteList);
+    panes->setStretchFactor(0, 0);
+    panes->setStretchFactor(1, 1);
+    panes->setSizes({169, 382 - 169 - 12});
+    panes->handle(1)->setObjectName(QStringLiteral("Splitter1"));
 
     btnAddFrame = new QPushButton(addFrameIcon(), QStringLiteral("Add to Animation"), this);
     btnAddFrame->setObjectName(QStringLiteral("btnAddFrame"));
@@ -95,13 +94,13 @@ int SpriteExplorer::previewPaneHeight() const {
 }
 
 void SpriteExplorer::setPreviewPaneHeight(int height) {
-    QList<int> sizes = Panel1->sizes();
+    QList<int> sizes = panes->sizes();
     if (sizes.size() != 2)
         return;
     const int total = sizes[0] + sizes[1];
     sizes[0] = height;
     sizes[1] = std::max(0, total - height);
-    Panel1->setSizes(sizes);
+    panes->setSizes(sizes);
 }
 
 int SpriteExplorer::spriteListCurrentRow() const {
@@ -146,27 +145,10 @@ int SpriteExplorer::GetTextureHeight() const {
     return project_.AnimProject.Texture.height();
 }
 
-void SpriteExplorer::ClearSpriteList() {
-    project_.Sprites.clear();
+void SpriteExplorer::letGoOfSprites() {
     CurrentSprite = nullptr;
-}
-
-void SpriteExplorer::FreeSpriteExplorer() {
-    ClearSpriteList();
     SpritePaintBox->update();
     btnAddFrame->setEnabled(false);
-}
-
-void SpriteExplorer::LoadSprites(const QString& FileName) {
-    // A file that cannot be read changes nothing, the current sprite
-    // included; past that point the list is replaced (keeping the entries
-    // before a bad line), so the current sprite goes with it.
-    const QFileInfo file(FileName);
-    if (!file.isFile() || !file.isReadable())
-        throw unableToOpen(FileName);
-    CurrentSprite = nullptr;
-    readDefinitionFile(FileName, project_.Sprites);
-    showLoadedSprites();
 }
 
 void SpriteExplorer::showLoadedSprites() {
@@ -176,29 +158,37 @@ void SpriteExplorer::showLoadedSprites() {
         spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
                                                       QItemSelectionModel::ClearAndSelect);
         spriteListClick();
-        project_.AnimProject.TextureLoaded = true;
     }
     SpritePaintBox->update();
     main_.CheckMainForm();
 }
 
-bool SpriteExplorer::LoadNewTexture(const QString& ImagePath) {
-    BusyIndicator::step(BusyIndicator::expectedDecodeMs(ImagePath));
-    // Both files are read before the project is emptied.
-    showNewTexture(readTexturePack(ImagePath));
-    return true;
-}
-
-void SpriteExplorer::showNewTexture(TexturePackSnapshot pack) {
-    main_.CleanProject();
-    main_.NewProject();
-    applyTexturePack(project_, std::move(pack));
-    project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
+void SpriteExplorer::showNewPack() {
     if (isVisible())
         raise();
     else
         show();
     showLoadedSprites();
+}
+
+void SpriteExplorer::showReloadedPack(int previousRow) {
+    showLoadedSprites();
+    spriteList->clearSelection();
+    const int current = spriteListCurrentRow();
+    CurrentSprite = project_.Sprites.isValid(current) ? project_.Sprites.object(current) : nullptr;
+    SpritePaintBox->update();
+    // Strictly below the last entry: a position on the last entry is not
+    // restored, and no position (-1) is restored as none.
+    if (previousRow < project_.Sprites.count() - 1)
+        setSpriteListCurrentRow(previousRow);
+}
+
+void SpriteExplorer::followSprites() {
+    if (CurrentSprite && project_.Sprites.indexOfObject(CurrentSprite) < 0) {
+        const int row = spriteListCurrentRow();
+        CurrentSprite = project_.Sprites.isValid(row) ? project_.Sprites.object(row) : nullptr;
+        SpritePaintBox->update();
+    }
 }
 
 void SpriteExplorer::spriteListClick() {
@@ -235,21 +225,8 @@ void SpriteExplorer::spritePaintBoxPaint(QPainter& painter) {
 void SpriteExplorer::btnAddFrameClick() {
     Animation* animation = main_.currentAnimation();
     if (!project_.Animations.isEmpty() && !project_.Sprites.isEmpty() && animation) {
-        // The frame list shows the animation that receives the frames, also
-        // when it was selected without being shown (after a delete), and
-        // also when it has no frames yet.
-        if (main_.frameModel->animation() != animation) {
-            main_.ClearFramesList();
-            main_.frameModel->setAnimation(animation);
-        }
         // List order, not the order in which the sprites were selected.
-        auto* command = new AddFramesCommand(main_.history(), animation,
-                                             selectedRowsAscending(*spriteList->selectionModel()));
-        if (main_.edit(command)) {
-            main_.lstFrames->clearSelection();
-            main_.setFramesCurrentRow(command->first());
-            main_.lstFramesClick();
-        }
+        main_.addFramesToCurrentAnimation(selectedRowsAscending(*spriteList->selectionModel()));
     }
     main_.CheckMainForm();
 }

@@ -2,7 +2,6 @@
 
 #include "listmodels.h"
 #include "model/model.h"
-#include "pack/packsnapshot.h"
 
 #include <QImage>
 #include <QWidget>
@@ -24,18 +23,18 @@ public:
     explicit SpriteExplorer(MainWindow& main);
     ~SpriteExplorer() override;
 
-    // Texture loading.
-    bool LoadNewTexture(const QString& ImagePath);
-    // The second half of LoadNewTexture: empties the project and shows the
-    // pack read.
-    void showNewTexture(TexturePackSnapshot pack);
-    void LoadSprites(const QString& FileName);
-    // After the sprite list was filled: the first sprite selected and shown,
-    // TextureLoaded set when there is one, the main window's commands
-    // brought up to date.
-    void showLoadedSprites();
-    void ClearSpriteList();
-    void FreeSpriteExplorer();
+    // The pack the project document just took: the window comes up (or to
+    // the front) with the first sprite selected and shown.
+    void showNewPack();
+    // The pack the project document reloaded: nothing selected, the current
+    // position kept where it still names a sprite (strictly before the last
+    // one; -1 for none).
+    void showReloadedPack(int previousRow);
+    // The sprites are about to go: nothing shown, nothing to add.
+    void letGoOfSprites();
+    // After an edit: a shown sprite that left the pack makes way for the one
+    // at the current position.
+    void followSprites();
     int GetTextureWidth() const;
     int GetTextureHeight() const;
 
@@ -52,7 +51,7 @@ public:
     int spriteListCurrentRow() const;
     void setSpriteListCurrentRow(int row);
 
-    QSplitter* Panel1 = nullptr;
+    QSplitter* panes = nullptr;
     QFrame* scrollBox = nullptr; // the pane: a scroll area around SpritePaintBox
     ZoomSurface* SpritePaintBox = nullptr;
     QListView* spriteList = nullptr;
@@ -67,6 +66,9 @@ protected:
 
 private:
     void FormClose();
+    // The first sprite selected and shown, the main window's commands
+    // brought up to date.
+    void showLoadedSprites();
     // The sprite cut out for the preview, reused from paint to paint.
     QImage spriteScratch_;
     MainWindow& main_;

@@ -4,6 +4,7 @@
 // written on the fly, names answered in the name dialog, sprites added as
 // frames through the sprite explorer.
 
+#include "formats/texturepack.h"
 #include "nameinput.h"
 #include "spriteexplorer.h"
 #include "support/editorfixture.h"
@@ -47,7 +48,7 @@ inline QString writePack(const QTemporaryDir& dir, const QStringList& names) {
 
 // Opens the pack as a new project (the sprite explorer shows its sprites).
 inline void openPack(EditorFixture& fixture, const QString& png) {
-    fixture.main->frmTexturePack()->LoadNewTexture(png);
+    fixture.main->openTexturePack(replaceExtension(png, QStringLiteral(".txt")));
 }
 
 // The next name dialog gets `typed` typed and `pasted` pasted after it, and
@@ -78,7 +79,6 @@ struct EditorWithPack {
 inline void markSaved(EditorFixture& fixture) {
     ProjectState& state = fixture.main->project().AnimProject;
     state.FileName = fixture.path(QStringLiteral("p.bfp"));
-    state.IsSaved = true;
     fixture.main->history().stack().setClean();
     fixture.main->UpdateCaption();
 }

@@ -22,6 +22,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> frameTester;
     MainWindow& main() { return *fixture->main; }
     Project& project() { return fixture->main->project(); }
+    ProjectDocument& document() { return fixture->main->document(); }
     Animation* animation(const QString& name) {
         const int i = project().Animations.indexOfText(name);
         return i >= 0 ? project().Animations.object(i) : nullptr;
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(walk->StopOnFrame, -1);
         QVERIFY(!walk->ExcludeStopFrame);
         QVERIFY(walk->Frames.isEmpty());
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         for (QCheckBox* box :
              {main().chkFlipX, main().chkFlipY, main().chkStopFrame, main().chkExcludeFromAnim})
@@ -169,7 +170,7 @@ private slots:
             main().AddAnimation();
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
         QCOMPARE(selectedName(), QStringLiteral("WALK"));
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         QVERIFY(fixture->prompts.messages.empty());
         // The frame list follows the selection.
         QCOMPARE(main().frameModel->animation(), animation(QStringLiteral("WALK")));
@@ -198,7 +199,7 @@ private slots:
         else
             main().animCloneClick();
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void manualOrderAppendsAndResortingRestoresOrder() {
@@ -278,7 +279,7 @@ private slots:
         main().animRenameClick();
         QCOMPARE(animationNames(*fixture), expected);
         QCOMPARE(main().currentAnimation(), walk);
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
     }
 
     void renameByDoubleClick() {
@@ -375,7 +376,7 @@ private slots:
         fixture->prompts.answers.push_back(PromptAnswer::No);
         main().mnuAnimDeleteClick();
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));
         const ShownMessage& question = fixture->prompts.messages.front();
         QCOMPARE(question.text, QStringLiteral("Remove \"RUN\" animation?"));
@@ -415,7 +416,7 @@ private slots:
         QVERIFY(fixture->prompts.modalWindows.size() == 1); // the add only
         QVERIFY(fixture->prompts.messages.empty());
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void contextMenuEntries_data() {
@@ -471,7 +472,7 @@ private slots:
         QCOMPARE(animationNames(*fixture), expected);
         QCOMPARE(main().currentAnimationIndex(), selected);
         // A drop that moves nothing is no step of the history.
-        QCOMPARE(project().AnimProject.IsSaved, from == to);
+        QCOMPARE(!document().isModified(), from == to);
         QCOMPARE(main().windowTitle(),
                  from == to ? MainTexts::captionSaved : MainTexts::captionModified);
         // The frame list shows the selected animation.
@@ -486,7 +487,7 @@ private slots:
         main().lstAnimationMouseDown(belowLastRow(main().lstAnimation));
         main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void sortedListHasNoDrag() {

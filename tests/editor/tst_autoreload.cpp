@@ -87,7 +87,6 @@ struct LiveEditor {
         main.CheckMainForm();
         showAnimation(main, walk);
         main.history().reset(true);
-        project.AnimProject.IsSaved = true;
     }
 
     int reloads() const { return main.history().stack().count(); }
@@ -159,7 +158,7 @@ void tst_AutoReload::followsEveryWayOfWriting() {
     QCOMPARE(main.lblTextureSize->text(), QStringLiteral("%1x16").arg(size.width()));
     QCOMPARE(editor.jump->Frames.object(1)->X, rect.x());
     // No frame went: rectangles are not saved, so the project stays saved.
-    QVERIFY(editor.project.AnimProject.IsSaved);
+    QVERIFY(!editor.main.document().isModified());
     if (picture) // the new picture itself, not only its size
         QCOMPARE(editor.project.AnimProject.Texture.pixel(70, 3), qRgba(70, 3, 40, 255));
 
@@ -240,11 +239,11 @@ void tst_AutoReload::removedFramesAreReported() {
                          "Edit > Undo Reload Texture Pack brings it back."});
     QCOMPARE(editor.fixture.prompts.messages[0].title, QString("Frames removed..."));
     QCOMPARE(editor.fixture.prompts.messages[0].icon, PromptIcon::Information);
-    QVERIFY(!editor.project.AnimProject.IsSaved);
+    QVERIFY(editor.main.document().isModified());
 
     main.mnuUndo->trigger();
     QCOMPARE(frameNames(*editor.walk), (QStringList{"walk_1", "walk_2", "walk_3"}));
-    QVERIFY(editor.project.AnimProject.IsSaved);
+    QVERIFY(!editor.main.document().isModified());
     QCOMPARE(editor.project.Sprites.count(), 4);
 }
 
@@ -347,7 +346,7 @@ void tst_AutoReload::followsAnOpenedProject() {
     MainWindow& main = *fixture.main;
     main.openProjectPath(bfp);
     Animation* walk = main.project().Animations.object(0);
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
 
     QStringList lines = fourSprites;
     lines[1] = spriteLine("walk_2", 32, 8, 8, 8);
@@ -356,7 +355,7 @@ void tst_AutoReload::followsAnOpenedProject() {
     QVERIFY(writeBytes(txt, definitionBytes(lines)));
     QTRY_COMPARE_WITH_TIMEOUT(walk->Frames.object(0)->X, 32, TakeUpMs);
     QVERIFY(fixture.prompts.messages.empty());
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
 
     // A closed project follows nothing.

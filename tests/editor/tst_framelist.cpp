@@ -22,6 +22,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> frameTester;
     MainWindow& main() { return *fixture->main; }
     Project& project() { return fixture->main->project(); }
+    ProjectDocument& document() { return fixture->main->document(); }
     Animation& walk() { return *project().Animations.object(0); }
     // WALK with the frames A, B, C, D, shown, the first row current.
     void walkWithFourFrames() {
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(selectedFrameRows(*fixture), QList<int>{0});
         QCOMPARE(main().CurrentFrame, a);
         // Adding frames is an edit that Save writes.
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         // The sprites stay selected, so they can be added again at once.
         main().frmTexturePack()->btnAddFrameClick();
@@ -113,7 +114,7 @@ private slots:
         markSaved(*fixture);
         addFrames(*fixture, {});
         QVERIFY(walk().Frames.isEmpty());
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         main().lstAnimation->clearSelection();
         addFrames(*fixture, {0});
         QVERIFY(walk().Frames.isEmpty());
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(main().btnPlay->text(), QStringLiteral("Play"));
         // The boxes were set without running their handlers.
         QVERIFY(!walk().Frames.object(0)->FlipX);
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         // Another row: "Exclude from animation" is disabled but shows the setting.
         main().lstFrames->setFocus();
         QTest::keyClick(main().lstFrames, Qt::Key_Down);
@@ -151,7 +152,7 @@ private slots:
         QVERIFY(!main().chkStopFrame->isChecked());
         QVERIFY(!main().chkExcludeFromAnim->isEnabled());
         QVERIFY(main().chkExcludeFromAnim->isChecked());
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         // A key that does not move the current row shows nothing: playback goes on.
         main().btnPlayClick();
         QVERIFY(main().isPlaying());
@@ -196,7 +197,7 @@ private slots:
             QCOMPARE(frame->FlipX, isSelected && flipX);
             QCOMPARE(frame->FlipY, isSelected ? flipY : true);
         }
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
     }
 
@@ -206,7 +207,7 @@ private slots:
         main().lstFrames->clearSelection();
         main().chkFlipY->setChecked(true);
         QVERIFY(!walk().Frames.object(0)->FlipY);
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void stopFrameSetAndCleared() {
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(walk().StopOnFrame, 2);
         QVERIFY(main().chkExcludeFromAnim->isEnabled());
         QVERIFY(main().frameModel->index(2).data(FrameListModel::StopFrameRole).toBool());
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         markSaved(*fixture);
         // Another row shows the box unchecked; the stop frame is cleared on
         // its own row.
@@ -228,7 +229,7 @@ private slots:
         main().chkStopFrame->setChecked(false);
         QCOMPARE(walk().StopOnFrame, -1);
         QVERIFY(!main().chkExcludeFromAnim->isEnabled());
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         QVERIFY(fixture->prompts.messages.empty());
     }
 
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(message.icon, PromptIcon::Error);
         QVERIFY(!main().chkStopFrame->isChecked());
         QCOMPARE(walk().StopOnFrame, 3);
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void excludeFromAnimation() {
@@ -257,7 +258,7 @@ private slots:
         markSaved(*fixture);
         main().chkExcludeFromAnim->setChecked(true);
         QVERIFY(walk().ExcludeStopFrame);
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
     }
 
@@ -299,7 +300,7 @@ private slots:
         const int target = to < 0 ? 3 : to;
         QCOMPARE(main().framesCurrentRow(), target);
         // A drop that moves nothing is no step of the history.
-        QCOMPARE(project().AnimProject.IsSaved, from == target);
+        QCOMPARE(!document().isModified(), from == target);
         QCOMPARE(main().windowTitle(),
                  from == target ? MainTexts::captionSaved : MainTexts::captionModified);
         // The display routine does not run.
@@ -312,7 +313,7 @@ private slots:
         main().lstFramesMouseDown(belowLastRow(main().lstFrames));
         main().lstFramesDragDrop(rowCentre(main().lstFrames, 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void framesAreDraggable() {
@@ -374,7 +375,7 @@ private slots:
             QVERIFY(!main().CurrentFrame);
         else
             QCOMPARE(main().CurrentFrame, shown);
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
     }
 
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(fixture->prompts.messages.size(), size_t(2));
         QCOMPARE(frameNames(*fixture).size(), 4);
         QCOMPARE(walk().StopOnFrame, 2);
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         main().lstFrames->setCurrentIndex(QModelIndex());
         main().mnuDelSelClick();
         main().mnuDelAllClick();
@@ -411,7 +412,7 @@ private slots:
         QVERIFY(walk().Frames.isEmpty());
         QCOMPARE(walk().StopOnFrame, -1);
         QVERIFY(!main().CurrentFrame);
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         // Frames added afterwards show up again.
         addFrames(*fixture, {1});
         QCOMPARE(frameNames(*fixture), QStringList{"B"});

@@ -51,8 +51,8 @@ private slots:
     void caption();
     void checkMainForm_data();
     void checkMainForm();
-    void newAndCleanProject();
-    void freeAnimationListReleasesFrames();
+    void newAndCloseProject();
+    void newProjectReleasesFrames();
     void checkIfPresentIsCaseSensitive();
     void saveBeforeCloseAnsweredNo();
     void commandGuardShowsTheErrorText_data();
@@ -113,7 +113,7 @@ void tst_MainWindow::startUpState() {
     const ProjectState& p = m.project().AnimProject;
     QVERIFY(!p.IsOpen);
     QVERIFY(!p.TextureLoaded);
-    QVERIFY(p.IsSaved);
+    QVERIFY(!m.document().isModified());
     QVERIFY(p.FileName.isEmpty());
     QCOMPARE(m.size(), QSize(668, 531));
     QCOMPARE(m.minimumSize(), QSize(668, 531));
@@ -285,7 +285,10 @@ void tst_MainWindow::caption() {
     ProjectState& p = f.main->project().AnimProject;
     p.IsOpen = open;
     p.FileName = fileName;
-    p.IsSaved = saved;
+    if (saved)
+        f.main->history().stack().setClean();
+    else
+        f.main->history().stack().resetClean();
     f.main->UpdateCaption();
     QCOMPARE(f.main->windowTitle(), caption);
 }
@@ -339,11 +342,11 @@ void tst_MainWindow::checkMainForm() {
     QCOMPARE(m.mnuSaveAs->isEnabled(), save);
 }
 
-void tst_MainWindow::newAndCleanProject() {
+void tst_MainWindow::newAndCloseProject() {
     EditorFixture f;
     MainWindow& m = *f.main;
     m.lblSprites->setText("12");
-    m.NewProject();
+    m.startNewProject();
     ProjectState& p = m.project().AnimProject;
     QVERIFY(p.IsOpen);
     QVERIFY(!p.TextureLoaded);
@@ -353,20 +356,20 @@ void tst_MainWindow::newAndCleanProject() {
     QVERIFY(!m.mnuSave->isEnabled());
     p.Texture = QImage(4, 4, QImage::Format_RGBA8888);
     p.NextFrameId = 7;
-    m.CleanProject();
-    m.CleanProject();
+    m.closeProject();
+    m.closeProject();
     QVERIFY(p.Texture.isNull());
     QVERIFY(p.PreviewBitmap.isNull());
     QVERIFY(!p.IsOpen);
-    QVERIFY(p.IsSaved);
+    QVERIFY(!m.document().isModified());
     QCOMPARE(p.NextFrameId, 0);
     QVERIFY(!m.CurrentFrame);
 }
 
-void tst_MainWindow::freeAnimationListReleasesFrames() {
+void tst_MainWindow::newProjectReleasesFrames() {
     EditorFixture f;
     MainWindow& m = *f.main;
-    m.FreeAnimationList(); // empty: nothing happens
+    m.startNewProject(); // empty: nothing happens
     Sprite sprite;
     sprite.SpriteName = "s";
     for (int i = 0; i < 3; ++i) {
@@ -378,7 +381,7 @@ void tst_MainWindow::freeAnimationListReleasesFrames() {
     m.frameModel->setAnimation(m.project().Animations.object(1));
     m.CurrentFrame = m.project().Animations.object(1)->Frames.object(2);
     QCOMPARE(m.lstFrames->model()->rowCount(), 4);
-    m.FreeAnimationList();
+    m.startNewProject();
     QCOMPARE(m.project().Animations.count(), 0);
     QCOMPARE(m.lstAnimation->model()->rowCount(), 0);
     QCOMPARE(m.lstFrames->model()->rowCount(), 0);
@@ -402,7 +405,7 @@ void tst_MainWindow::saveBeforeCloseAnsweredNo() {
     QVERIFY(f.main->SaveBeforeClose());
     QVERIFY(f.prompts.messages.empty());
     p.IsOpen = true;
-    p.IsSaved = false;
+    f.main->history().stack().resetClean();
     p.FileName = "/tmp/x.bfp";
     f.prompts.answers.push_back(PromptAnswer::No);
     QVERIFY(!f.main->SaveBeforeClose());
@@ -412,7 +415,7 @@ void tst_MainWindow::saveBeforeCloseAnsweredNo() {
     QCOMPARE(shown.title, QString("Save current project..."));
     QCOMPARE(shown.buttons, PromptButtons::YesNoCancel);
     QCOMPARE(shown.icon, PromptIcon::Question);
-    QVERIFY(!p.IsSaved);
+    QVERIFY(f.main->document().isModified());
     QCOMPARE(p.FileName, QString("/tmp/x.bfp"));
 }
 

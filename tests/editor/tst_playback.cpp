@@ -371,7 +371,7 @@ void tst_Playback::showingAFrameLeavesProjectSaved() {
     Animation* slow = addAnimation(main, QStringLiteral("SLOW"), {"A", "B"}, 1200);
     slow->Loop = false;
     Animation* fast = addAnimation(main, QStringLiteral("FAST"), {"C"}, 40);
-    main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     for (Animation* animation : {slow, fast, slow}) {
         main.selectAnimation(main.project().Animations.indexOfObject(animation));
         main.lstAnimationClick();
@@ -382,7 +382,7 @@ void tst_Playback::showingAFrameLeavesProjectSaved() {
     QCOMPARE(fast->Speed, 40);
     QVERIFY(!slow->Loop);
     QVERIFY(fast->Loop);
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
 }
 
 void tst_Playback::loopAndSpeedMarkModified_data() {
@@ -425,14 +425,14 @@ void tst_Playback::loopAndSpeedMarkModified() {
         main.selectAnimation(0);
     ProjectState& p = main.project().AnimProject;
     p.FileName = editor.dir.filePath(QStringLiteral("walk.bfp"));
-    p.IsSaved = true;
+    main.history().stack().setClean();
     main.UpdateCaption();
 
     main.chkLoop->setChecked(boxLoop);
     main.edtSpeed->setValue(boxSpeed);
     QCOMPARE(animation->Loop, loopAfter);
     QCOMPARE(animation->Speed, speedAfter);
-    QCOMPARE(p.IsSaved, !modified);
+    QCOMPARE(!main.document().isModified(), !modified);
     QCOMPARE(main.windowTitle(),
              modified ? QString("- Brevo Framelo Studio v1.1 [project modified not saved]")
                       : QString("- Brevo Framelo Studio v1.1  [project saved]"));
@@ -526,7 +526,8 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
         main.mnuDelSelClick();
     } else {
         // A command on another animation, as undo would run it.
-        main.edit(new DeleteFramesCommand(main.history(), other, {0, 1}, QStringLiteral("Delete")));
+        main.edit(std::make_unique<DeleteFramesCommand>(
+            main.history(), other, std::vector<int>{0, 1}, QStringLiteral("Delete")));
     }
     const bool gone = how != "other";
     QCOMPARE(walk->Frames.isEmpty(), gone);
@@ -548,7 +549,7 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     Animation* idle = addAnimation(main, QStringLiteral("IDLE"), {}, 777);
     idle->Loop = false;
     main.history().stack().setClean();
-    main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
     QVERIFY(main.chkLoop->isChecked());
@@ -568,7 +569,7 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     QCOMPARE(walk->Speed, 120);
     QVERIFY(walk->Loop);
     QCOMPARE(idle->Speed, 777);
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
     QVERIFY(main.chkLoop->isChecked());

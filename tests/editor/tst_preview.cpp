@@ -59,6 +59,7 @@ private:
     EditorFixture* fixture = nullptr;
     MainWindow& main() { return *fixture->main; }
     Project& project() { return fixture->main->project(); }
+    ProjectDocument& document() { return fixture->main->document(); }
     Animation& walk() { return *project().Animations.object(0); }
     PreviewSurface* preview() { return main().imagePreview; }
     // WALK with the frames A, B, C, D, shown from its first frame.
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(shown(), QStringLiteral("C"));
         QCOMPARE(main().framesCurrentRow(), 2);
         QCOMPARE(flags(), flagsBefore);
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
     }
 
     void clickWhilePlayingKeepsTheClickedRow() {

@@ -107,7 +107,7 @@ void verifyNoProject(const MainWindow& mainWindow) {
     QVERIFY(!p.IsOpen);
     QVERIFY(!p.TextureLoaded);
     QVERIFY(p.FileName.isEmpty());
-    QVERIFY(p.IsSaved);
+    QVERIFY(!main.document().isModified());
     QVERIFY(main.project().Animations.isEmpty());
     QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
     for (const QAction* action :
@@ -224,7 +224,7 @@ void TestProjectCommands::newCommand() {
     const ProjectState& p = main.project().AnimProject;
     QVERIFY(p.IsOpen);
     QVERIFY(p.TextureLoaded);
-    QVERIFY(!p.IsSaved);
+    QVERIFY(main.document().isModified());
     QVERIFY(p.FileName.isEmpty());
     QCOMPARE(main.windowTitle(), MainTexts::captionNew);
     QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
@@ -256,7 +256,7 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
 
     const ProjectState& p = main.project().AnimProject;
     QCOMPARE(p.FileName, target);
-    QVERIFY(p.IsSaved);
+    QVERIFY(!main.document().isModified());
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
     QCOMPARE(readBytes(target),
              projectDocument(main.project().Animations, QStringLiteral("hero.png"),
@@ -272,7 +272,7 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
     main.mnuSave->trigger();
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
     QVERIFY(readBytes(target).contains("name=\"HOP\""));
-    QVERIFY(p.IsSaved);
+    QVERIFY(!main.document().isModified());
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
 }
 
@@ -389,7 +389,7 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
     const ProjectState& p = main.project().AnimProject;
     if (written.isEmpty()) {
         QVERIFY(p.IsOpen);
-        QVERIFY(!p.IsSaved);
+        QVERIFY(main.document().isModified());
         QVERIFY(p.FileName.isEmpty());
         QCOMPARE(animationNames(main.project()),
                  (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -399,7 +399,7 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
         verifyNoProject(main);
     } else {
         QCOMPARE(p.FileName, dir.filePath(written));
-        QVERIFY(p.IsSaved);
+        QVERIFY(!main.document().isModified());
     }
     // What was written opens again where it lies beside a pack.
     if (!written.startsWith(QStringLiteral("other"))) {
@@ -463,7 +463,7 @@ void TestProjectCommands::failedSaveKeepsState() {
              QStringLiteral("Unable to create file \"%1\"").arg(blocked));
     QVERIFY(!QFileInfo::exists(blocked));
     QCOMPARE(p.FileName, previousName);
-    QVERIFY(!p.IsSaved);
+    QVERIFY(main.document().isModified());
     QCOMPARE(main.windowTitle(), caption);
 }
 
@@ -483,7 +483,7 @@ void TestProjectCommands::openProject() {
     const ProjectState& p = main.project().AnimProject;
     QVERIFY(p.IsOpen);
     QVERIFY(p.TextureLoaded);
-    QVERIFY(p.IsSaved);
+    QVERIFY(!main.document().isModified());
     QCOMPARE(p.FileName, project);
     QCOMPARE(p.NextFrameId, 4);
     // The caption no longer shows the start-up banner.
@@ -563,7 +563,7 @@ void TestProjectCommands::openCancelledKeepsModifiedProject() {
         QVERIFY(fixture.prompts.messages.empty());
         QCOMPARE(animationNames(main.project()),
                  (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
-        QVERIFY(!main.project().AnimProject.IsSaved);
+        QVERIFY(main.document().isModified());
         QVERIFY(main.project().AnimProject.TextureLoaded);
         QCOMPARE(main.windowTitle(), MainTexts::captionNew);
     }
@@ -697,7 +697,7 @@ void TestProjectCommands::openRecent() {
     QVERIFY(fixture.prompts.messages.empty());
     const ProjectState& p = main.project().AnimProject;
     QCOMPARE(p.FileName, first);
-    QVERIFY(p.IsSaved);
+    QVERIFY(!main.document().isModified());
     QVERIFY(p.TextureLoaded);
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
     QCOMPARE(main.project().Animations.count(), 3);
@@ -756,7 +756,7 @@ void TestProjectCommands::openThatDropsFramesReportsThem() {
     const ProjectState& p = main.project().AnimProject;
     QVERIFY(p.IsOpen && p.TextureLoaded);
     QCOMPARE(p.FileName, path);
-    QVERIFY(!p.IsSaved);
+    QVERIFY(main.document().isModified());
     QCOMPARE(main.windowTitle(), MainTexts::captionModified);
     QVERIFY(!main.mnuUndo->isEnabled());
 
@@ -926,7 +926,7 @@ void TestProjectCommands::saveQuestion() {
     if (!goesOn) {
         QVERIFY(p.IsOpen);
         QCOMPARE(p.TextureLoaded, answer != Answer::YesNoPack);
-        QVERIFY(!p.IsSaved);
+        QVERIFY(main.document().isModified());
         QVERIFY(p.FileName.isEmpty());
         QCOMPARE(animationNames(main.project()),
                  (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -938,7 +938,7 @@ void TestProjectCommands::saveQuestion() {
     }
     switch (command) {
     case Command::New:
-        QVERIFY(p.IsOpen && p.TextureLoaded && !p.IsSaved);
+        QVERIFY(p.IsOpen && p.TextureLoaded && main.document().isModified());
         QVERIFY(p.FileName.isEmpty());
         QVERIFY(main.project().Animations.isEmpty());
         QCOMPARE(main.windowTitle(), MainTexts::captionNew);
@@ -946,7 +946,7 @@ void TestProjectCommands::saveQuestion() {
     case Command::Open:
     case Command::OpenRecent:
         QCOMPARE(p.FileName, other);
-        QVERIFY(p.IsSaved);
+        QVERIFY(!main.document().isModified());
         QCOMPARE(main.project().Animations.count(), 3);
         QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
         break;

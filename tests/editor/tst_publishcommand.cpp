@@ -151,7 +151,7 @@ void TestPublishCommand::chosenPathGetsBfa() {
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{written});
     QCOMPARE(readBytes(QDir(out).filePath(written)), publishedDocument(main.project().Animations));
     // Publishing is not an edit.
-    QVERIFY(!main.project().AnimProject.IsSaved);
+    QVERIFY(main.document().isModified());
     QCOMPARE(main.windowTitle(), title);
 }
 
@@ -218,7 +218,7 @@ void TestPublishCommand::unwritableTarget() {
     QCOMPARE(fixture.prompts.messageTexts(),
              QStringList{QStringLiteral("Unable to create file \"%1\"").arg(target)});
     QVERIFY(!QFileInfo::exists(target));
-    QVERIFY(!fixture.main->project().AnimProject.IsSaved);
+    QVERIFY(fixture.main->document().isModified());
 }
 
 QTEST_MAIN(TestPublishCommand)

@@ -83,7 +83,7 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
     Animation* run = addAnimation(main, "RUN", {"jump_1", "walk_1"});
     walk->Frames.object(2)->FlipX = true;
     showAnimation(main, walk);
-    main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     main.history().stack().setClean();
 
     QStringList lines = fourSprites;
@@ -109,7 +109,7 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
     QCOMPARE(main.lblTXTFileName->text(), QString("pack.txt"));
     QVERIFY(main.project().AnimProject.TextureLoaded);
     // Rectangles and identifiers are not saved: a move leaves the project saved.
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
     // The selected animation is shown again, from its first frame.
     QCOMPARE(main.frameModel->animation(), walk);
     QCOMPARE(main.framesCurrentRow(), 0);
@@ -165,7 +165,7 @@ void tst_Reload::removedSprites() {
     back->StopOnFrame = 2;
     if (select)
         showAnimation(main, walk);
-    main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     main.history().stack().setClean();
 
     QVERIFY(editor.rewrite(lines));
@@ -187,7 +187,7 @@ void tst_Reload::removedSprites() {
     if (backStop >= 0)
         QCOMPARE(back->Frames.object(backStop)->SpriteName, QString("walk_3"));
     // The frames that went change what Save writes.
-    QVERIFY(!main.project().AnimProject.IsSaved);
+    QVERIFY(main.document().isModified());
     // Shown again when selected; otherwise the frame list stays empty.
     QCOMPARE(main.frameModel->animation(), select ? walk : nullptr);
     QCOMPARE(main.CurrentFrame,
@@ -227,10 +227,10 @@ void tst_Reload::reloadingTwiceNumbersByPosition() {
         QCOMPARE(QRect(f.X, f.Y, f.Width, f.Height), before[size_t(i)]);
     }
     // Nothing on disk changed since the last reload: the project stays saved.
-    main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     main.history().stack().setClean();
     editor.reload();
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
     QVERIFY(editor.fixture.prompts.messages.empty());
 }
 
@@ -324,7 +324,6 @@ void tst_Reload::failures() {
     walk->StopOnFrame = 1;
     showAnimation(main, walk);
     main.CurrentFrame = walk->Frames.object(1);
-    project.AnimProject.IsSaved = true;
     main.history().stack().setClean();
     const QList<int> walkIds = frameIds(*walk);
 
@@ -378,7 +377,7 @@ void tst_Reload::failures() {
     QCOMPARE(frameNames(*back), QStringList{"walk_3"});
     QCOMPARE(main.frameModel->animation(), walk);
     QCOMPARE(main.CurrentFrame, walk->Frames.object(1));
-    QVERIFY(project.AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
 }
 
 void tst_Reload::animationWithoutFramesReloads() {

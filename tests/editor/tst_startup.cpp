@@ -178,12 +178,12 @@ void tst_Startup::commandLineFile() {
     }
     if (opened == QLatin1String("project")) {
         QCOMPARE(p.FileName, absolute);
-        QVERIFY(p.IsSaved);
+        QVERIFY(!main.document().isModified());
         QCOMPARE(animationNames(main.project()), (QStringList{"JUMP", "WALK"}));
         QCOMPARE(main.historyFiles().entries(), QStringList{absolute});
     } else if (opened == QLatin1String("pack")) {
         QVERIFY(p.TextureLoaded);
-        QVERIFY(!p.IsSaved);
+        QVERIFY(main.document().isModified());
         QVERIFY(p.FileName.isEmpty());
         QCOMPARE(main.lblTXTFileName->text(), QStringLiteral("hero.txt"));
         QVERIFY(main.frmTexturePack()->isVisible());

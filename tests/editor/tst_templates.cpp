@@ -57,14 +57,14 @@ QString currentAnimationName(MainWindow& main) {
 // An open project with a file name, so that the caption tells saved from
 // modified.
 void openSavedProject(MainWindow& main, const QStringList& animations) {
-    main.NewProject();
+    main.startNewProject();
     for (const QString& name : animations) {
         auto animation = std::make_unique<Animation>();
         animation->Name = name;
         main.project().Animations.add(name, std::move(animation));
     }
     main.project().AnimProject.FileName = QStringLiteral("/tmp/hero.bfp");
-    main.project().AnimProject.IsSaved = true;
+    main.history().stack().setClean();
     main.UpdateCaption();
 }
 
@@ -268,7 +268,7 @@ void tst_Templates::doubleClick() {
     }
     QCOMPARE(animationNames(main), animations);
     QCOMPARE(currentAnimationName(main), selected);
-    QCOMPARE(main.project().AnimProject.IsSaved, !modified);
+    QCOMPARE(!main.document().isModified(), !modified);
     QCOMPARE(main.windowTitle(), modified ? MainTexts::captionModified : MainTexts::captionSaved);
     QVERIFY(main.btnReloadTexture->isEnabled());
 
@@ -295,7 +295,7 @@ void tst_Templates::doubleClickWithoutSelection() {
 
     QVERIFY(fixture.prompts.messages.empty());
     QVERIFY(main.project().Animations.isEmpty());
-    QVERIFY(main.project().AnimProject.IsSaved);
+    QVERIFY(!main.document().isModified());
     QVERIFY(main.btnReloadTexture->isEnabled());
 }
 
@@ -550,7 +550,7 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
     EditorFixture fixture;
     MainWindow& main = *fixture.main;
     main.show();
-    main.NewProject();
+    main.startNewProject();
     main.UpdateCaption();
     main.mnuTemplates->trigger();
     TemplatesEditor* editor = main.frmTemplates();
@@ -573,7 +573,7 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
              QStringList{"Added animations from \"HERO_MOVES\" template."});
     QCOMPARE(animationNames(main), (QStringList{"JUMP", "WALK_LEFT", "WALK_RIGHT"}));
     QCOMPARE(currentAnimationName(main), QStringLiteral("JUMP"));
-    QVERIFY(!main.project().AnimProject.IsSaved);
+    QVERIFY(main.document().isModified());
     if (!grabs.isEmpty()) {
         explorer->activateWindow();
         if (QTest::qWaitForWindowActive(explorer))

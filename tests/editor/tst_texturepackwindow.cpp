@@ -43,7 +43,7 @@ private slots:
     void emptyDefinitionFile();
     void spriteIsCentredInThePane_data();
     void spriteIsCentredInThePane();
-    void freeSpriteExplorer();
+    void newProjectEmptiesSpriteExplorer();
     void unreadableDefinitionChangesNothing();
 };
 
@@ -55,7 +55,7 @@ void tst_TexturePackWindow::cleanup() {
 void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     EditorFixture f;
     MainWindow& m = *f.main;
-    m.NewProject();
+    m.startNewProject();
     f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
     m.btnOpenTexturePackClick();
     QCOMPARE(f.prompts.fileDialogs.size(), size_t(1));
@@ -67,7 +67,7 @@ void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     const Project& p = m.project();
     QVERIFY(p.AnimProject.IsOpen);
     QVERIFY(p.AnimProject.TextureLoaded);
-    QVERIFY(!p.AnimProject.IsSaved);
+    QVERIFY(m.document().isModified());
     QVERIFY(p.AnimProject.FileName.isEmpty());
     QCOMPARE(p.ProjectInfo.GfxFile, QString("hero.png"));
     QCOMPARE(p.ProjectInfo.DefFile, QString("hero.txt"));
@@ -109,7 +109,7 @@ void tst_TexturePackWindow::definitionAndImageNames() {
     QTemporaryDir dir;
     writePack(dir, base, QSize(8, 4), "s,0,0,2,2,0,0,0,0\n");
     EditorFixture f;
-    f.main->NewProject();
+    f.main->startNewProject();
     f.prompts.files.push_back(dir.filePath(chosen));
     f.main->btnOpenTexturePackClick();
     QVERIFY2(f.prompts.messages.empty(), qPrintable(f.prompts.messageTexts().join('|')));
@@ -121,7 +121,7 @@ void tst_TexturePackWindow::definitionAndImageNames() {
 
 void tst_TexturePackWindow::cancelledDialogLeavesNoProject() {
     EditorFixture f;
-    f.main->NewProject();
+    f.main->startNewProject();
     f.main->btnOpenTexturePackClick(); // no scripted file: cancelled
     const ProjectState& p = f.main->project().AnimProject;
     QVERIFY(!p.IsOpen);
@@ -137,7 +137,7 @@ void tst_TexturePackWindow::missingImage() {
     QVERIFY(txt.open(QIODevice::WriteOnly));
     txt.close();
     EditorFixture f;
-    f.main->NewProject();
+    f.main->startNewProject();
     const PackLocation before = f.main->project().ProjectInfo;
     f.prompts.files.push_back(txt.fileName());
     f.main->btnOpenTexturePackClick();
@@ -184,7 +184,7 @@ void tst_TexturePackWindow::brokenInput() {
     }
     EditorFixture f;
     MainWindow& m = *f.main;
-    m.NewProject();
+    m.startNewProject();
     f.prompts.files.push_back(dir.filePath("p.txt"));
     // Through the command guard, as a menu command runs.
     runGuarded(f.prompts, [&] { m.btnOpenTexturePackClick(); });
@@ -200,14 +200,14 @@ void tst_TexturePackWindow::brokenInput() {
     QVERIFY(!m.mnuAddAnimations->isEnabled());
     QVERIFY(!m.frmTexturePack()->isVisible());
     QCOMPARE(m.lblSprites->text(), QString("..."));
-    QVERIFY(m.project().AnimProject.IsSaved);
+    QVERIFY(!m.document().isModified());
 }
 
 void tst_TexturePackWindow::emptyDefinitionFile() {
     QTemporaryDir dir;
     const QString txt = writePack(dir, "empty", QSize(2, 2), QByteArray());
     EditorFixture f;
-    f.main->NewProject();
+    f.main->startNewProject();
     f.prompts.files.push_back(txt);
     f.main->btnOpenTexturePackClick();
     QCOMPARE(f.main->lblSprites->text(), QString("0"));
@@ -232,7 +232,7 @@ void tst_TexturePackWindow::spriteIsCentredInThePane() {
         QString("s,0,0,%1,%2,0,0,0,0\n").arg(spriteSize.width()).arg(spriteSize.height()).toUtf8(),
         Qt::green);
     EditorFixture f;
-    f.main->NewProject();
+    f.main->startNewProject();
     f.prompts.files.push_back(txt);
     f.main->btnOpenTexturePackClick();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
@@ -254,14 +254,14 @@ void tst_TexturePackWindow::spriteIsCentredInThePane() {
     QCOMPARE(pane.pixelColor(drawn.left(), drawn.bottom() + 1), QColor(Qt::white));
 }
 
-void tst_TexturePackWindow::freeSpriteExplorer() {
+void tst_TexturePackWindow::newProjectEmptiesSpriteExplorer() {
     EditorFixture f;
-    f.main->NewProject();
+    f.main->startNewProject();
     f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
     f.main->btnOpenTexturePackClick();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
     explorer.btnAddFrame->setEnabled(true);
-    f.main->NewProject();
+    f.main->startNewProject();
     QCOMPARE(explorer.spriteList->model()->rowCount(), 0);
     QVERIFY(!explorer.CurrentSprite);
     QVERIFY(!explorer.btnAddFrame->isEnabled());
@@ -271,15 +271,18 @@ void tst_TexturePackWindow::freeSpriteExplorer() {
 
 void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
     EditorFixture f;
-    f.main->NewProject();
-    f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+    f.main->startNewProject();
+    const QString txt = f.path("hero.txt");
+    QVERIFY(QFile::copy(FRAMELO_EXAMPLES "/hero.png", f.path("hero.png")));
+    QVERIFY(QFile::copy(FRAMELO_EXAMPLES "/hero.txt", txt));
+    f.prompts.files.push_back(txt);
     f.main->btnOpenTexturePackClick();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
     Sprite* current = explorer.CurrentSprite;
     QVERIFY(current);
-    const QString missing = f.path("gone.txt");
-    runGuarded(f.prompts, [&] { explorer.LoadSprites(missing); });
-    QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + missing + "\""}));
+    QVERIFY(QFile::remove(txt));
+    runGuarded(f.prompts, [&] { f.main->btnReloadTextureClick(); });
+    QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + txt + "\""}));
     QCOMPARE(explorer.CurrentSprite, current);
     QCOMPARE(f.main->project().Sprites.count(), 12);
     QVERIFY(f.main->project().AnimProject.TextureLoaded);

@@ -23,6 +23,7 @@ private:
     EditorFixture* fixture = nullptr;
     MainWindow& main() { return *fixture->main; }
     Project& project() { return fixture->main->project(); }
+    ProjectDocument& document() { return fixture->main->document(); }
     int rowOf(const QString& name) { return project().Animations.indexOfText(name); }
     // Manual order: WALK [A B C D], then RUN [B]; RUN selected and shown.
     void twoAnimations() {
@@ -133,11 +134,11 @@ private slots:
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         main().mnuUndoClick();
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
-        QVERIFY(project().AnimProject.IsSaved);
+        QVERIFY(!document().isModified());
         QCOMPARE(main().edtSpeed->value(), 250);
         main().mnuUndoClick();
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
-        QVERIFY(!project().AnimProject.IsSaved);
+        QVERIFY(document().isModified());
         main().mnuRedoClick();
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
 

@@ -136,8 +136,7 @@ void tst_WindowLayout::viewMenuBringsBackTheSpriteExplorer() {
     // A new project without a pack yet: no sprites to show.
     f.prompts.files.push_back(std::nullopt);
     m.mnuNewAnimation->trigger();
-    m.CleanProject();
-    m.NewProject();
+    m.startNewProject();
     QVERIFY(!m.mnuShowExplorer->isEnabled());
     m.mnuShowExplorer->trigger();
     QVERIFY(!m.frmTexturePack()->isVisible());
@@ -177,7 +176,7 @@ void tst_WindowLayout::viewMenuBringsBackTheTemplatesExplorer() {
     m.show();
     f.prompts.files.push_back(std::nullopt);
     m.mnuNewAnimation->trigger();
-    m.NewProject();
+    m.startNewProject();
     QVERIFY(m.mnuShowTemplatesExplorer->isEnabled());
     TemplatesExplorer* explorer = m.frmShowTemplates();
     m.mnuShowTemplatesExplorer->trigger();
@@ -193,7 +192,7 @@ void tst_WindowLayout::templatesExplorerOpensBesideTheEditor() {
     m.show();
     f.prompts.files.push_back(std::nullopt);
     m.mnuNewAnimation->trigger();
-    m.NewProject();
+    m.startNewProject();
     TemplatesEditor* editor = m.frmTemplates();
     TemplatesExplorer* explorer = m.frmShowTemplates();
     // The explorer's saved place is on top of the editor's.

@@ -58,6 +58,9 @@ public:
     EditCommand(EditHistory& history, const QString& text) : history_(history) { setText(text); }
     // False for a command that would change nothing (see EditHistory::push).
     virtual bool changesAnything() const { return true; }
+    // False for a step after which the project file would be written as
+    // before (known once the command has run): a saved project stays saved.
+    virtual bool changesSavedContent() const { return true; }
 
 protected:
     Project& project() { return history_.project(); }

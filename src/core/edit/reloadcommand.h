@@ -17,6 +17,9 @@ public:
     // A pack identical to the project's, with every frame up to date, is no
     // step.
     bool changesAnything() const override;
+    // Rectangles and identifiers are not saved: only removed frames change
+    // what a save writes.
+    bool changesSavedContent() const override { return !report().isEmpty(); }
     void redo() override;
     void undo() override;
 

@@ -556,7 +556,6 @@ void CoreLoadHooks::setSortAnimations(bool sorted) {
 }
 
 void CoreLoadHooks::loadTexturePack(const QString&, TexturePackSnapshot pack) {
-    project_.AnimProject.IsSaved = true;
     startNewProject(project_);
     applyTexturePack(project_, std::move(pack));
 }
@@ -695,13 +694,11 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
     });
 }
 
-void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
+void SaveProject(const QString& fileName, const Project& project, const QString& gfxFile,
                  const QString& defFile, bool sortAnimations) {
     writeFileAtomically(fileName, [&](const ByteSink& sink) {
         writeProject(project.Animations, gfxFile, defFile, sortAnimations, sink);
     });
-    project.AnimProject.FileName = fileName;
-    project.AnimProject.IsSaved = true;
 }
 
 bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile) {

@@ -34,8 +34,8 @@ public:
 };
 
 // The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
-// the project is emptied as starting a new one does (startNewProject) and
-// left saved, and the pack applied to it (applyTexturePack).
+// the project is emptied as starting a new one does (startNewProject), and
+// the pack applied to it (applyTexturePack).
 //
 // With TextureReading::HeaderOnly (framelo's publish, check and resave, which
 // need the sprites and no picture) only the image's header is read.
@@ -59,7 +59,7 @@ private:
 // so a project file never makes the program read outside its own folder.
 // Frames whose sprite the pack does not define are dropped and stop frames
 // beyond the last frame are reset; both are listed in `report` when given.
-// Does not set FileName or IsSaved. Every other failure throws FrameloError;
+// Does not set FileName. Every other failure throws FrameloError;
 // the animations read before it stay in the project.
 PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
                          LoadReport* report = nullptr);
@@ -69,11 +69,11 @@ PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadH
 bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile);
 
 // Writes the project file: the pack's two file names, the sort flag and every
-// animation of project.Animations in list order. On success FileName is
-// `fileName` and IsSaved is true. On failure throws FrameloError
-// (unableToCreate for a write failure), any previous file stays as it was
-// and FileName and IsSaved keep their values.
-void SaveProject(const QString& fileName, Project& project, const QString& gfxFile,
+// animation of project.Animations in list order. On failure throws
+// FrameloError (unableToCreate for a write failure) and any previous file
+// stays as it was. The project itself is left alone: ProjectDocument::save
+// is what makes a project saved.
+void SaveProject(const QString& fileName, const Project& project, const QString& gfxFile,
                  const QString& defFile, bool sortAnimations);
 
 // The bytes SaveProject writes.

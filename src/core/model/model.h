@@ -70,7 +70,6 @@ struct ProjectState {
     QImage PreviewBitmap; // scratch image of the preview, reused for every paint
     int32_t NextFrameId = 0;
     QString FileName;
-    bool IsSaved = false;
 };
 
 // Where the current texture pack lives; the result of loading a project.
@@ -149,5 +148,5 @@ void FreeAnimationList(AnimationList& list);
 
 // Empties the project for a fresh start: no animations, no sprites, no
 // texture, NextFrameId 0, no file name; open, without a texture pack yet.
-// IsSaved and the pack's location (ProjectInfo) stay as they were.
+// The pack's location (ProjectInfo) stays as it was.
 void startNewProject(Project& project);

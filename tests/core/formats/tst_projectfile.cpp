@@ -1,3 +1,4 @@
+#include "edit/projectdocument.h"
 #include "formats/projectfile.h"
 #include "frameloerror.h"
 #include "support/filebytes.h"
@@ -150,8 +151,6 @@ void tst_ProjectFile::roundTripThroughFiles() {
 
     const QString copy = ws.dir.filePath("copy.bfp");
     SaveProject(copy, first, info.GfxFile, info.DefFile, first.Animations.isSorted());
-    QCOMPARE(first.AnimProject.FileName, copy);
-    QVERIFY(first.AnimProject.IsSaved);
 
     Project second;
     QCOMPARE(load(copy, second).ErrorCode, 0);
@@ -811,9 +810,14 @@ void tst_ProjectFile::failedSaveKeepsOldFileAndState() {
     const QByteArray old = "old content";
     QVERIFY(writeBytes(target, old));
 
-    Project project;
+    // Saved through the document, which owns the file name and the saved
+    // state: neither may move when the write fails.
+    ProjectDocument document;
+    Project& project = document.project();
     project.AnimProject.FileName = "/somewhere/before.bfp";
-    project.AnimProject.IsSaved = false;
+    project.ProjectInfo.GfxFile = "pack.png";
+    project.ProjectInfo.DefFile = "pack.txt";
+    document.history().reset(false);
     project.Animations.add("WALK", makeAnimation("WALK", 100));
 
     if (how == "read-only") {
@@ -834,13 +838,12 @@ void tst_ProjectFile::failedSaveKeepsOldFileAndState() {
         project.Animations.add(QString("BAD") + QChar(1), makeAnimation("BAD", 100));
     }
 
-    QVERIFY_THROWS_EXCEPTION(FrameloError,
-                             SaveProject(target, project, "pack.png", "pack.txt", true));
+    QVERIFY_THROWS_EXCEPTION(FrameloError, document.save(target));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(readBytes(dir.filePath("p.bfp")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.bfp"});
     QCOMPARE(project.AnimProject.FileName, QString("/somewhere/before.bfp"));
-    QCOMPARE(project.AnimProject.IsSaved, false);
+    QVERIFY(document.isModified());
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectFile)

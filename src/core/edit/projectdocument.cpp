@@ -1,0 +1,104 @@
+#include "edit/projectdocument.h"
+
+#include "formats/texturepack.h"
+
+#include <QFileInfo>
+
+ProjectDocument::ProjectDocument() = default;
+
+ProjectDocument::~ProjectDocument() {
+    // The history's commands point into the animations: they go first.
+    history_.reset(true);
+}
+
+QString ProjectDocument::packImagePath() const {
+    const PackLocation& pack = project_.ProjectInfo;
+    return pack.GfxFile.isEmpty() ? QString() : pack.PackPath + pack.GfxFile;
+}
+
+QString ProjectDocument::packDefinitionPath() const {
+    const PackLocation& pack = project_.ProjectInfo;
+    return pack.DefFile.isEmpty() ? QString() : pack.PackPath + pack.DefFile;
+}
+
+void ProjectDocument::clear(bool open) {
+    emit aboutToReset();
+    // The history's commands point at the animations about to go.
+    history_.reset(true);
+    startNewProject(project_);
+    ProjectState& state = project_.AnimProject;
+    state.IsOpen = open;
+    emit reset();
+}
+
+void ProjectDocument::close() {
+    clear(false);
+}
+
+void ProjectDocument::startNew() {
+    clear(true);
+}
+
+void ProjectDocument::startNewFromPack(TexturePackSnapshot pack, const QString& imagePath,
+                                       const QString& definitionPath) {
+    emit aboutToReset();
+    history_.reset(true);
+    startNewProject(project_);
+    applyTexturePack(project_, std::move(pack));
+    project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
+    PackLocation& location = project_.ProjectInfo;
+    location.GfxFile = QFileInfo(imagePath).fileName();
+    location.DefFile = QFileInfo(definitionPath).fileName();
+    location.ErrorCode = 0;
+    location.PackPath = QFileInfo(imagePath).absolutePath() + QLatin1Char('/');
+    // Never saved: modified until its first save.
+    history_.reset(false);
+    emit reset();
+}
+
+bool ProjectDocument::open(const QString& path, ProjectLoadHooks& hooks, LoadReport& report) {
+    startNew();
+    PackLocation location;
+    try {
+        location = LoadProject(path, project_, hooks, &report);
+    } catch (...) {
+        close();
+        throw;
+    }
+    // The pack's location stays the last one a load returned, a missing one
+    // included.
+    project_.ProjectInfo = location;
+    if (location.ErrorCode != 0) {
+        close();
+        return false;
+    }
+    project_.AnimProject.FileName = path;
+    project_.AnimProject.TextureLoaded = true;
+    // Frames dropped by the load are gone from the project but still in the
+    // file: modified, so that closing asks before the drop is written.
+    history_.reset(report.removed.isEmpty());
+    emit reset();
+    return true;
+}
+
+void ProjectDocument::save(const QString& path) {
+    const PackLocation& pack = project_.ProjectInfo;
+    SaveProject(path, project_, pack.GfxFile, pack.DefFile, project_.Animations.isSorted());
+    project_.AnimProject.FileName = path;
+    // The saved state is this point of the history: undoing past it, or
+    // redoing past it, shows the project modified again.
+    history_.stack().setClean();
+}
+
+bool ProjectDocument::push(std::unique_ptr<QUndoCommand> command) {
+    const auto* edit = dynamic_cast<const EditCommand*>(command.get());
+    if (edit && !edit->changesAnything())
+        return false;
+    const bool wasClean = history_.stack().isClean();
+    // A command that may merge into the step before can be gone once pushed.
+    const bool stays = command->id() == -1;
+    history_.push(command.release());
+    if (wasClean && stays && edit && !edit->changesSavedContent())
+        history_.stack().setClean();
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "edit/edithistory.h"
+#include "formats/projectfile.h"
+#include "model/model.h"
+#include "pack/packsnapshot.h"
+
+#include <QObject>
+
+#include <memory>
+
+// One open project and everything that belongs to it: the animations and the
+// pack (Project), where the pack lives, the edit history, the file name, and
+// what can happen to the project as a whole: start, open, save, close, and
+// bringing its pack up to date. Windows read it and send it commands; nobody
+// else writes its state.
+//
+// "Modified" is the history's clean state and nothing else: a save marks the
+// history clean, New and Open start a new history, and every edit is a step.
+class ProjectDocument : public QObject {
+    Q_OBJECT
+
+public:
+    ProjectDocument();
+    ~ProjectDocument() override;
+
+    Project& project() { return project_; }
+    const Project& project() const { return project_; }
+    EditHistory& history() { return history_; }
+    const EditHistory& history() const { return history_; }
+
+    bool isOpen() const { return project_.AnimProject.IsOpen; }
+    bool hasPack() const { return project_.AnimProject.TextureLoaded; }
+    bool isModified() const { return history_.isModified(); }
+    // The project file the project was opened from or saved to; empty for a
+    // project never saved.
+    const QString& fileName() const { return project_.AnimProject.FileName; }
+    // The pack's two files as the project names them, and their folder; kept
+    // by New and Close (the last pack opened, or looked for by an Open).
+    const PackLocation& packLocation() const { return project_.ProjectInfo; }
+    // The pack's image and definition file; empty while there is no pack.
+    QString packImagePath() const;
+    QString packDefinitionPath() const;
+
+    // The two ways to let go of a project. Both tell aboutToReset() first, so
+    // that whatever shows an animation lets go of it, and reset() after.
+    // close(): no project at all. startNew(): an open project without
+    // animations, sprites or pack, not modified.
+    void close();
+    void startNew();
+
+    // A new project on the pack read from `imagePath` and `definitionPath`:
+    // modified, as it has never been saved.
+    void startNewFromPack(TexturePackSnapshot pack, const QString& imagePath,
+                          const QString& definitionPath);
+
+    // Opens the project file `path` in place of the current project, with
+    // the caller's part of the load in `hooks`. False (and no project) when
+    // the pack is not beside the file; a load that throws leaves no project
+    // either, since what was read before the failure could never be saved.
+    // Frames the load dropped are in `report`; they are still in the file,
+    // so the project opens modified when there are any.
+    bool open(const QString& path, ProjectLoadHooks& hooks, LoadReport& report);
+
+    // Writes the project to `path` with the pack's names and the animations'
+    // order; the file name becomes `path` and the history is clean. A write
+    // that fails throws and changes nothing.
+    void save(const QString& path);
+
+    // Runs `command` as one step of the history. A command that would change
+    // nothing is refused (false). A step that leaves what a save writes as it
+    // was (a pack reload that removes no frame) keeps a saved project saved.
+    bool push(std::unique_ptr<QUndoCommand> command);
+
+signals:
+    void aboutToReset();
+    void reset();
+
+private:
+    // Empties the project; `open` says whether an (empty) project stays open.
+    void clear(bool open);
+
+    Project project_;
+    EditHistory history_{project_};
+};

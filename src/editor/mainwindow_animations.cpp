@@ -92,7 +92,7 @@ void MainWindow::chkSortNamesChange() {
     // Switching order replaces the manual order the project file keeps, so
     // the user's switch is an undo step; loading and New set it directly.
     Animation* selected = currentAnimation();
-    edit(new SortAnimationsCommand(history_, chkSortNames->isChecked()));
+    edit(std::make_unique<SortAnimationsCommand>(history_, chkSortNames->isChecked()));
     if (selected)
         selectAnimation(project_.Animations.indexOfObject(selected));
 }
@@ -128,9 +128,9 @@ void MainWindow::AddAnimation() {
 }
 
 void MainWindow::insertBlankAnimation(const QString& name) {
-    auto* command = new AddAnimationCommand(history_, name, edtSpeed->value());
+    auto command = InsertAnimationCommand::blank(history_, name, edtSpeed->value());
     const Animation* added = command->animation();
-    edit(command);
+    edit(std::move(command));
     // Selecting shows it: the frame list is empty, but frames the sprite
     // explorer adds now land in the rows shown; the frame boxes show that
     // there is no frame.
@@ -148,7 +148,7 @@ void MainWindow::animRenameClick() {
     if (answer.isEmpty())
         return;
     Animation* animation = project_.Animations.object(index);
-    edit(new RenameAnimationCommand(history_, animation, animationName(answer)));
+    edit(std::make_unique<RenameAnimationCommand>(history_, animation, animationName(answer)));
     // The renamed animation stays selected wherever sorting puts it.
     selectAnimation(project_.Animations.indexOfObject(animation));
     lstAnimationClick();
@@ -171,10 +171,10 @@ void MainWindow::animCloneClick() {
         selectAndShow(*this, existing);
         return;
     }
-    auto* command =
-        new DuplicateAnimationCommand(history_, *project_.Animations.object(index), name);
+    auto command =
+        InsertAnimationCommand::copyOf(history_, *project_.Animations.object(index), name);
     const Animation* added = command->animation();
-    edit(command);
+    edit(std::move(command));
     selectAnimation(project_.Animations.indexOfObject(added));
     showFromFirstFrame(*this, currentAnimation());
 }
@@ -188,7 +188,7 @@ void MainWindow::mnuAnimDeleteClick() {
     if (prompts().message(text, QStringLiteral("Delete animation..."), PromptButtons::YesNo,
                           PromptIcon::Question) != PromptAnswer::Yes)
         return;
-    edit(new DeleteAnimationCommand(history_, project_.Animations.object(index)));
+    edit(std::make_unique<DeleteAnimationCommand>(history_, project_.Animations.object(index)));
     lstAnimation->setFocus();
     // The first animation becomes the selected one, and the frame list
     // follows it, so that frame edits never go to the deleted one's rows.
@@ -219,7 +219,7 @@ void MainWindow::lstAnimationDragDrop(QPoint dropPoint) {
         return;
     // A drop that moves nothing is no step of the history, so it leaves the
     // project as saved.
-    edit(new MoveAnimationCommand(history_, project_.Animations.object(from), to));
+    edit(std::make_unique<MoveAnimationCommand>(history_, project_.Animations.object(from), to));
     selectAndShow(*this, to);
 }
 

@@ -18,21 +18,16 @@ void setSilently(QCheckBox* box, bool checked) {
 
 } // namespace
 
-bool MainWindow::edit(QUndoCommand* command) {
-    const auto* edit = dynamic_cast<const EditCommand*>(command);
-    if (edit && !edit->changesAnything()) {
-        delete command;
-        return false;
-    }
+bool MainWindow::edit(std::unique_ptr<EditCommand> command) {
     // The views' selections follow rows while the command moves them; what
     // is shown is brought in line once it has run.
     const bool nested = std::exchange(applyingEdit_, true);
-    history_.push(command);
+    const bool pushed = history_.push(std::move(command));
     applyingEdit_ = nested;
     // The view may have moved its selection with the rows.
-    if (!applyingEdit_)
+    if (pushed && !applyingEdit_)
         followAnimationSelection();
-    return true;
+    return pushed;
 }
 
 void MainWindow::mnuUndoClick() {

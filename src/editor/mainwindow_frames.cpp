@@ -71,7 +71,7 @@ void MainWindow::lstFramesDragDrop(QPoint dropPoint) {
         to = animation->Frames.count() - 1;
     if (from < 0)
         return;
-    edit(new MoveFrameCommand(history_, animation, from, to));
+    edit(std::make_unique<MoveFrameCommand>(history_, animation, from, to));
     lstFrames->selectionModel()->setCurrentIndex(frameModel->index(to),
                                                  QItemSelectionModel::NoUpdate);
 }
@@ -107,9 +107,9 @@ void MainWindow::mnuDelSelClick() {
                           QStringLiteral("Delete frames from animation..."), PromptButtons::YesNo,
                           PromptIcon::Question) != PromptAnswer::Yes)
         return;
-    edit(new DeleteFramesCommand(history_, animation,
-                                 selectedRowsAscending(*lstFrames->selectionModel()),
-                                 QStringLiteral("Delete Frames")));
+    edit(std::make_unique<DeleteFramesCommand>(history_, animation,
+                                               selectedRowsAscending(*lstFrames->selectionModel()),
+                                               QStringLiteral("Delete Frames")));
     imagePreview->update();
     const int remaining = animation->Frames.count();
     if (remaining > 0) {
@@ -128,17 +128,17 @@ void MainWindow::mnuDelAllClick() {
         return;
     std::vector<int> rows(size_t(animation->Frames.count()));
     std::iota(rows.begin(), rows.end(), 0);
-    edit(new DeleteFramesCommand(history_, animation, std::move(rows),
-                                 QStringLiteral("Delete all Frames")));
+    edit(std::make_unique<DeleteFramesCommand>(history_, animation, std::move(rows),
+                                               QStringLiteral("Delete all Frames")));
     imagePreview->update();
 }
 
 void MainWindow::chkFlipXClick(const QString& text) {
     Animation* animation = shownAnimation(*this);
     if (animation)
-        edit(new FlipFramesCommand(history_, animation,
-                                   selectedRowsAscending(*lstFrames->selectionModel()),
-                                   chkFlipX->isChecked(), chkFlipY->isChecked(), text));
+        edit(std::make_unique<FlipFramesCommand>(
+            history_, animation, selectedRowsAscending(*lstFrames->selectionModel()),
+            chkFlipX->isChecked(), chkFlipY->isChecked(), text));
     // Without an animation shown there is nothing to flip; the boxes show
     // what is stored.
     syncFrameControls();
@@ -158,7 +158,8 @@ void MainWindow::chkStopFrameClick() {
     }
     const int row = framesCurrentRow();
     if (animation == shownAnimation(*this) && row >= 0)
-        edit(new SetStopFrameCommand(history_, animation, chkStopFrame->isChecked() ? row : -1));
+        edit(std::make_unique<SetStopFrameCommand>(history_, animation,
+                                                   chkStopFrame->isChecked() ? row : -1));
     // The box shows what is stored, also when there was no frame to mark.
     syncFrameControls();
 }
@@ -166,5 +167,6 @@ void MainWindow::chkStopFrameClick() {
 void MainWindow::chkExcludeFromAnimClick() {
     Animation* animation = currentAnimation();
     if (animation)
-        edit(new SetExcludeStopFrameCommand(history_, animation, chkExcludeFromAnim->isChecked()));
+        edit(std::make_unique<SetExcludeStopFrameCommand>(history_, animation,
+                                                          chkExcludeFromAnim->isChecked()));
 }

@@ -183,7 +183,7 @@ void MainWindow::chkLoopClick() {
     Animation* animation = currentAnimation();
     if (!animation)
         return;
-    edit(new SetLoopCommand(history_, animation, chkLoop->isChecked()));
+    edit(std::make_unique<SetLoopCommand>(history_, animation, chkLoop->isChecked()));
 }
 
 void MainWindow::edtSpeedChange() {
@@ -195,5 +195,5 @@ void MainWindow::edtSpeedChange() {
     // Showing a frame puts its animation's own speed into the box, which
     // arrives here as no change at all; the values the box passes through
     // while the user turns it merge into one step.
-    edit(new SetSpeedCommand(history_, animation, speed));
+    edit(std::make_unique<SetSpeedCommand>(history_, animation, speed));
 }

@@ -48,13 +48,12 @@ void MainWindow::btnReloadTextureClick() {
 
 void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
     SpriteExplorer* explorer = frmTexturePack_;
-    auto* reload = new ReloadTexturePackCommand(history_, std::move(pack));
+    auto command = std::make_unique<ReloadTexturePackCommand>(history_, std::move(pack));
+    const ReloadTexturePackCommand& reload = *command;
     // The button shows the pack again in any case; the files changing on
     // disk without a difference for the project change nothing at all.
-    if (!byUser && !reload->changesAnything()) {
-        delete reload;
+    if (!byUser && !reload.changesAnything())
         return;
-    }
     stopPlayback();
     // The frame the preview shows, to show it again if the reload keeps it.
     const Frame* shownFrame = CurrentFrame;
@@ -64,8 +63,8 @@ void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
     QUndoStack& stack = history_.stack();
     const bool wasSaved = stack.isClean();
     RemovedFramesReport removed;
-    if (edit(reload)) {
-        removed = reload->report();
+    if (edit(std::move(command))) {
+        removed = reload.report();
         // Rectangles and identifiers are not saved: a reload that removed no
         // frame leaves a saved project saved.
         if (wasSaved && removed.isEmpty())

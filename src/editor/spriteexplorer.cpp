@@ -243,11 +243,12 @@ void SpriteExplorer::btnAddFrameClick() {
             main_.frameModel->setAnimation(animation);
         }
         // List order, not the order in which the sprites were selected.
-        auto* command = new AddFramesCommand(main_.history(), animation,
-                                             selectedRowsAscending(*spriteList->selectionModel()));
-        if (main_.edit(command)) {
+        auto command = std::make_unique<AddFramesCommand>(
+            main_.history(), animation, selectedRowsAscending(*spriteList->selectionModel()));
+        const AddFramesCommand& added = *command;
+        if (main_.edit(std::move(command))) {
             main_.lstFrames->clearSelection();
-            main_.setFramesCurrentRow(command->first());
+            main_.setFramesCurrentRow(added.first());
             main_.lstFramesClick();
         }
     }

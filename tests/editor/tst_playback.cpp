@@ -526,7 +526,8 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
         main.mnuDelSelClick();
     } else {
         // A command on another animation, as undo would run it.
-        main.edit(new DeleteFramesCommand(main.history(), other, {0, 1}, QStringLiteral("Delete")));
+        main.edit(std::make_unique<DeleteFramesCommand>(
+            main.history(), other, std::vector<int>{0, 1}, QStringLiteral("Delete")));
     }
     const bool gone = how != "other";
     QCOMPARE(walk->Frames.isEmpty(), gone);

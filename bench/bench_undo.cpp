@@ -142,8 +142,9 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 1000; ++i) {
         Animation* animation = list.object(i % animationCount);
         const bool flipped = animation->Frames.object(i % framesPerAnimation)->FlipX;
-        history.push(std::make_unique<FlipFramesCommand>(
-            history, animation, {i % framesPerAnimation}, !flipped, false, "Flip X"));
+        history.push(std::make_unique<FlipFramesCommand>(history, animation,
+                                                         std::vector<int>{i % framesPerAnimation},
+                                                         !flipped, false, "Flip X"));
     }
     const double kib = double(heapInUse() - before) / 1024;
     out << "history of 1,000 flips: " << history.stack().count() << " steps, " << kib << " KiB "

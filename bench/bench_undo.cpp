@@ -39,7 +39,8 @@ struct EditTimes {
     double undo = 1e30;
 };
 
-EditTimes timeEdit(EditHistory& history, const std::function<QUndoCommand*()>& make) {
+EditTimes timeEdit(EditHistory& history,
+                   const std::function<std::unique_ptr<EditCommand>()>& make) {
     EditTimes best;
     for (int i = 0; i < 5; ++i) {
         // Building the command is part of the edit (a duplicate copies there).
@@ -87,53 +88,63 @@ int main(int argc, char* argv[]) {
     };
     bool ok = true;
     ok &= report("add blank animation", timeEdit(history, [&] {
-                     return new AddAnimationCommand(history, "NEW_ANIMATION", 100);
+                     return InsertAnimationCommand::blank(history, "NEW_ANIMATION", 100);
                  }));
     ok &= report("rename (sorted)", timeEdit(history, [&] {
-                     return new RenameAnimationCommand(history, middle, "ZZZ_LAST");
+                     return std::make_unique<RenameAnimationCommand>(history, middle, "ZZZ_LAST");
                  }));
     ok &= report("duplicate", timeEdit(history, [&] {
-                     return new DuplicateAnimationCommand(history, *middle, "COPY");
+                     return InsertAnimationCommand::copyOf(history, *middle, "COPY");
                  }));
-    ok &= report("delete animation",
-                 timeEdit(history, [&] { return new DeleteAnimationCommand(history, middle); }));
-    ok &= report("switch to manual order",
-                 timeEdit(history, [&] { return new SortAnimationsCommand(history, false); }));
+    ok &= report("delete animation", timeEdit(history, [&] {
+                     return std::make_unique<DeleteAnimationCommand>(history, middle);
+                 }));
+    ok &= report("switch to manual order", timeEdit(history, [&] {
+                     return std::make_unique<SortAnimationsCommand>(history, false);
+                 }));
     ok &= report("add 10 frames", timeEdit(history, [&] {
-                     return new AddFramesCommand(history, middle, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+                     return std::make_unique<AddFramesCommand>(
+                         history, middle, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
                  }));
     ok &= report("delete 50 frames", timeEdit(history, [&] {
                      std::vector<int> rows;
                      for (int r = 0; r < framesPerAnimation; r += 2)
                          rows.push_back(r);
-                     return new DeleteFramesCommand(history, middle, rows, "Delete Frames");
+                     return std::make_unique<DeleteFramesCommand>(history, middle, rows,
+                                                                  "Delete Frames");
                  }));
     ok &= report("drag a frame", timeEdit(history, [&] {
-                     return new MoveFrameCommand(history, middle, 0, framesPerAnimation - 1);
+                     return std::make_unique<MoveFrameCommand>(history, middle, 0,
+                                                               framesPerAnimation - 1);
                  }));
     ok &= report("flip x of 100 frames", timeEdit(history, [&] {
                      std::vector<int> rows(framesPerAnimation);
                      std::iota(rows.begin(), rows.end(), 0);
-                     return new FlipFramesCommand(history, middle, rows, true, false, "Flip X");
+                     return std::make_unique<FlipFramesCommand>(history, middle, rows, true, false,
+                                                                "Flip X");
                  }));
-    ok &= report("stop frame",
-                 timeEdit(history, [&] { return new SetStopFrameCommand(history, middle, 3); }));
-    ok &= report("speed",
-                 timeEdit(history, [&] { return new SetSpeedCommand(history, middle, 300); }));
+    ok &= report("stop frame", timeEdit(history, [&] {
+                     return std::make_unique<SetStopFrameCommand>(history, middle, 3);
+                 }));
+    ok &= report("speed", timeEdit(history, [&] {
+                     return std::make_unique<SetSpeedCommand>(history, middle, 300);
+                 }));
     // Sorting 5,000 names by the locale's collation is the one edit that
     // touches every animation.
     list.setSorted(false);
     list.move(0, animationCount - 1);
-    ok &= report("switch to sorted order",
-                 timeEdit(history, [&] { return new SortAnimationsCommand(history, true); }));
+    ok &= report("switch to sorted order", timeEdit(history, [&] {
+                     return std::make_unique<SortAnimationsCommand>(history, true);
+                 }));
 
     history.reset(true);
     const size_t before = heapInUse();
     for (int i = 0; i < 1000; ++i) {
         Animation* animation = list.object(i % animationCount);
         const bool flipped = animation->Frames.object(i % framesPerAnimation)->FlipX;
-        history.push(new FlipFramesCommand(history, animation, {i % framesPerAnimation}, !flipped,
-                                           false, "Flip X"));
+        history.push(std::make_unique<FlipFramesCommand>(history, animation,
+                                                         std::vector<int>{i % framesPerAnimation},
+                                                         !flipped, false, "Flip X"));
     }
     const double kib = double(heapInUse() - before) / 1024;
     out << "history of 1,000 flips: " << history.stack().count() << " steps, " << kib << " KiB "

@@ -113,7 +113,7 @@ public:
     // Runs an edit of the project as one undo step (dropped when it would
     // change nothing); true when it ran. The caption, the command states and
     // the frame controls follow through historyChanged.
-    bool edit(std::unique_ptr<QUndoCommand> command);
+    bool edit(std::unique_ptr<EditCommand> command);
     // Edit menu.
     void mnuUndoClick();
     void mnuRedoClick();

@@ -150,7 +150,7 @@ void MainWindow::AddAnimation() {
 }
 
 void MainWindow::insertBlankAnimation(const QString& name) {
-    auto command = std::make_unique<AddAnimationCommand>(history_, name, edtSpeed->value());
+    auto command = InsertAnimationCommand::blank(history_, name, edtSpeed->value());
     const Animation* added = command->animation();
     edit(std::move(command));
     // Selecting shows it: the frame list is empty, but frames the sprite
@@ -193,8 +193,8 @@ void MainWindow::animCloneClick() {
         selectAndShow(*this, existing);
         return;
     }
-    auto command = std::make_unique<DuplicateAnimationCommand>(
-        history_, *project_.Animations.object(index), name);
+    auto command =
+        InsertAnimationCommand::copyOf(history_, *project_.Animations.object(index), name);
     const Animation* added = command->animation();
     edit(std::move(command));
     selectAnimation(project_.Animations.indexOfObject(added));

@@ -18,18 +18,16 @@ void setSilently(QCheckBox* box, bool checked) {
 
 } // namespace
 
-bool MainWindow::edit(std::unique_ptr<QUndoCommand> command) {
+bool MainWindow::edit(std::unique_ptr<EditCommand> command) {
     // The views' selections follow rows while the command moves them; what
     // is shown is brought in line once it has run.
     const bool nested = std::exchange(applyingEdit_, true);
-    const bool ran = document_.push(std::move(command));
+    const bool pushed = document_.push(std::move(command));
     applyingEdit_ = nested;
-    if (!ran)
-        return false;
     // The view may have moved its selection with the rows.
-    if (!applyingEdit_)
+    if (pushed && !applyingEdit_)
         followAnimationSelection();
-    return true;
+    return pushed;
 }
 
 void MainWindow::mnuUndoClick() {

@@ -205,18 +205,16 @@ void TemplatesExplorer::treeDblClick() {
                                     PromptIcon::Information);
         }
     } else if (node && node->childCount() > 0) {
-        // One undo step for the whole double click, opened only once an
-        // animation is really created, so that no empty step is left.
-        QUndoStack& stack = main_.history().stack();
+        // One undo step for the whole double click; none when every name
+        // is present.
         bool added = false;
-        for (int i = 0; i < node->childCount(); ++i) {
-            const QString key = node->child(i)->text(0).toUpper();
-            if (!added && CheckIfPresent(main_.project().Animations, key) < 0)
-                stack.beginMacro(QStringLiteral("Add Animations from Template"));
-            added = AddAnim(node->child(i)->text(0)) || added;
+        {
+            const EditHistory::Macro macro(main_.history(),
+                                           QStringLiteral("Add Animations from Template"));
+            for (int i = 0; i < node->childCount(); ++i)
+                added = AddAnim(node->child(i)->text(0)) || added;
         }
         if (added) {
-            stack.endMacro();
             main_.prompts().message(
                 QStringLiteral("Added animations from \"%1\" template.").arg(node->text(0)),
                 QStringLiteral("Info..."), PromptButtons::Ok, PromptIcon::Information);

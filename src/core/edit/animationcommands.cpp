@@ -2,11 +2,30 @@
 
 #include <QHash>
 
-AddAnimationCommand::AddAnimationCommand(EditHistory& history, const QString& name, int32_t speed)
-    : EditCommand(history, QStringLiteral("Add Animation")), name_(name),
-      owned_(makeAnimation(name, speed)), object_(owned_.get()) {}
+std::unique_ptr<InsertAnimationCommand>
+InsertAnimationCommand::blank(EditHistory& history, const QString& name, int32_t speed) {
+    return std::make_unique<InsertAnimationCommand>(history, QStringLiteral("Add Animation"), name,
+                                                    makeAnimation(name, speed));
+}
 
-void AddAnimationCommand::redo() {
+std::unique_ptr<InsertAnimationCommand>
+InsertAnimationCommand::copyOf(EditHistory& history, const Animation& source, const QString& name) {
+    auto copy = makeAnimation(name, source.Speed);
+    copy->ExcludeStopFrame = source.ExcludeStopFrame;
+    copy->Loop = source.Loop;
+    copy->StopOnFrame = source.StopOnFrame;
+    CloneFrames(source.Frames, copy->Frames);
+    return std::make_unique<InsertAnimationCommand>(history, QStringLiteral("Duplicate Animation"),
+                                                    name, std::move(copy));
+}
+
+InsertAnimationCommand::InsertAnimationCommand(EditHistory& history, const QString& text,
+                                               const QString& name,
+                                               std::unique_ptr<Animation> animation)
+    : EditCommand(history, text), name_(name), owned_(std::move(animation)), object_(owned_.get()) {
+}
+
+void InsertAnimationCommand::redo() {
     // The first time the mode decides; afterwards the list is as it was then.
     if (position_ < 0)
         position_ = animations().add(name_, std::move(owned_));
@@ -15,30 +34,7 @@ void AddAnimationCommand::redo() {
     focusOn(object_);
 }
 
-void AddAnimationCommand::undo() {
-    owned_ = animations().take(rowOf(object_));
-    focusOn(nullptr);
-}
-
-DuplicateAnimationCommand::DuplicateAnimationCommand(EditHistory& history, const Animation& source,
-                                                     const QString& name)
-    : EditCommand(history, QStringLiteral("Duplicate Animation")), name_(name),
-      owned_(makeAnimation(name, source.Speed)), object_(owned_.get()) {
-    owned_->ExcludeStopFrame = source.ExcludeStopFrame;
-    owned_->Loop = source.Loop;
-    owned_->StopOnFrame = source.StopOnFrame;
-    CloneFrames(source.Frames, owned_->Frames);
-}
-
-void DuplicateAnimationCommand::redo() {
-    if (position_ < 0)
-        position_ = animations().add(name_, std::move(owned_));
-    else
-        animations().insert(position_, name_, std::move(owned_));
-    focusOn(object_);
-}
-
-void DuplicateAnimationCommand::undo() {
+void InsertAnimationCommand::undo() {
     owned_ = animations().take(rowOf(object_));
     focusOn(nullptr);
 }
@@ -117,44 +113,20 @@ void SortAnimationsCommand::undo() {
     keepSelection();
 }
 
+namespace {
+
+const ChangeValue<Animation, bool>::Field loopField{
+    [](const Animation& animation) { return animation.Loop; },
+    [](Animation& animation, const bool& loop) { animation.Loop = loop; }};
+
+const ChangeValue<Animation, int32_t>::Field speedField{
+    [](const Animation& animation) { return animation.Speed; },
+    [](Animation& animation, const int32_t& speed) { animation.Speed = speed; }, EditId::Speed};
+
+} // namespace
+
 SetLoopCommand::SetLoopCommand(EditHistory& history, Animation* animation, bool loop)
-    : EditCommand(history, QStringLiteral("Loop")), animation_(animation), loop_(loop),
-      previous_(animation->Loop) {}
-
-void SetLoopCommand::redo() {
-    animation_->Loop = loop_;
-    announceAnimation(animation_);
-    focusOn(animation_);
-}
-
-void SetLoopCommand::undo() {
-    animation_->Loop = previous_;
-    announceAnimation(animation_);
-    focusOn(animation_);
-}
+    : ChangeValue(history, QStringLiteral("Loop"), loopField, animation, loop) {}
 
 SetSpeedCommand::SetSpeedCommand(EditHistory& history, Animation* animation, int32_t speed)
-    : EditCommand(history, QStringLiteral("Speed")), animation_(animation), speed_(speed),
-      previous_(animation->Speed) {}
-
-bool SetSpeedCommand::mergeWith(const QUndoCommand* other) {
-    const auto* next = static_cast<const SetSpeedCommand*>(other);
-    if (next->animation_ != animation_)
-        return false;
-    speed_ = next->speed_;
-    // Back at the value it started from: the step has nothing left to undo.
-    setObsolete(speed_ == previous_);
-    return true;
-}
-
-void SetSpeedCommand::redo() {
-    animation_->Speed = speed_;
-    announceAnimation(animation_);
-    focusOn(animation_);
-}
-
-void SetSpeedCommand::undo() {
-    animation_->Speed = previous_;
-    announceAnimation(animation_);
-    focusOn(animation_);
-}
+    : ChangeValue(history, QStringLiteral("Speed"), speedField, animation, speed) {}

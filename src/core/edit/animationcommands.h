@@ -1,30 +1,25 @@
 #pragma once
 
+#include "edit/changevalue.h"
 #include "edit/edithistory.h"
 
 #include <memory>
 #include <vector>
 
-// Adds a blank animation (see makeAnimation) where the list's mode puts it.
-class AddAnimationCommand : public EditCommand {
+// Puts a new animation where the list's mode puts it: a blank one or a
+// copy of another.
+class InsertAnimationCommand : public EditCommand {
 public:
-    AddAnimationCommand(EditHistory& history, const QString& name, int32_t speed);
-    void redo() override;
-    void undo() override;
-    const Animation* animation() const { return object_; }
+    // "Add Animation": a blank animation (see makeAnimation).
+    static std::unique_ptr<InsertAnimationCommand> blank(EditHistory& history, const QString& name,
+                                                         int32_t speed);
+    // "Duplicate Animation": a deep copy of `source` under a new name, its
+    // settings and its frames, FrameId values included.
+    static std::unique_ptr<InsertAnimationCommand>
+    copyOf(EditHistory& history, const Animation& source, const QString& name);
 
-private:
-    QString name_;
-    std::unique_ptr<Animation> owned_;
-    Animation* object_;
-    int position_ = -1;
-};
-
-// Adds a deep copy of an animation under a new name: its settings and its
-// frames, FrameId values included.
-class DuplicateAnimationCommand : public EditCommand {
-public:
-    DuplicateAnimationCommand(EditHistory& history, const Animation& source, const QString& name);
+    InsertAnimationCommand(EditHistory& history, const QString& text, const QString& name,
+                           std::unique_ptr<Animation> animation);
     void redo() override;
     void undo() override;
     const Animation* animation() const { return object_; }
@@ -93,32 +88,14 @@ private:
 };
 
 // Sets the animation's Loop.
-class SetLoopCommand : public EditCommand {
+class SetLoopCommand : public ChangeValue<Animation, bool> {
 public:
     SetLoopCommand(EditHistory& history, Animation* animation, bool loop);
-    bool changesAnything() const override { return loop_ != previous_; }
-    void redo() override;
-    void undo() override;
-
-private:
-    Animation* animation_;
-    bool loop_;
-    bool previous_;
 };
 
 // Sets the animation's Speed. Consecutive changes of one animation's speed
 // merge into one step, as the speed box sends one per value it passes.
-class SetSpeedCommand : public EditCommand {
+class SetSpeedCommand : public ChangeValue<Animation, int32_t> {
 public:
     SetSpeedCommand(EditHistory& history, Animation* animation, int32_t speed);
-    bool changesAnything() const override { return speed_ != previous_; }
-    int id() const override { return 1; }
-    bool mergeWith(const QUndoCommand* other) override;
-    void redo() override;
-    void undo() override;
-
-private:
-    Animation* animation_;
-    int32_t speed_;
-    int32_t previous_;
 };

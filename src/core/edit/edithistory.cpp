@@ -1,12 +1,32 @@
 #include "edit/edithistory.h"
 
-void EditHistory::push(QUndoCommand* command) {
-    const auto* edit = dynamic_cast<const EditCommand*>(command);
-    if (edit && !edit->changesAnything()) {
-        delete command;
+EditHistory::Macro::Macro(EditHistory& history, const QString& text)
+    : history_(history), text_(text), outer_(history.innermost_) {
+    history_.innermost_ = this;
+}
+
+EditHistory::Macro::~Macro() {
+    Q_ASSERT(history_.innermost_ == this);
+    history_.innermost_ = outer_;
+    if (begun_)
+        history_.stack_.endMacro();
+}
+
+void EditHistory::begin(Macro* macro) {
+    // Outermost first; a macro that is open has its outer ones open too.
+    if (!macro || macro->begun_)
         return;
-    }
-    stack_.push(command);
+    begin(macro->outer_);
+    stack_.beginMacro(macro->text_);
+    macro->begun_ = true;
+}
+
+bool EditHistory::push(std::unique_ptr<EditCommand> command) {
+    if (!command->changesAnything())
+        return false;
+    begin(innermost_);
+    stack_.push(command.release());
+    return true;
 }
 
 void EditHistory::reset(bool saved) {

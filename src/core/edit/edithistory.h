@@ -5,7 +5,10 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <memory>
 #include <vector>
+
+class EditCommand;
 
 // What an edit changed, for the windows to select and show after undo and
 // redo: the animation (none when it left the project) and its frame rows.
@@ -22,6 +25,26 @@ struct EditFocus {
 // (saved) index.
 class EditHistory {
 public:
+    // One undo step for every command pushed while it lives, named `text`;
+    // a macro inside another folds into the outer one's step. The step is
+    // opened by the first command that changes something: a macro in which
+    // nothing changed leaves no step, and keeps the steps there were to redo
+    // and the saved state.
+    class Macro {
+    public:
+        Macro(EditHistory& history, const QString& text);
+        ~Macro();
+        Macro(const Macro&) = delete;
+        Macro& operator=(const Macro&) = delete;
+
+    private:
+        friend class EditHistory;
+        EditHistory& history_;
+        QString text_;
+        Macro* outer_;
+        bool begun_ = false;
+    };
+
     explicit EditHistory(Project& project) : project_(project) {}
     EditHistory(const EditHistory&) = delete;
     EditHistory& operator=(const EditHistory&) = delete;
@@ -30,9 +53,10 @@ public:
     QUndoStack& stack() { return stack_; }
     const QUndoStack& stack() const { return stack_; }
 
-    // Pushes and runs a command. A command that would change nothing is
-    // dropped unrun: an empty step would only mark the project modified.
-    void push(QUndoCommand* command);
+    // Pushes and runs a command; true when it did. A command that would
+    // change nothing is destroyed unrun: an empty step would only mark the
+    // project modified.
+    bool push(std::unique_ptr<EditCommand> command);
 
     bool isModified() const { return !stack_.isClean(); }
     // Starts an empty history at the saved state, or at a state that has
@@ -45,9 +69,12 @@ public:
     void setFocus(EditFocus focus) { focus_ = std::move(focus); }
 
 private:
+    void begin(Macro* macro);
+
     Project& project_;
     QUndoStack stack_;
     EditFocus focus_;
+    Macro* innermost_ = nullptr; // the open macros, innermost first
 };
 
 // Base of the project's commands: they find their animation by its object,

@@ -87,72 +87,46 @@ void MoveFrameCommand::undo() {
     focusOn(animation_, {from_});
 }
 
+namespace {
+
+const ChangeValue<Frame, FrameFlips>::Field flipsField{
+    [](const Frame& frame) {
+        return FrameFlips{frame.FlipX, frame.FlipY};
+    },
+    [](Frame& frame, const FrameFlips& flips) {
+        frame.FlipX = flips.x;
+        frame.FlipY = flips.y;
+    }};
+
+// The stop frame is shown; once there is none, the frame that was.
+const ChangeValue<Animation, int32_t>::Field stopFrameField{
+    [](const Animation& animation) { return animation.StopOnFrame; },
+    [](Animation& animation, const int32_t& stop) { animation.StopOnFrame = stop; }, EditId::None,
+    [](const Animation&, const int32_t& now, const int32_t& before) {
+        return std::vector<int>{now >= 0 ? now : before};
+    }};
+
+// The stop frame it applies to is shown.
+const ChangeValue<Animation, bool>::Field excludeStopFrameField{
+    [](const Animation& animation) { return animation.ExcludeStopFrame; },
+    [](Animation& animation, const bool& exclude) { animation.ExcludeStopFrame = exclude; },
+    EditId::None,
+    [](const Animation& animation, const bool&, const bool&) {
+        return animation.StopOnFrame >= 0 ? std::vector<int>{animation.StopOnFrame}
+                                          : std::vector<int>{};
+    }};
+
+} // namespace
+
 FlipFramesCommand::FlipFramesCommand(EditHistory& history, Animation* animation,
                                      const std::vector<int>& rows, bool flipX, bool flipY,
                                      const QString& text)
-    : EditCommand(history, text), animation_(animation), flipX_(flipX), flipY_(flipY) {
-    const FrameList& frames = animation->Frames;
-    for (int row : rows) {
-        if (!frames.isValid(row) || frames.text(row).isEmpty())
-            continue;
-        const Frame& frame = *frames.object(row);
-        if (frame.FlipX != flipX || frame.FlipY != flipY)
-            changes_.push_back({row, frame.FlipX, frame.FlipY});
-    }
-}
-
-void FlipFramesCommand::apply(bool forward) {
-    std::vector<int> rows;
-    rows.reserve(changes_.size());
-    for (const Change& change : changes_) {
-        Frame& frame = *animation_->Frames.object(change.row);
-        frame.FlipX = forward ? flipX_ : change.flipX;
-        frame.FlipY = forward ? flipY_ : change.flipY;
-        animation_->Frames.notifyChanged(change.row);
-        rows.push_back(change.row);
-    }
-    focusOn(animation_, std::move(rows));
-}
-
-void FlipFramesCommand::redo() {
-    apply(true);
-}
-
-void FlipFramesCommand::undo() {
-    apply(false);
-}
+    : ChangeValue(history, text, flipsField, animation, rows, FrameFlips{flipX, flipY}) {}
 
 SetStopFrameCommand::SetStopFrameCommand(EditHistory& history, Animation* animation, int32_t stop)
-    : EditCommand(history, QStringLiteral("Stop Frame")), animation_(animation), stop_(stop),
-      previous_(animation->StopOnFrame) {}
-
-void SetStopFrameCommand::redo() {
-    animation_->StopOnFrame = stop_;
-    announceAnimation(animation_);
-    focusOn(animation_, stop_ >= 0 ? std::vector<int>{stop_} : std::vector<int>{previous_});
-}
-
-void SetStopFrameCommand::undo() {
-    animation_->StopOnFrame = previous_;
-    announceAnimation(animation_);
-    focusOn(animation_, previous_ >= 0 ? std::vector<int>{previous_} : std::vector<int>{stop_});
-}
+    : ChangeValue(history, QStringLiteral("Stop Frame"), stopFrameField, animation, stop) {}
 
 SetExcludeStopFrameCommand::SetExcludeStopFrameCommand(EditHistory& history, Animation* animation,
                                                        bool exclude)
-    : EditCommand(history, QStringLiteral("Exclude from Animation")), animation_(animation),
-      exclude_(exclude), previous_(animation->ExcludeStopFrame) {}
-
-void SetExcludeStopFrameCommand::redo() {
-    animation_->ExcludeStopFrame = exclude_;
-    announceAnimation(animation_);
-    focusOn(animation_, animation_->StopOnFrame >= 0 ? std::vector<int>{animation_->StopOnFrame}
-                                                     : std::vector<int>{});
-}
-
-void SetExcludeStopFrameCommand::undo() {
-    animation_->ExcludeStopFrame = previous_;
-    announceAnimation(animation_);
-    focusOn(animation_, animation_->StopOnFrame >= 0 ? std::vector<int>{animation_->StopOnFrame}
-                                                     : std::vector<int>{});
-}
+    : ChangeValue(history, QStringLiteral("Exclude from Animation"), excludeStopFrameField,
+                  animation, exclude) {}

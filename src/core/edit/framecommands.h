@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/changevalue.h"
 #include "edit/edithistory.h"
 
 #include <memory>
@@ -54,54 +55,29 @@ private:
     int32_t previousStop_ = -1;
 };
 
+// A frame's FlipX and FlipY, set together from the two boxes.
+struct FrameFlips {
+    bool x = false;
+    bool y = false;
+    bool operator==(const FrameFlips&) const = default;
+};
+
 // Sets FlipX and FlipY of the frames at `rows` (rows whose text is empty are
 // left alone). `text` names the box the user clicked.
-class FlipFramesCommand : public EditCommand {
+class FlipFramesCommand : public ChangeValue<Frame, FrameFlips> {
 public:
     FlipFramesCommand(EditHistory& history, Animation* animation, const std::vector<int>& rows,
                       bool flipX, bool flipY, const QString& text);
-    bool changesAnything() const override { return !changes_.empty(); }
-    void redo() override;
-    void undo() override;
-
-private:
-    struct Change {
-        int row;
-        bool flipX;
-        bool flipY;
-    };
-    void apply(bool forward);
-
-    Animation* animation_;
-    bool flipX_;
-    bool flipY_;
-    std::vector<Change> changes_; // the previous values of the frames that change
 };
 
 // Sets the animation's StopOnFrame (-1: none).
-class SetStopFrameCommand : public EditCommand {
+class SetStopFrameCommand : public ChangeValue<Animation, int32_t> {
 public:
     SetStopFrameCommand(EditHistory& history, Animation* animation, int32_t stop);
-    bool changesAnything() const override { return stop_ != previous_; }
-    void redo() override;
-    void undo() override;
-
-private:
-    Animation* animation_;
-    int32_t stop_;
-    int32_t previous_;
 };
 
 // Sets the animation's ExcludeStopFrame.
-class SetExcludeStopFrameCommand : public EditCommand {
+class SetExcludeStopFrameCommand : public ChangeValue<Animation, bool> {
 public:
     SetExcludeStopFrameCommand(EditHistory& history, Animation* animation, bool exclude);
-    bool changesAnything() const override { return exclude_ != previous_; }
-    void redo() override;
-    void undo() override;
-
-private:
-    Animation* animation_;
-    bool exclude_;
-    bool previous_;
 };

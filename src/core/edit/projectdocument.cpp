@@ -90,15 +90,13 @@ void ProjectDocument::save(const QString& path) {
     history_.stack().setClean();
 }
 
-bool ProjectDocument::push(std::unique_ptr<QUndoCommand> command) {
-    const auto* edit = dynamic_cast<const EditCommand*>(command.get());
-    if (edit && !edit->changesAnything())
-        return false;
+bool ProjectDocument::push(std::unique_ptr<EditCommand> command) {
     const bool wasClean = history_.stack().isClean();
     // A command that may merge into the step before can be gone once pushed.
-    const bool stays = command->id() == -1;
-    history_.push(command.release());
-    if (wasClean && stays && edit && !edit->changesSavedContent())
+    const EditCommand* step = command->id() == -1 ? command.get() : nullptr;
+    if (!history_.push(std::move(command)))
+        return false;
+    if (wasClean && step && !step->changesSavedContent())
         history_.stack().setClean();
     return true;
 }

@@ -70,7 +70,7 @@ public:
     // Runs `command` as one step of the history. A command that would change
     // nothing is refused (false). A step that leaves what a save writes as it
     // was (a pack reload that removes no frame) keeps a saved project saved.
-    bool push(std::unique_ptr<QUndoCommand> command);
+    bool push(std::unique_ptr<EditCommand> command);
 
 signals:
     void aboutToReset();

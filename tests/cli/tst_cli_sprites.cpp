@@ -1,9 +1,14 @@
 #include "support/clirunner.h"
 
+#include "formats/texturepack.h"
+#include "frameloerror.h"
+#include "platform/fileio.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -20,8 +25,10 @@ QByteArray fileBytes(const QString& path) {
 class tst_CliSprites : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void run_data();
     void run();
+    void endlessInput();
     void usage_data();
     void usage();
     void examplePack();
@@ -29,7 +36,18 @@ private slots:
     void json();
     void fullDisk();
     void outOfMemory();
+
+private:
+    QTemporaryDir dir_;
+    // A file one byte over the limit that takes no room on disk.
+    QString hugePack_;
 };
+
+void tst_CliSprites::initTestCase() {
+    hugePack_ = dir_.filePath(QStringLiteral("huge.txt"));
+    QFile huge(hugePack_);
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxFileBytes + 1));
+}
 
 void tst_CliSprites::run_data() {
     QTest::addColumn<QStringList>("args");
@@ -46,10 +64,13 @@ void tst_CliSprites::run_data() {
     const QString missing = packs + "/no such pack.txt";
     QTest::newRow("missing file") << QStringList{"sprites", missing} << 2 << QByteArray()
                                   << "Unable to open file \"" + missing.toUtf8() + "\"\n";
-    // A device that never ends is read up to the limit and refused.
-    QTest::newRow("endless input") << QStringList{"sprites", "/dev/zero"} << 2 << QByteArray()
-                                   << QByteArray("/dev/zero: The file \"/dev/zero\" is larger than "
-                                                 "1 GiB, the most this program reads\n");
+    // Refused before anything is read; a device that never ends stops at the
+    // same limit (endlessInput).
+    QTest::newRow("larger than the limit")
+        << QStringList{"sprites", hugePack_} << 2 << QByteArray()
+        << QStringLiteral("%1: The file \"%1\" is larger than 1 GiB, the most this program reads\n")
+               .arg(hugePack_)
+               .toUtf8();
     QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("framelo 1.1\n")
                              << QByteArray();
 }
@@ -63,6 +84,28 @@ void tst_CliSprites::run() {
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, err);
     QCOMPARE(result.exitCode, exitCode);
+}
+
+// A device that never ends is read up to the limit and refused, with the
+// message the command prints and its exit status 2 (as above). Read here in
+// the command's own way under a lower limit: up to 1 GiB, it takes seconds
+// and twice that in memory.
+void tst_CliSprites::endlessInput() {
+    if (!QFile::exists("/dev/zero"))
+        QSKIP("no /dev/zero here");
+    SpriteList sprites;
+    {
+        const ScopedReadLimit limit(64 << 10);
+        try {
+            readDefinitionFile("/dev/zero", sprites);
+            QFAIL("no error");
+        } catch (const FrameloError& error) {
+            QCOMPARE(error.located(), QStringLiteral("/dev/zero: The file \"/dev/zero\" is larger "
+                                                     "than 64 KiB, the most this program reads"));
+        }
+    }
+    QCOMPARE(sprites.count(), 0);
+    QCOMPARE(defaultReadLimit(), MaxFileBytes);
 }
 
 void tst_CliSprites::usage_data() {

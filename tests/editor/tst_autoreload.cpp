@@ -1,9 +1,10 @@
 // The editor follows its texture pack on disk: every way tools write files,
-// with the real file watcher, real files and generous waits.
+// with the real file watcher and real files, on a clock the test moves on.
 
 #include "packfixture.h"
 #include "support/editorfixture.h"
 #include "support/filebytes.h"
+#include "support/packwatching.h"
 
 #include "formats/inifile.h"
 #include "formats/projectfile.h"
@@ -30,35 +31,16 @@ Q_DECLARE_METATYPE(Way)
 
 namespace {
 
-// Longest wait for the editor to take up a change: the quiet time, a failed
-// attempt or two and its retries, on a busy machine.
+// Longest wait for the editor to take up a change once its quiet time has
+// passed, on a busy machine.
 constexpr int TakeUpMs = 15000;
 // How long nothing more may happen after a change was taken up: longer than
 // the quiet time and a retry together.
 constexpr int QuietMs = 2000;
+constexpr int SettleMs = TexturePackWatcher::DefaultSettleMs;
 
 QByteArray definitionBytes(const QStringList& lines) {
     return (lines.join(u'\n') + u'\n').toUtf8();
-}
-
-// Writes the file as tools do.
-bool writeAs(Way way, const QString& path, const QByteArray& bytes) {
-    switch (way) {
-    case Way::InPlace:
-        return writeBytes(path, bytes);
-    case Way::TempThenRename: {
-        const QString temp = path + QStringLiteral(".part");
-        return writeBytes(temp, bytes) && std::rename(QFile::encodeName(temp).constData(),
-                                                      QFile::encodeName(path).constData()) == 0;
-    }
-    case Way::DeleteThenCreate:
-        if (!QFile::remove(path))
-            return false;
-        // Longer than the quiet time: the editor looks while the file is gone.
-        QTest::qWait(TexturePackWatcher::DefaultSettleMs + 200);
-        return writeBytes(path, bytes);
-    }
-    return false;
 }
 
 // An editor with a 64 x 16 pack of the four sprites open and two animations,
@@ -72,6 +54,7 @@ struct LiveEditor {
     QString png;
     Animation* walk = nullptr;
     Animation* jump = nullptr;
+    ManualClock* clock = nullptr;
 
     LiveEditor() {
         txt = writePack(dir.path(), QStringLiteral("pack"), coordinateImage(64, 16), fourSprites);
@@ -87,7 +70,38 @@ struct LiveEditor {
         main.CheckMainForm();
         showAnimation(main, walk);
         main.history().reset(true);
+        clock = &useManualClock(*main.packWatcher());
     }
+
+    // Writes the file as tools do and returns once the editor has taken the
+    // change up; its quiet time starts now.
+    bool write(Way way, const QString& path, const QByteArray& bytes) {
+        switch (way) {
+        case Way::InPlace:
+            return writeSeen(*clock, path, bytes);
+        case Way::TempThenRename: {
+            const QString temp = path + QStringLiteral(".part");
+            return writeBytes(temp, bytes) && changeSeen(*clock, [&] {
+                       return std::rename(QFile::encodeName(temp).constData(),
+                                          QFile::encodeName(path).constData()) == 0;
+                   });
+        }
+        case Way::DeleteThenCreate:
+            if (!changeSeen(*clock, [&] { return QFile::remove(path); }))
+                return false;
+            // The quiet time passes: the editor looks while the file is gone.
+            clock->advance(SettleMs);
+            return writeSeen(*clock, path, bytes);
+        }
+        return false;
+    }
+    bool write(const QString& path, const QByteArray& bytes) {
+        return write(Way::InPlace, path, bytes);
+    }
+    // The quiet time passes, and the editor reads the pack.
+    void settle() { clock->advance(SettleMs); }
+    // Time passes long enough for anything still to come.
+    void quiet() { clock->advance(QuietMs); }
 
     int reloads() const { return main.history().stack().count(); }
     QRect walk1() const {
@@ -104,6 +118,7 @@ class tst_AutoReload : public QObject {
 private slots:
     void followsEveryWayOfWriting_data();
     void followsEveryWayOfWriting();
+    void sameContentChangesNothing();
     void truncatedPictureWaitsForTheWholeOne();
     void filesThatStayBrokenAreSaidOnce();
     void removedFramesAreReported();
@@ -139,11 +154,12 @@ void tst_AutoReload::followsEveryWayOfWriting() {
     QStringList lines = fourSprites;
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
     if (picture)
-        QVERIFY(writeAs(way, editor.png, pngBytes(coordinateImage(72, 16))));
+        QVERIFY(editor.write(way, editor.png, pngBytes(coordinateImage(72, 16))));
     if (picture && definition)
-        QTest::qWait(300);
+        editor.clock->advance(300);
     if (definition)
-        QVERIFY(writeAs(way, editor.txt, definitionBytes(lines)));
+        QVERIFY(editor.write(way, editor.txt, definitionBytes(lines)));
+    editor.settle();
 
     const QSize size = picture ? QSize(72, 16) : QSize(64, 16);
     const QRect rect = definition ? QRect(40, 8, 8, 8) : QRect(0, 0, 8, 8);
@@ -151,7 +167,7 @@ void tst_AutoReload::followsEveryWayOfWriting() {
         editor.project.AnimProject.Texture.size() == size && editor.walk1() == rect, TakeUpMs);
     // The final pack, applied once: not the picture first and then the
     // definition, and nothing more once the files are quiet.
-    QTest::qWait(QuietMs);
+    editor.quiet();
     QCOMPARE(editor.reloads(), 1);
     QCOMPARE(main.mnuUndo->text(), QString("Undo Reload Texture Pack"));
     QVERIFY(editor.fixture.prompts.messages.empty());
@@ -165,26 +181,40 @@ void tst_AutoReload::followsEveryWayOfWriting() {
     // The watch follows the file now at the path: a write in place after a
     // rename or a re-creation is seen as well.
     lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
-    QTest::qWait(QuietMs);
+    editor.quiet();
     QCOMPARE(editor.reloads(), 2);
+    QVERIFY(editor.fixture.prompts.messages.empty());
+}
+
+// Written again as it was (a tool that saves everything it has): nothing to
+// take up, no undo step, the project stays saved.
+void tst_AutoReload::sameContentChangesNothing() {
+    LiveEditor editor;
+    QVERIFY(editor.write(Way::TempThenRename, editor.txt, definitionBytes(fourSprites)));
+    editor.settle();
+    QVERIFY(!editor.clock->waiting()); // read, and read cleanly
+    QCOMPARE(editor.reloads(), 0);
+    QVERIFY(!editor.main.document().isModified());
     QVERIFY(editor.fixture.prompts.messages.empty());
 }
 
 void tst_AutoReload::truncatedPictureWaitsForTheWholeOne() {
     LiveEditor editor;
     const QByteArray whole = pngBytes(coordinateImage(72, 16));
-    QVERIFY(writeBytes(editor.png, whole.left(whole.size() / 2)));
+    QVERIFY(editor.write(editor.png, whole.left(whole.size() / 2)));
     // Tried and retried meanwhile; the project keeps its pack, silently.
-    QTest::qWait(TexturePackWatcher::DefaultSettleMs + TexturePackWatcher::DefaultRetryMs + 500);
+    editor.clock->advance(SettleMs + TexturePackWatcher::DefaultRetryMs + 500);
     QCOMPARE(editor.project.AnimProject.Texture.size(), QSize(64, 16));
     QCOMPARE(editor.reloads(), 0);
     QVERIFY(editor.fixture.prompts.messages.empty());
 
-    QVERIFY(writeBytes(editor.png, whole));
+    QVERIFY(editor.write(editor.png, whole));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.project.AnimProject.Texture.size(), QSize(72, 16), TakeUpMs);
-    QTest::qWait(QuietMs);
+    editor.quiet();
     QCOMPARE(editor.reloads(), 1);
     QVERIFY(editor.fixture.prompts.messages.empty());
 }
@@ -195,7 +225,9 @@ void tst_AutoReload::filesThatStayBrokenAreSaidOnce() {
     watcher.setRetryMs(200);
     QStringList lines = fourSprites;
     lines[2] = QStringLiteral("walk_3,16,0,8"); // a line cut in half
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    // The first attempt and every retry.
+    editor.clock->advance(SettleMs + (TexturePackWatcher::Attempts - 1) * watcher.retryMs());
 
     const std::vector<ShownMessage>& shown = editor.fixture.prompts.messages;
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), size_t(1), TakeUpMs);
@@ -209,15 +241,16 @@ void tst_AutoReload::filesThatStayBrokenAreSaidOnce() {
                  .arg(editor.txt));
     // Still broken after another change: nothing more is said.
     lines[2] = QStringLiteral("walk_3,16,0,8,8,0");
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
-    QTest::qWait(QuietMs);
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.quiet();
     QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(editor.reloads(), 0);
     QCOMPARE(editor.project.Sprites.count(), 4);
     QCOMPARE(editor.walk->Frames.count(), 3);
 
     lines[2] = spriteLine("walk_3", 16, 8, 8, 8);
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk->Frames.object(2)->Y, 8, TakeUpMs);
     QCOMPARE(editor.reloads(), 1);
     QCOMPARE(shown.size(), size_t(1));
@@ -228,10 +261,11 @@ void tst_AutoReload::removedFramesAreReported() {
     MainWindow& main = editor.main;
     QStringList lines = fourSprites;
     lines.removeAt(1); // walk_2
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(frameNames(*editor.walk), (QStringList{"walk_1", "walk_3"}),
                               TakeUpMs);
-    QTest::qWait(QuietMs);
+    editor.quiet();
     QCOMPARE(editor.fixture.prompts.messageTexts(),
              QStringList{"1 frame was removed: its sprite is not in the texture pack.\n"
                          "Animations: \"WALK\" (1 frame)\n"
@@ -258,8 +292,11 @@ void tst_AutoReload::previewKeepsItsFrame() {
     QVERIFY(main.isPlaying());
 
     QStringList lines = fourSprites;
+    // Playback moves on while the files are written.
+    QTRY_VERIFY(main.CurrentFrame != walk3);
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(40, 8, 8, 8), TakeUpMs);
     QVERIFY(!main.isPlaying());
     // Playback had moved on: what the preview showed when the reload came
@@ -274,14 +311,16 @@ void tst_AutoReload::previewKeepsItsFrame() {
     main.setFramesCurrentRow(2);
     main.lstFramesClick();
     lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
     QCOMPARE(main.CurrentFrame, walk3);
     QCOMPARE(main.framesCurrentRow(), 2);
 
     // Its sprite gone: the animation is shown from its first frame.
     lines.removeAt(2);
-    QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
+    QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk->Frames.count(), 2, TakeUpMs);
     QCOMPARE(main.CurrentFrame, editor.walk->Frames.object(0));
     QCOMPARE(main.framesCurrentRow(), 0);
@@ -298,9 +337,12 @@ void tst_AutoReload::switchedOffNothingChanges() {
     QStringList lines = fourSprites;
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
     lines.removeAt(1);
+    ChangeProbe probe({editor.png, editor.txt});
     QVERIFY(writeBytes(editor.png, pngBytes(coordinateImage(72, 16))));
     QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
-    QTest::qWait(TexturePackWatcher::DefaultSettleMs + QuietMs);
+    QVERIFY(probe.heard());
+    QVERIFY(!editor.clock->waiting());
+    editor.clock->advance(SettleMs + QuietMs);
     QCOMPARE(editor.reloads(), 0);
     QCOMPARE(editor.project.AnimProject.Texture.size(), QSize(64, 16));
     QCOMPARE(editor.walk1(), QRect(0, 0, 8, 8));
@@ -323,9 +365,11 @@ void tst_AutoReload::switchedOffNothingChanges() {
     // Switched on again, a change made meanwhile is taken up.
     lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
     QVERIFY(writeBytes(editor.txt, definitionBytes(lines)));
-    QTest::qWait(TexturePackWatcher::DefaultSettleMs + 200);
+    QVERIFY(probe.heard());
+    editor.clock->advance(SettleMs + 200);
     QCOMPARE(editor.walk1(), QRect(40, 8, 8, 8));
     main.mnuAutoReload->trigger();
+    editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
     QCOMPARE(IniFile::read(editor.fixture.settingsPath).value("OPTIONS", "AutoReloadTexturePack"),
              QString("1"));
@@ -344,6 +388,9 @@ void tst_AutoReload::followsAnOpenedProject() {
                             "</ANIM>\n</BrevoFrameloProject>\n"));
     EditorFixture fixture;
     MainWindow& main = *fixture.main;
+    // On the system's clock, as the editor runs, with a quiet time short
+    // enough for a test.
+    main.packWatcher()->setSettleMs(20);
     main.openProjectPath(bfp);
     Animation* walk = main.project().Animations.object(0);
     QVERIFY(!main.document().isModified());

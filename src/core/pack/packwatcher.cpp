@@ -2,6 +2,28 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+class SystemClock : public WatcherClock {
+public:
+    SystemClock() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { due_(); });
+    }
+    void start(int ms, std::function<void()> due) override {
+        due_ = std::move(due);
+        timer_.start(ms);
+    }
+    void stop() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    std::function<void()> due_;
+};
+
+} // namespace
 
 FileStamp FileStamp::of(const QString& path) {
     QFileInfo info(path);
@@ -15,20 +37,35 @@ FileStamp FileStamp::of(const QString& path) {
     return stamp;
 }
 
-TexturePackWatcher::TexturePackWatcher(QObject* parent) : QObject(parent) {
-    timer_.setSingleShot(true);
+TexturePackWatcher::TexturePackWatcher(QObject* parent)
+    : QObject(parent), clock_(std::make_unique<SystemClock>()) {
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { fileEvent(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { folderEvent(); });
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        rearm();
-        emit settled();
-    });
+}
+
+void TexturePackWatcher::setClock(std::unique_ptr<WatcherClock> clock) {
+    clock_->stop();
+    clock_ = clock ? std::move(clock) : std::make_unique<SystemClock>();
+    if (pendingMs_)
+        wait(*pendingMs_);
+}
+
+void TexturePackWatcher::wait(int ms) {
+    pendingMs_ = ms;
+    clock_->start(ms, [this] { waitOver(); });
+}
+
+void TexturePackWatcher::waitOver() {
+    pendingMs_.reset();
+    rearm();
+    emit settled();
 }
 
 void TexturePackWatcher::watch(const QStringList& files) {
     if (files == files_)
         return;
-    timer_.stop();
+    clock_->stop();
+    pendingMs_.reset();
     const QStringList watched = watcher_.files() + watcher_.directories();
     if (!watched.isEmpty())
         watcher_.removePaths(watched);
@@ -67,7 +104,7 @@ void TexturePackWatcher::rearm() {
 void TexturePackWatcher::fileEvent() {
     lastStamps_ = stamps();
     rearm();
-    timer_.start(settleMs_);
+    wait(settleMs_);
 }
 
 void TexturePackWatcher::folderEvent() {
@@ -78,12 +115,12 @@ void TexturePackWatcher::folderEvent() {
         return;
     lastStamps_ = now;
     rearm();
-    timer_.start(settleMs_);
+    wait(settleMs_);
 }
 
 void TexturePackWatcher::check() {
     if (!files_.isEmpty())
-        timer_.start(settleMs_);
+        wait(settleMs_);
 }
 
 void TexturePackWatcher::postpone() {
@@ -98,7 +135,7 @@ void TexturePackWatcher::attemptSucceeded() {
 bool TexturePackWatcher::attemptFailed() {
     ++failures_;
     if (failures_ < Attempts) {
-        timer_.start(retryMs_);
+        wait(retryMs_);
         return false;
     }
     if (gaveUp_)

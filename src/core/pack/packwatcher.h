@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 // A file on disk as far as noticing a change goes.
 struct FileStamp {
@@ -15,6 +18,18 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 
     static FileStamp of(const QString& path);
+};
+
+// What the watcher waits with: one wait at a time, a wait started while one is
+// pending taking its place. The system's timer by default; a test hands in one
+// that it moves on by hand, so that a quiet time ends when the test says and
+// not after so much of the wall clock on a busy machine.
+class WatcherClock {
+public:
+    virtual ~WatcherClock() = default;
+    // Calls `due` once, `ms` from now, unless stop() or start() comes first.
+    virtual void start(int ms, std::function<void()> due) = 0;
+    virtual void stop() = 0;
 };
 
 // Follows the files of a texture pack on disk and says when they changed and
@@ -66,6 +81,9 @@ public:
     void setSettleMs(int ms) { settleMs_ = ms; }
     int retryMs() const { return retryMs_; }
     void setRetryMs(int ms) { retryMs_ = ms; }
+    // Waits from now on with `clock` (the system's timer when null). A wait
+    // pending on the old clock starts again in full on the new one.
+    void setClock(std::unique_ptr<WatcherClock> clock);
 
 signals:
     void settled();
@@ -75,9 +93,13 @@ private:
     void folderEvent();
     // Watches the file that stands at each path now, and the folders.
     void rearm();
+    void wait(int ms);
+    void waitOver();
 
     QFileSystemWatcher watcher_;
-    QTimer timer_;
+    std::unique_ptr<WatcherClock> clock_;
+    // The length of the wait pending, if one is.
+    std::optional<int> pendingMs_;
     QStringList files_;
     QList<FileStamp> lastStamps_;
     int failures_ = 0;

@@ -8,6 +8,23 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<qint64> readLimit{MaxFileBytes};
+
+} // namespace
+
+qint64 defaultReadLimit() {
+    return readLimit.load();
+}
+
+ScopedReadLimit::ScopedReadLimit(qint64 limit) : previous_(readLimit.exchange(limit)) {}
+
+ScopedReadLimit::~ScopedReadLimit() {
+    readLimit.store(previous_);
+}
 
 QString describeByteCount(qint64 bytes) {
     const struct {

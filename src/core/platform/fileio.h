@@ -12,11 +12,29 @@
 // project, the templates script, the settings file.
 inline constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
+// The limit of a read that names none: MaxFileBytes, unless a
+// ScopedReadLimit says otherwise.
+qint64 defaultReadLimit();
+
+// Lowers the limit of every read that names none, on every thread, for as
+// long as it lives: a test shows what happens at the limit without reading
+// 1 GiB first. The program itself never uses it.
+class ScopedReadLimit {
+public:
+    explicit ScopedReadLimit(qint64 limit);
+    ~ScopedReadLimit();
+    ScopedReadLimit(const ScopedReadLimit&) = delete;
+    ScopedReadLimit& operator=(const ScopedReadLimit&) = delete;
+
+private:
+    qint64 previous_;
+};
+
 // The whole content of the file at `path`. Throws unableToOpen(path) when it
 // cannot be opened or read to the end (a folder included), and
 // fileTooLarge(path, limit) when it holds more than `limit` bytes (read in
 // pieces, so that a device without end such as /dev/zero stops there too).
-QByteArray readFileBytes(const QString& path, qint64 limit = MaxFileBytes);
+QByteArray readFileBytes(const QString& path, qint64 limit = defaultReadLimit());
 
 // "1 GiB", "16 MiB", "100 bytes": a limit as the messages say it.
 QString describeByteCount(qint64 bytes);

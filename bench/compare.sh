@@ -4,12 +4,23 @@
 # table of ratios with their goals.
 #
 #   bench/compare.sh [RUNS]      (default 5 runs; each figure is the median)
+#   bench/compare.sh --tricks [RUNS]
+#                                opens and publishes the large project with all
+#                                the memory tricks of src/core/platform/largepages.h
+#                                and with each one turned off (FRAMELO_NO_<NAME>=1),
+#                                side by side, under LC_ALL=C.UTF-8 and en_US.UTF-8,
+#                                and prints each figure with its ratio to all on
 #
 # Builds framelo, bench_inputs and bench_open in build/ and the two reference
 # programs of bench/reference/ in build/bench-compare/reference; the inputs are
 # made once into build/bench-compare/inputs (several minutes the first time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+tricks=0
+if [ "${1:-}" = --tricks ]; then
+  tricks=1
+  shift
+fi
 runs=${1:-5}
 build="$root/build"
 work="$build/bench-compare"
@@ -38,7 +49,8 @@ wall() {
   end=$(date +%s%N)
   echo $(((end - start) / 1000000))
 }
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+# The value of NAME=value in a line of such pairs (ms= is not cpu_ms=).
+field() { sed -n "s/^\(.* \)\?$1=\([0-9.]*\).*/\2/p"; }
 
 declare -A samples
 add() { samples[$1]="${samples[$1]:-} $2"; }
@@ -49,6 +61,67 @@ median() {
 
 big="$inputs/big"
 small="$inputs/small"
+
+# Every trick of src/core/platform/largepages.h against its absence.
+if ((tricks)); then
+  # en_US.UTF-8 sorts with the language's rules; where the system lacks it,
+  # it is made here for the benchmark alone.
+  locales=(C.UTF-8 en_US.UTF-8)
+  if ! locale -a | grep -qix 'en_US.utf-\?8'; then
+    export LOCPATH="$work/locales"
+    [ -d "$LOCPATH/en_US.UTF-8" ] ||
+      { mkdir -p "$LOCPATH" && localedef -i en_US -f UTF-8 "$LOCPATH/en_US.UTF-8"; }
+  fi
+  configs=(none PREFETCH LARGE_PAGES HEAP_STEPS TRIM_HEAP TREE_BLOCK)
+  declare -A values
+  put() { values[$1]="${values[$1]:-} $2"; }
+  middle() {
+    tr ' ' '\n' <<<"${values[$1]}" | sed '/^$/d' | sort -g |
+      awk '{v[NR]=$1} END {if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'
+  }
+  for ((run = 1; run <= runs; run++)); do
+    echo "compare.sh: run $run of $runs" >&2
+    # Each run starts at another configuration, so that none always follows
+    # the same one.
+    order=("${configs[@]:run % ${#configs[@]}}" "${configs[@]:0:run % ${#configs[@]}}")
+    for loc in "${locales[@]}"; do
+      for config in "${order[@]}"; do
+        switch=()
+        [ "$config" = none ] || switch=("FRAMELO_NO_$config=1")
+        out=$(env LC_ALL="$loc" "${switch[@]}" "$build/bench_open" project "$big/project.bfp")
+        for f in ms cpu_ms faults peak_kib; do
+          put "$loc/$config/open_$f" "$(field "$f" <<<"$out")"
+        done
+        out=$(env LC_ALL="$loc" "${switch[@]}" perf stat -x, -e task-clock,page-faults \
+          "$build/framelo" publish "$big/project.bfp" "$work/published.bfa" 2>&1 >/dev/null)
+        put "$loc/$config/publish_cpu_ms" "$(awk -F, '$3 == "task-clock" {print $1}' <<<"$out")"
+        put "$loc/$config/publish_faults" "$(awk -F, '$3 == "page-faults" {print $1}' <<<"$out")"
+      done
+    done
+  done
+  measures=(open_ms open_cpu_ms open_faults open_peak_kib publish_cpu_ms publish_faults)
+  echo
+  echo "Medians of $runs interleaved runs; in brackets each figure over the one with all" \
+    "tricks on (above 1: the trick saves that much)."
+  for loc in "${locales[@]}"; do
+    echo
+    echo "LC_ALL=$loc"
+    echo
+    echo "| turned off | open, wall ms | open, processor ms | open, page faults |" \
+      "open, peak KiB | publish, processor ms | publish, page faults |"
+    echo "|---|---|---|---|---|---|---|"
+    for config in "${configs[@]}"; do
+      line="| $config |"
+      for m in "${measures[@]}"; do
+        v=$(middle "$loc/$config/$m")
+        base=$(middle "$loc/none/$m")
+        line+=$(awk -v v="$v" -v b="$base" 'BEGIN {printf " %.0f (%.2f) |", v, b ? v / b : 0}')
+      done
+      echo "$line"
+    done
+  done
+  exit 0
+fi
 for ((run = 1; run <= runs; run++)); do
   echo "compare.sh: run $run of $runs" >&2
   # Each measure and its reference one after the other, so that both see the

@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = answerWithoutDisplay(argc, argv))
         return *status;
     growHeapInLargeSteps();
+    routeXmlMemoryThroughTreeBlocks();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevo Framelo Studio"));
     QApplication::setApplicationDisplayName(QString());

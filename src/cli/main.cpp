@@ -56,6 +56,7 @@ int runCommand(const QString& command, const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     growHeapInLargeSteps();
+    routeXmlMemoryThroughTreeBlocks();
     QCoreApplication app(argc, argv);
     QImageReader::setAllocationLimit(1024);
     QStringList args = app.arguments().mid(1);

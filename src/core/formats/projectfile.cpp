@@ -6,6 +6,7 @@
 #include "frameloerror.h"
 #include "pack/packsnapshot.h"
 #include "platform/fileio.h"
+#include "platform/largepages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,20 +19,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
-
-// Hands the free memory in the middle of the heap back to the system (the
-// parsed file's nodes), so that it does not stay counted while the picture
-// of a pack is still being decoded.
-void releaseFreeMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // Where a fault of the file's content stands: the file and, when known, the line.
 FrameloError invalidProject(const QString& fileName, const QString& why, int line = 0) {
@@ -236,15 +224,15 @@ public:
     // name and sprite that slot holds.
     void prefetchSlot(const Key& key) const {
         if (key.name)
-            __builtin_prefetch(&slots_[size_t(key.hash) & mask_]);
+            prefetchForRead(&slots_[size_t(key.hash) & mask_]);
     }
     void prefetchEntry(const Key& key) const {
         if (!key.name)
             return;
         const Slot& slot = slots_[size_t(key.hash) & mask_];
         if (slot.item) {
-            __builtin_prefetch(names_.data() + slot.offset);
-            __builtin_prefetch(slot.item);
+            prefetchForRead(names_.data() + slot.offset);
+            prefetchForRead(slot.item);
         }
     }
     const Sprite* find(const Key& key) const { return key.name ? probe(key)->item : nullptr; }
@@ -385,12 +373,10 @@ private:
             index_.prefetchEntry(frame.key);
         for (PendingFrame& frame : pending_) {
             frame.sprite = index_.find(frame.key);
-            // Each frame takes a share of its sprite's name: its reference
-            // count is written next.
+            // Each frame takes a share of its sprite's name: its count of
+            // shares is written next.
             if (frame.sprite)
-                if (const QArrayData* shared =
-                        const_cast<QString&>(frame.sprite->SpriteName).data_ptr().d_ptr())
-                    __builtin_prefetch(shared, 1);
+                prefetchShareOf(frame.sprite->SpriteName);
         }
         animation.Frames.reserve(int(pending_.size()));
         for (const PendingFrame& pending : pending_) {
@@ -630,7 +616,7 @@ PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadH
     // The parsed file is not needed past this point; its memory goes back
     // before the picture is whole.
     document.reset();
-    releaseFreeMemory();
+    releaseFreeHeap();
 
     hooks.loadTexturePack(imagePath, pack->finish());
     project.AnimProject.NextFrameId = animations.frameCount;

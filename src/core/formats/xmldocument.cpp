@@ -9,67 +9,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
-// The block a document's tree may take (see XmlTreeMemory), filled from the
-// start.
-struct XmlTreeBlock {
-    explicit XmlTreeBlock(size_t bytes) : memory(bytes) {}
-    LargePageMemory memory;
-    size_t used = 0;
-};
-
 namespace {
-
-// pugixml takes all its memory through one pair of functions. While a
-// document with a block of its own parses, its pieces come from that block;
-// every other piece, and any once the block is full, from the heap. Each
-// piece starts with a word that says which.
-thread_local XmlTreeBlock* parsingInto = nullptr;
-constexpr size_t pieceHeader = 16; // keeps the heap's alignment
-constexpr uintptr_t fromHeap = 0;
-constexpr uintptr_t fromBlock = 1;
-
-void* allocateTreePiece(size_t size) {
-    if (size > SIZE_MAX / 2)
-        return nullptr;
-    const size_t whole = (size + pieceHeader + 15) & ~size_t(15);
-    XmlTreeBlock* block = parsingInto;
-    char* piece = nullptr;
-    uintptr_t origin = fromHeap;
-    if (block && block->memory.size() - block->used >= whole) {
-        piece = block->memory.data() + block->used;
-        block->used += whole;
-        origin = fromBlock;
-    } else {
-        piece = static_cast<char*>(std::malloc(size + pieceHeader));
-        if (!piece)
-            return nullptr;
-    }
-    std::memcpy(piece, &origin, sizeof origin);
-    return piece + pieceHeader;
-}
-
-void releaseTreePiece(void* memory) {
-    char* piece = static_cast<char*>(memory) - pieceHeader;
-    uintptr_t origin = fromHeap;
-    std::memcpy(&origin, piece, sizeof origin);
-    // A block's pieces go with the block.
-    if (origin == fromHeap)
-        std::free(piece);
-}
 
 // The block for the tree of `bytes` bytes of XML: room for four bytes of tree
 // for each byte of file (a project's tree takes about three), only address
 // space until it is written. None where that is not available or not worth it.
-std::unique_ptr<XmlTreeBlock> makeTreeBlock(size_t bytes) {
+std::unique_ptr<TreeBlock> makeTreeBlock(size_t bytes) {
     constexpr size_t worthIt = size_t(4) << 20;
     if (bytes < worthIt || bytes > SIZE_MAX / 8)
         return nullptr;
     auto block =
-        std::make_unique<XmlTreeBlock>((bytes * 4 + LargePageBytes - 1) & ~(LargePageBytes - 1));
-    return block->memory ? std::move(block) : nullptr;
+        std::make_unique<TreeBlock>((bytes * 4 + LargePageBytes - 1) & ~(LargePageBytes - 1));
+    return *block ? std::move(block) : nullptr;
 }
 
 constexpr unsigned parseOptions =
@@ -295,12 +248,6 @@ QByteArray declaredEncoding(const QByteArray& data) {
 XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& file,
                          XmlTreeMemory memory)
     : data_(std::move(data)), what_(what), file_(file) {
-    // Before any document parses: every piece pugixml frees must be one it
-    // took through these functions.
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        pugi::set_memory_management_functions(allocateTreePiece, releaseTreePiece);
-    });
     if (data_.isEmpty())
         fail(QStringLiteral("the file is empty"), 0);
 
@@ -339,10 +286,12 @@ XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& fi
 
     if (memory == XmlTreeMemory::OwnBlock)
         block_ = makeTreeBlock(size_t(data_.size()));
-    parsingInto = block_.get();
-    const pugi::xml_parse_result result = document_.load_buffer_inplace(
-        data_.data(), size_t(data_.size()), parseOptions, pugi::encoding_utf8);
-    parsingInto = nullptr;
+    pugi::xml_parse_result result;
+    {
+        const FillingTreeBlock filling(block_.get());
+        result = document_.load_buffer_inplace(data_.data(), size_t(data_.size()), parseOptions,
+                                               pugi::encoding_utf8);
+    }
     if (!result) {
         const size_t at = size_t(std::max<ptrdiff_t>(result.offset, 0));
         const int line = lineOfOffset(at);

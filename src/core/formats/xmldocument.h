@@ -14,9 +14,10 @@
 // one block of its own that the system may back with large pages (a tree of
 // many MiB otherwise takes a page fault every 4 KiB); removed nodes give
 // nothing back until the document goes, so it suits a document that is read
-// and then dropped whole.
+// and then dropped whole. Only in a program whose main() routed pugixml's
+// memory (routeXmlMemoryThroughTreeBlocks); elsewhere OwnBlock is Heap.
 enum class XmlTreeMemory { Heap, OwnBlock };
-struct XmlTreeBlock;
+class TreeBlock;
 
 // A read-only XML document parsed by pugixml in place, in one pass, so that a
 // file is known to be well-formed before any of it is acted upon.
@@ -76,7 +77,7 @@ private:
     QString file_;
     std::vector<uint32_t> lineStarts_; // offset of the first byte of every line after the first
     // Before the document, which returns its pieces first when it goes.
-    std::unique_ptr<XmlTreeBlock> block_;
+    std::unique_ptr<TreeBlock> block_;
     pugi::xml_document document_;
     pugi::xml_node root_;
 };

@@ -1,5 +1,6 @@
 #include "formats/xmldocument.h"
 #include "frameloerror.h"
+#include "platform/largepages.h"
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 class tst_XmlDocument : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void treeInItsOwnBlockReadsAsOnTheHeap_data();
     void treeInItsOwnBlockReadsAsOnTheHeap();
     void documentsOnSeveralThreads();
@@ -53,6 +55,11 @@ QByteArray repeated(const QByteArray& part, qsizetype bytes) {
 }
 
 } // namespace
+
+// As the programs' main() does, before the first document parses.
+void tst_XmlDocument::initTestCase() {
+    routeXmlMemoryThroughTreeBlocks();
+}
 
 void tst_XmlDocument::treeInItsOwnBlockReadsAsOnTheHeap_data() {
     QTest::addColumn<QByteArray>("xml");

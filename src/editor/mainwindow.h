@@ -27,6 +27,10 @@ class QWidget;
 
 class AnimationListView;
 class DropDownButton;
+class PackBox;
+class PreviewPanel;
+class FrameListPanel;
+class AnimationListPanel;
 class FrameListView;
 class PlaybackTimer;
 class RecentFiles;
@@ -94,6 +98,11 @@ public:
     EditHistory& history() { return document_.history(); }
     PromptService& prompts() { return prompts_; }
     const QString& settingsPath() const { return settingsPath_; }
+    // The widths of the three columns (animations, frames, preview) that the
+    // window layout stores, and the splitter's sizes that it restores.
+    QList<int> columnWidths() const;
+    QList<int> columnSizes() const;
+    void setColumnSizes(const QList<int>& sizes);
     SpriteExplorer* frmTexturePack() const { return frmTexturePack_; }
     TemplatesEditor* frmTemplates() const { return frmTemplates_; }
     TemplatesExplorer* frmShowTemplates() const { return frmShowTemplates_; }
@@ -158,7 +167,6 @@ public:
     void lstFramesMouseDown(QPoint point);
     void lstFramesDragDrop(QPoint dropPoint);
     void lstFramesKeyDown(int key);
-    void frameMenuPopup();
     void mnuSelectAllClick();
     void mnuFrameDeselectClick();
     void mnuDelSelClick();
@@ -243,35 +251,6 @@ public:
     void UpdateParentMenu();
 
     // Controls (objectName = member name).
-    QGroupBox* grpTexturePackName = nullptr;
-    QLabel* lblGfxFile = nullptr;
-    QLabel* lblDefFile = nullptr;
-    QLabel* lblTxtSize = nullptr;
-    QLabel* lblSpritesDef = nullptr;
-    QLabel* lblPNGFileName = nullptr;
-    QLabel* lblTXTFileName = nullptr;
-    QLabel* lblTextureSize = nullptr;
-    QLabel* lblSprites = nullptr;
-    QPushButton* btnReloadTexture = nullptr;
-    QSplitter* Panel1 = nullptr;
-    QGroupBox* grpAnimations = nullptr;
-    AnimationListView* lstAnimation = nullptr;
-    QCheckBox* chkSortNames = nullptr;
-    DropDownButton* mnuAddAnimations = nullptr;
-    QGroupBox* grpFrames = nullptr;
-    FrameListView* lstFrames = nullptr;
-    QCheckBox* chkFlipX = nullptr;
-    QCheckBox* chkFlipY = nullptr;
-    QCheckBox* chkStopFrame = nullptr;
-    QCheckBox* chkExcludeFromAnim = nullptr;
-    QWidget* Panel2 = nullptr;
-    QGroupBox* grpPreview = nullptr;
-    QScrollArea* scrlImage = nullptr;
-    PreviewSurface* imagePreview = nullptr;
-    QCheckBox* chkLoop = nullptr;
-    QPushButton* btnPlay = nullptr;
-    QSpinBox* edtSpeed = nullptr;
-    QLabel* Label1 = nullptr;
 
     QMenu* mnuFile = nullptr;
     QAction* mnuNewAnimation = nullptr;
@@ -300,29 +279,7 @@ public:
     QMenu* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
-    QMenu* AnimMenu = nullptr;
-    QAction* mnuShowTemplates = nullptr;
-    QAction* mnuAddAnim = nullptr;
-    QAction* animClone = nullptr;
-    QAction* animRename = nullptr;
-    QAction* mnuAnimDelete = nullptr;
-    QMenu* mnuNewAnim = nullptr;
-    QAction* mnuNewBlankAnim = nullptr;
-    QAction* mnuNewFromTemplates = nullptr;
-    QMenu* frameMenu = nullptr;
-    QAction* mnuSelectAll = nullptr;
-    QAction* mnuFrameDeselect = nullptr;
-    QAction* mnuDelSel = nullptr;
-    QAction* mnuDelAll = nullptr;
-
-    PlaybackTimer* animTimer = nullptr;
-
-    AnimationListModel* animationModel = nullptr;
-    FrameListModel* frameModel = nullptr;
-
-    // The frame the preview draws (owned by its animation; the preview lets
-    // go of it when its row leaves the frame list), and the playback position.
-    CurrentFrameRef CurrentFrame{imagePreview};
+    // The playback position.
     int PlayIndex = 0;
     QPoint AnimDragStart;
     QPoint StartingPoint;
@@ -335,6 +292,12 @@ private:
     // The frames-removed box: the report, then `afterwards` (with %1 for
     // "it" or "them"); nothing when none were removed.
     void showRemoved(const RemovedFramesReport& removed, const QString& afterwards);
+    // Shows the frames of `animation` (also none) from the first: the Play
+    // button follows whether there is a frame to play.
+    void showFromFirstFrame(Animation* animation);
+    // Selects an entry; the frame list follows the selection, so that no frame
+    // command acts on the rows of an animation that is no longer selected.
+    void selectAndShow(int index);
     void buildControls();
     void buildMenus();
     void buildViewMenu();
@@ -358,6 +321,28 @@ private:
     // True while the project must not change under the user: a load or save,
     // an open dialog or menu, a drag, an edit under way.
     bool busyForReload() const;
+
+    PackBox* packBox_ = nullptr;
+    // The three columns side by side, their widths shared by the user.
+    QSplitter* columns_ = nullptr;
+    PreviewPanel* previewPanel_ = nullptr;
+    FrameListPanel* framePanel_ = nullptr;
+    AnimationListPanel* animationPanel_ = nullptr;
+    // The animation list's rows (the animation panel's model).
+    AnimationListModel* animationModel = nullptr;
+    // The frame list's rows (the frame panel's model).
+    FrameListModel* frameModel = nullptr;
+    // The animation whose frames the rows are, when it is also the selected
+    // one. The rows are that animation's Frames entries themselves, so a
+    // row's position is always a valid position in its Frames.
+    Animation* shownAnimation() const;
+    // Loads `path` in place of the project and leaves it saved. A load that
+    // fails leaves no project: what was read before the failure could be
+    // edited but never saved. True when it loaded.
+    bool openProjectFile(const QString& path);
+    // The preview's surface (the frame shown, its zoom) and the playback timer.
+    PreviewSurface& preview() const;
+    PlaybackTimer& playTimer() const;
 
     QString settingsPath_;
     PromptService& prompts_;

@@ -45,13 +45,16 @@ struct PlayEditor {
         animation->ExcludeStopFrame = exclude;
         showAnimation(main, animation);
         // What showing the first frame leaves in the preview.
-        main.CurrentFrame = animation->Frames.isEmpty() ? nullptr : animation->Frames.object(0);
-        main.chkLoop->setChecked(loop);
-        main.edtSpeed->setValue(5000);
+        widget<PreviewSurface>(main, "imagePreview")
+            ->showFrame(animation->Frames.isEmpty() ? nullptr : animation->Frames.object(0));
+        widget<QCheckBox>(main, "chkLoop")->setChecked(loop);
+        widget<QSpinBox>(main, "edtSpeed")->setValue(5000);
         return animation;
     }
 
-    QString shown() const { return main.CurrentFrame ? main.CurrentFrame->SpriteName : QString(); }
+    QString shown() const {
+        return previewFrame(main) ? previewFrame(main)->SpriteName : QString();
+    }
 };
 
 } // namespace
@@ -129,7 +132,7 @@ void tst_Playback::stepSequences() {
     editor.play(frames, loop, stopFrame, exclude);
     main.btnPlayClick();
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Stop"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
     QCOMPARE(main.PlayIndex, 0);
 
     QString seen;
@@ -143,7 +146,7 @@ void tst_Playback::stepSequences() {
     if (main.isPlaying())
         main.btnPlayClick();
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), afterStop);
 }
 
@@ -157,11 +160,15 @@ void tst_Playback::timerNotificationOrder() {
     QStringList log;
     const auto record = [&](const char* what) {
         log << QStringLiteral("%1:%2:%3")
-                   .arg(QLatin1String(what), main.btnPlay->text(), editor.shown());
+                   .arg(QLatin1String(what), widget<QPushButton>(main, "btnPlay")->text(),
+                        editor.shown());
     };
-    connect(main.animTimer, &PlaybackTimer::started, this, [&] { record("started"); });
-    connect(main.animTimer, &PlaybackTimer::step, this, [&] { record("step"); });
-    connect(main.animTimer, &PlaybackTimer::stopped, this, [&] { record("stopped"); });
+    connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::started, this,
+            [&] { record("started"); });
+    connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::step, this,
+            [&] { record("step"); });
+    connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::stopped, this,
+            [&] { record("stopped"); });
 
     main.btnPlayClick();
     QCOMPARE(log, QStringList{"started:Stop:A"});
@@ -169,10 +176,10 @@ void tst_Playback::timerNotificationOrder() {
 
     // A different speed while playing: stopped (the stop frame B shows),
     // then started again.
-    main.edtSpeed->setValue(4000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(4000);
     QCOMPARE(log, (QStringList{"stopped:Play:B", "started:Stop:B"}));
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.animTimer->interval(), 4000);
+    QCOMPARE(widget<PlaybackTimer>(main, "animTimer")->interval(), 4000);
     log.clear();
 
     main.btnPlayClick();
@@ -180,12 +187,12 @@ void tst_Playback::timerNotificationOrder() {
     log.clear();
 
     // Setting the interval of the stopped timer tells nobody.
-    main.edtSpeed->setValue(3000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(3000);
     QVERIFY(log.isEmpty());
     QVERIFY(!main.isPlaying());
 
     // Real ticks come after the start, one interval apart.
-    main.edtSpeed->setValue(10);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(10);
     main.btnPlayClick();
     QTRY_VERIFY(log.size() >= 3);
     QCOMPARE(log.mid(0, 3), (QStringList{"started:Stop:B", "step:Stop:A", "step:Stop:B"}));
@@ -212,9 +219,9 @@ void tst_Playback::speedChangeRestartsFromFirstFrame() {
         main.animTimerTimer();
     QCOMPARE(editor.shown(), QString("C"));
 
-    main.edtSpeed->setValue(4000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(4000);
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Stop"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
     QCOMPARE(editor.shown(), shownUntilNextStep);
     QCOMPARE(main.PlayIndex, 0);
     QCOMPARE(animation->Speed, 4000);
@@ -222,9 +229,9 @@ void tst_Playback::speedChangeRestartsFromFirstFrame() {
     QCOMPARE(editor.shown(), QString("A"));
 
     // The box keeps its value within 10 to 5000.
-    main.edtSpeed->setValue(60000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(60000);
     QCOMPARE(animation->Speed, 5000);
-    main.edtSpeed->setValue(1);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(1);
     QCOMPARE(animation->Speed, 10);
     main.btnPlayClick();
 }
@@ -235,17 +242,18 @@ void tst_Playback::stopPlaybackShowsStopFrame() {
     editor.play(QStringLiteral("ABC"), true, 1, false);
 
     // Stopped: nothing to stop, the preview keeps its frame.
-    main.CurrentFrame = main.project().Animations.object(0)->Frames.object(2);
+    widget<PreviewSurface>(main, "imagePreview")
+        ->showFrame(main.project().Animations.object(0)->Frames.object(2));
     main.stopPlayback();
     QCOMPARE(editor.shown(), QString("C"));
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
 
     main.btnPlayClick();
     main.animTimerTimer();
     QCOMPARE(editor.shown(), QString("A"));
     main.stopPlayback();
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), QString("B"));
     QCOMPARE(main.PlayIndex, 1);
 }
@@ -272,7 +280,7 @@ void tst_Playback::deletingFramesWhilePlaying() {
     QCOMPARE(main.PlayIndex, 2);
 
     // B and C go while B is shown, as the frame delete command does it.
-    main.CurrentFrame = nullptr;
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(nullptr);
     animation->Frames.take(2);
     animation->Frames.take(1);
     main.setFramesCurrentRow(0);
@@ -283,7 +291,7 @@ void tst_Playback::deletingFramesWhilePlaying() {
     QVERIFY(main.PlayIndex >= 0 && main.PlayIndex <= animation->Frames.count());
     if (main.isPlaying())
         main.btnPlayClick();
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
 }
 
 void tst_Playback::doubleClickWithoutFrames() {
@@ -294,26 +302,27 @@ void tst_Playback::doubleClickWithoutFrames() {
     main.selectAnimation(main.project().Animations.indexOfObject(empty));
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.btnPlay->setEnabled(false); // as showing an animation without frames leaves it
+    widget<QPushButton>(main, "btnPlay")
+        ->setEnabled(false); // as showing an animation without frames leaves it
 
-    QTest::mouseDClick(main.imagePreview, Qt::LeftButton);
+    QTest::mouseDClick(widget<PreviewSurface>(main, "imagePreview"), Qt::LeftButton);
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Stop"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
     main.animTimerTimer(); // no current row in the frame list: nothing
-    QVERIFY(!main.CurrentFrame);
-    QTest::mouseDClick(main.imagePreview, Qt::LeftButton);
+    QVERIFY(!previewFrame(main));
+    QTest::mouseDClick(widget<PreviewSurface>(main, "imagePreview"), Qt::LeftButton);
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
-    QVERIFY(!main.CurrentFrame);
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
+    QVERIFY(!previewFrame(main));
 
     // Started with no animation selected: no position, no frame.
     showAnimation(main, walk);
-    main.CurrentFrame = walk->Frames.object(0);
-    QVERIFY(main.CurrentFrame);
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(0));
+    QVERIFY(previewFrame(main));
     main.selectAnimation(-1);
     main.btnPlayClick();
     QCOMPARE(main.PlayIndex, -1);
-    QVERIFY(!main.CurrentFrame);
+    QVERIFY(!previewFrame(main));
     main.btnPlayClick();
 }
 
@@ -345,7 +354,7 @@ void tst_Playback::otherViewsStopPlayback() {
 
     switch (Stopper(stopper)) {
     case Stopper::FrameClick:
-        main.lstFrames->clearSelection();
+        widget<FrameListView>(main, "lstFrames")->clearSelection();
         main.setFramesCurrentRow(2);
         main.lstFramesClick();
         break;
@@ -354,12 +363,15 @@ void tst_Playback::otherViewsStopPlayback() {
         break;
     case Stopper::AnimationListPress:
         // The press alone: the release would show the animation as a click.
-        QTest::mousePress(main.lstAnimation->viewport(), Qt::LeftButton, {},
-                          main.lstAnimation->visualRect(main.animationModel->index(0)).center());
+        QTest::mousePress(widget<AnimationListView>(main, "lstAnimation")->viewport(),
+                          Qt::LeftButton, {},
+                          widget<AnimationListView>(main, "lstAnimation")
+                              ->visualRect(animationModel(main)->index(0))
+                              .center());
         break;
     }
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), shown);
 }
 
@@ -375,8 +387,8 @@ void tst_Playback::showingAFrameLeavesProjectSaved() {
     for (Animation* animation : {slow, fast, slow}) {
         main.selectAnimation(main.project().Animations.indexOfObject(animation));
         main.lstAnimationClick();
-        QCOMPARE(main.edtSpeed->value(), animation->Speed);
-        QCOMPARE(main.chkLoop->isChecked(), animation->Loop);
+        QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), animation->Speed);
+        QCOMPARE(widget<QCheckBox>(main, "chkLoop")->isChecked(), animation->Loop);
     }
     QCOMPARE(slow->Speed, 1200);
     QCOMPARE(fast->Speed, 40);
@@ -428,8 +440,8 @@ void tst_Playback::loopAndSpeedMarkModified() {
     main.history().stack().setClean();
     main.UpdateCaption();
 
-    main.chkLoop->setChecked(boxLoop);
-    main.edtSpeed->setValue(boxSpeed);
+    widget<QCheckBox>(main, "chkLoop")->setChecked(boxLoop);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(boxSpeed);
     QCOMPARE(animation->Loop, loopAfter);
     QCOMPARE(animation->Speed, speedAfter);
     QCOMPARE(!main.document().isModified(), !modified);
@@ -455,13 +467,13 @@ void tst_Playback::playingTheExampleWalk() {
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     showAnimation(main, walk);
     main.lstFramesClick();
-    main.edtSpeed->setValue(5000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(5000);
 
     const QString shots = qEnvironmentVariable("FRAMELO_SHOTS");
     const auto shoot = [&](const QString& name) {
         if (!shots.isEmpty())
             main.grab().save(QDir(shots).filePath(name));
-        return main.imagePreview->grab().toImage();
+        return widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
     };
 
     main.btnPlayClick();
@@ -469,7 +481,7 @@ void tst_Playback::playingTheExampleWalk() {
     const QImage first = shoot(QStringLiteral("play-1.png"));
     main.animTimerTimer();
     main.animTimerTimer();
-    QCOMPARE(main.CurrentFrame, walk->Frames.object(2));
+    QCOMPARE(previewFrame(main), walk->Frames.object(2));
     const QImage flipped = shoot(QStringLiteral("play-2.png"));
     QVERIFY(first != flipped);
 
@@ -491,8 +503,8 @@ void tst_Playback::playingTheExampleWalk() {
     QVERIFY(opaque > 0);
 
     main.btnPlayClick();
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
-    QCOMPARE(main.CurrentFrame, walk->Frames.object(1));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
+    QCOMPARE(previewFrame(main), walk->Frames.object(1));
     const QImage stopped = shoot(QStringLiteral("play-stop.png"));
     QVERIFY(stopped != flipped);
 }
@@ -513,7 +525,7 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     Animation* other = addAnimation(main, QStringLiteral("RUN"), {"A", "B"});
     Animation* walk = editor.play(QStringLiteral("ABC"), true, -1, false);
     main.CheckMainForm();
-    QVERIFY(main.btnPlay->isEnabled());
+    QVERIFY(widget<QPushButton>(main, "btnPlay")->isEnabled());
     main.btnPlayClick();
     main.animTimerTimer();
     QVERIFY(main.isPlaying());
@@ -532,10 +544,11 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     const bool gone = how != "other";
     QCOMPARE(walk->Frames.isEmpty(), gone);
     QCOMPARE(main.isPlaying(), !gone);
-    QCOMPARE(main.btnPlay->text(), gone ? QString("Play") : QString("Stop"));
-    QCOMPARE(main.btnPlay->isEnabled(), !gone);
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(),
+             gone ? QString("Play") : QString("Stop"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->isEnabled(), !gone);
     if (gone)
-        QVERIFY(!main.CurrentFrame);
+        QVERIFY(!previewFrame(main));
     if (main.isPlaying())
         main.btnPlayClick();
 }
@@ -552,19 +565,19 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     main.history().stack().setClean();
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
-    QVERIFY(main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 120);
-    QVERIFY(main.btnPlay->isEnabled());
+    QVERIFY(widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 120);
+    QVERIFY(widget<QPushButton>(main, "btnPlay")->isEnabled());
 
     // By the keyboard or a click, as the selection moves.
     main.selectAnimation(main.project().Animations.indexOfObject(idle));
-    QVERIFY(!main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 777);
-    QVERIFY(!main.btnPlay->isEnabled());
+    QVERIFY(!widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 777);
+    QVERIFY(!widget<QPushButton>(main, "btnPlay")->isEnabled());
     main.lstAnimationClick();
-    QVERIFY(!main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 777);
-    QVERIFY(!main.btnPlay->isEnabled());
+    QVERIFY(!widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 777);
+    QVERIFY(!widget<QPushButton>(main, "btnPlay")->isEnabled());
     // Showing them changed nothing.
     QCOMPARE(walk->Speed, 120);
     QVERIFY(walk->Loop);
@@ -572,8 +585,8 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     QVERIFY(!main.document().isModified());
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
-    QVERIFY(main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 120);
+    QVERIFY(widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 120);
 }
 
 QTEST_MAIN(tst_Playback)

@@ -78,8 +78,10 @@ inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"
                                          {}};
 } // namespace MainDialogs
 
-// The main window. It owns the project document and hands it to the other
-// windows.
+// The main window: it shows the project document (the pack box and the
+// three columns of src/editor/mainwindow/) and sends it the commands of its
+// menus and panels. The document lives as long as the window, which hands
+// it to the other windows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -123,33 +125,13 @@ public:
     // change nothing); true when it ran. The caption, the command states and
     // the frame controls follow through historyChanged.
     bool edit(std::unique_ptr<EditCommand> command);
-    // Edit menu.
-    void mnuUndoClick();
-    void mnuRedoClick();
     // Checks or unchecks "Sort Animations Names" and runs its change handler.
     void setSortNames(bool sorted);
-    // The texture-pack box from the document: the pack's two file names, the
-    // picture's size and the sprite count, or "..." without a pack.
-    void showPackBox();
 
     // The animation list (left column).
     void lstAnimationClick();
-    void AddAnimation();
-    void mnuShowTemplatesClick();
-    void animRenameClick();
-    void animCloneClick();
-    void mnuAnimDeleteClick();
-    void AnimMenuPopup();
-    void chkSortNamesChange();
     void lstAnimationMouseDown(QPoint point);
     void lstAnimationDragDrop(QPoint dropPoint);
-    void lstAnimationKeyUp();
-    // The selection moved by other means than a click (a click on the blank
-    // area, a press moved onto another entry, a command): the frame list
-    // follows it.
-    void followAnimationSelection();
-    // The frame list shows no animation (the preview lets go with it).
-    void clearFrameList();
     void PopolateFrameList(Animation* animation);
     // Adds the sprites at `spriteRows` as frames of the current animation
     // (one undo step) and shows the first of them (the sprite explorer's Add).
@@ -166,11 +148,80 @@ public:
     void lstFramesClick();
     void lstFramesMouseDown(QPoint point);
     void lstFramesDragDrop(QPoint dropPoint);
-    void lstFramesKeyDown(int key);
+    int framesCurrentRow() const;
+    void setFramesCurrentRow(int row);
+
+    // Playback (right column).
+    void stopPlayback();
+    bool isPlaying() const;
+
+    // File commands started from outside the menus (the command line, the
+    // windows' fixtures in tests/editor).
+    // New with its texture-pack dialog already answered with `txtPath` (asked
+    // for when empty).
+    void newProjectFromPack(const QString& txtPath);
+    void btnOpenTexturePackClick();
+    // The open-texture-pack command after its dialog: `chosen` is the
+    // definition file, or nothing when the dialog was cancelled.
+    void openTexturePack(const std::optional<QString>& chosen);
+    // Open after its dialog returned `path`.
+    void openProjectPath(const QString& path);
+    void HistoryFilesClickHistoryItem(const QString& path);
+    // Save and Save As keep their "No texture pack loaded." guard for the
+    // ways they start while their menu entries are disabled (Save before a
+    // discard, the tests).
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    // Shows the templates explorer, or brings it to the front; also without
+    // an open project, where its menu entries are disabled.
+    void mnuShowTemplatesClick();
+    TexturePackWatcher* packWatcher();
+    // Rebuilds "Open Recent Project..." from the recent-files list.
+    void UpdateParentMenu();
+
+    // The playback position: the frame list row Play shows next.
+    int playIndex() const { return PlayIndex; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The handlers of the menus and panels, and what they share.
+    // Playback (right column).
+    void btnPlayClick();
+    void btnReloadTextureClick();
+    void mnuTemplatesClick();
+    void mnuOpenClick();
+    // File commands.
+    void mnuNewAnimationClick();
+    void mnuCloseAnimationClick();
+    void mnuAboutClick();
+    void AddAnimation();
+    void animRenameClick();
+    void animCloneClick();
+    void mnuAnimDeleteClick();
     void mnuSelectAllClick();
-    void mnuFrameDeselectClick();
     void mnuDelSelClick();
     void mnuDelAllClick();
+    // Edit menu.
+    void mnuUndoClick();
+    void mnuRedoClick();
+    void animTimerTimer();
+    // The texture-pack box from the document: the pack's two file names, the
+    // picture's size and the sprite count, or "..." without a pack.
+    void showPackBox();
+    void AnimMenuPopup();
+    void chkSortNamesChange();
+    void lstAnimationKeyUp();
+    // The selection moved by other means than a click (a click on the blank
+    // area, a press moved onto another entry, a command): the frame list
+    // follows it.
+    void followAnimationSelection();
+    // The frame list shows no animation (the preview lets go with it).
+    void clearFrameList();
+    void lstFramesKeyDown(int key);
+    void mnuFrameDeselectClick();
     // `text` names the box clicked, for the undo step.
     void chkFlipXClick(const QString& text = QStringLiteral("Flip X"));
     void chkStopFrameClick();
@@ -178,19 +229,12 @@ public:
     // The four frame check boxes from the stored values of the shown
     // animation and frame, silently; disabled while no animation is shown.
     void syncFrameControls();
-    int framesCurrentRow() const;
-    void setFramesCurrentRow(int row);
-
     // The preview and playback (right column).
     void imagePreviewPaint(QPainter& painter);
-    void btnPlayClick();
     void animTimerStartTimer();
-    void animTimerTimer();
     void animTimerStopTimer();
     void chkLoopClick();
     void edtSpeedChange();
-    void stopPlayback();
-    bool isPlaying() const;
     // Shows the frame `delta` rows before or after the one shown, in the
     // frame list's order and round its ends, as a click on its row does
     // (playback stops).
@@ -201,23 +245,6 @@ public:
     // Play shows the playing frame and makes its row the frame list's
     // current row; the frames' flags stay as they are.
     void showPlayingRow(int row);
-
-    // File commands.
-    void mnuNewAnimationClick();
-    // New with its texture-pack dialog already answered with `txtPath` (asked
-    // for when empty).
-    void newProjectFromPack(const QString& txtPath);
-    void btnOpenTexturePackClick();
-    // The open-texture-pack command after its dialog: `chosen` is the
-    // definition file, or nothing when the dialog was cancelled.
-    void openTexturePack(const std::optional<QString>& chosen);
-    void mnuOpenClick();
-    // Open after its dialog returned `path`.
-    void openProjectPath(const QString& path);
-    void HistoryFilesClickHistoryItem(const QString& path);
-    void mnuSaveClick();
-    void mnuSaveAsClick();
-    void mnuCloseAnimationClick();
     // The save question before a modified project is discarded. True when the
     // command may go on: No, or Yes and the project was saved. Cancel and a
     // save that did not happen stop the command with the project as it is.
@@ -225,9 +252,6 @@ public:
     PromptAnswer askToSave(); // "Save Current project before close?", Yes/No/Cancel
     void mnuQuitClick();
     void mnuPublishClick();
-    void mnuTemplatesClick();
-    void mnuAboutClick();
-    void btnReloadTextureClick();
     // Puts a pack read from disk into the project as one undo step ("Reload
     // Texture Pack"), for the button (`byUser`) and for the pack followed on
     // disk: playback stops, the sprite explorer and the texture-pack box show
@@ -242,53 +266,11 @@ public:
     void followPackOnDisk();
     // The pack's files changed and settled: the automatic reload.
     void packFilesSettled();
-    TexturePackWatcher* packWatcher();
     void mnuAutoReloadClick();
     // The View menu: windows closed by the user come back from here.
     void mnuShowExplorerClick();
     void updateViewMenu();
-    // Rebuilds "Open Recent Project..." from the recent-files list.
-    void UpdateParentMenu();
 
-    // Controls (objectName = member name).
-
-    QMenu* mnuFile = nullptr;
-    QAction* mnuNewAnimation = nullptr;
-    QAction* mnuOpen = nullptr;
-    QMenu* mnuRecent = nullptr;
-    QAction* mnuCloseAnimation = nullptr;
-    QAction* mnuSave = nullptr;
-    QAction* mnuSaveAs = nullptr;
-    QAction* mnuTemplates = nullptr;
-    QAction* mnuPublish = nullptr;
-    QAction* mnuQuit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuUndo = nullptr;
-    QAction* mnuRedo = nullptr;
-    QMenu* mnuView = nullptr;
-    QAction* mnuShowExplorer = nullptr;
-    QAction* mnuShowTemplatesExplorer = nullptr;
-    QAction* mnuAutoReload = nullptr;
-    QAction* mnuZoomIn = nullptr;
-    QAction* mnuZoomOut = nullptr;
-    QAction* mnuZoomReset = nullptr;
-    QAction* mnuCheckerboard = nullptr;
-    QAction* mnuOnionSkin = nullptr;
-    QAction* mnuPrevFrame = nullptr;
-    QAction* mnuNextFrame = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuAbout = nullptr;
-
-    // The playback position.
-    int PlayIndex = 0;
-    QPoint AnimDragStart;
-    QPoint StartingPoint;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // The frames-removed box: the report, then `afterwards` (with %1 for
     // "it" or "them"); nothing when none were removed.
     void showRemoved(const RemovedFramesReport& removed, const QString& afterwards);
@@ -321,17 +303,6 @@ private:
     // True while the project must not change under the user: a load or save,
     // an open dialog or menu, a drag, an edit under way.
     bool busyForReload() const;
-
-    PackBox* packBox_ = nullptr;
-    // The three columns side by side, their widths shared by the user.
-    QSplitter* columns_ = nullptr;
-    PreviewPanel* previewPanel_ = nullptr;
-    FrameListPanel* framePanel_ = nullptr;
-    AnimationListPanel* animationPanel_ = nullptr;
-    // The animation list's rows (the animation panel's model).
-    AnimationListModel* animationModel = nullptr;
-    // The frame list's rows (the frame panel's model).
-    FrameListModel* frameModel = nullptr;
     // The animation whose frames the rows are, when it is also the selected
     // one. The rows are that animation's Frames entries themselves, so a
     // row's position is always a valid position in its Frames.
@@ -343,6 +314,50 @@ private:
     // The preview's surface (the frame shown, its zoom) and the playback timer.
     PreviewSurface& preview() const;
     PlaybackTimer& playTimer() const;
+
+    // Menus and actions (objectName = member name).
+    QMenu* mnuFile = nullptr;
+    QAction* mnuNewAnimation = nullptr;
+    QAction* mnuOpen = nullptr;
+    QMenu* mnuRecent = nullptr;
+    QAction* mnuCloseAnimation = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuTemplates = nullptr;
+    QAction* mnuPublish = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuShowExplorer = nullptr;
+    QAction* mnuShowTemplatesExplorer = nullptr;
+    QAction* mnuAutoReload = nullptr;
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QAction* mnuZoomReset = nullptr;
+    QAction* mnuCheckerboard = nullptr;
+    QAction* mnuOnionSkin = nullptr;
+    QAction* mnuPrevFrame = nullptr;
+    QAction* mnuNextFrame = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    // The playback position, and where the drags in the two lists started.
+    int PlayIndex = 0;
+    QPoint AnimDragStart;
+    QPoint StartingPoint;
+
+    PackBox* packBox_ = nullptr;
+    // The three columns side by side, their widths shared by the user.
+    QSplitter* columns_ = nullptr;
+    PreviewPanel* previewPanel_ = nullptr;
+    FrameListPanel* framePanel_ = nullptr;
+    AnimationListPanel* animationPanel_ = nullptr;
+    // The animation list's rows (the animation panel's model).
+    AnimationListModel* animationModel = nullptr;
+    // The frame list's rows (the frame panel's model).
+    FrameListModel* frameModel = nullptr;
 
     QString settingsPath_;
     PromptService& prompts_;

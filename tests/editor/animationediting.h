@@ -102,7 +102,7 @@ inline void answerNameSeeing(EditorFixture& fixture, DialogStart& seen, const QS
 // Adds a blank animation through the "Blank Animation" command.
 inline void addAnimation(EditorFixture& fixture, const QString& typed) {
     answerName(fixture, typed);
-    fixture.main->AddAnimation();
+    chooseAction(*fixture.main, "mnuAddAnim");
 }
 
 // Selects the given sprite rows in the sprite explorer, in the given order.

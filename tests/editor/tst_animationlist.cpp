@@ -89,7 +89,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, expected);
         answerName(*fixture, typed, pasted);
-        main().AddAnimation();
+        chooseAction(main(), "mnuAddAnim");
         QCOMPARE(animationNames(*fixture), QStringList{expected});
         QCOMPARE(selectedName(), expected);
     }
@@ -167,9 +167,9 @@ private slots:
             return 1;
         });
         if (duplicate)
-            main().animCloneClick();
+            chooseAction(main(), "animClone");
         else
-            main().AddAnimation();
+            chooseAction(main(), "mnuAddAnim");
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
         QCOMPARE(selectedName(), QStringLiteral("WALK"));
         QVERIFY(!document().isModified());
@@ -195,11 +195,11 @@ private slots:
             return 2;
         });
         if (command == 0)
-            main().AddAnimation();
+            chooseAction(main(), "mnuAddAnim");
         else if (command == 1)
-            main().animRenameClick();
+            chooseAction(main(), "animRename");
         else
-            main().animCloneClick();
+            chooseAction(main(), "animClone");
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QVERIFY(!document().isModified());
     }
@@ -241,7 +241,7 @@ private slots:
         markSaved(*fixture);
         DialogStart seen;
         answerNameSeeing(*fixture, seen, QStringLiteral("a walk"));
-        main().animRenameClick();
+        chooseAction(main(), "animRename");
         QCOMPARE(seen.text, QStringLiteral("WALK"));
         QCOMPARE(seen.selected, QStringLiteral("WALK"));
         QCOMPARE(animationNames(*fixture), (QStringList{"A_WALK", "RUN"}));
@@ -278,7 +278,7 @@ private slots:
             in.edtInput->insert(answer);
             return 1;
         });
-        main().animRenameClick();
+        chooseAction(main(), "animRename");
         QCOMPARE(animationNames(*fixture), expected);
         QCOMPARE(main().currentAnimation(), walk);
         QVERIFY(document().isModified());
@@ -310,7 +310,7 @@ private slots:
         markSaved(*fixture);
         DialogStart seen;
         answerNameSeeing(*fixture, seen);
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         QCOMPARE(seen.text, QStringLiteral("WALK_COPY"));
         QCOMPARE(seen.selected, QStringLiteral("COPY"));
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "WALK_COPY"}));
@@ -352,14 +352,14 @@ private slots:
             in.edtInput->insert(QStringLiteral("two words"));
             return 1;
         });
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "WALK_TWO WORDS"}));
     }
 
     void duplicateWithoutFramesTakesNewFrames() {
         addAnimation(*fixture, QStringLiteral("walk"));
         fixture->prompts.modals.push_back([](QDialog&) { return 1; });
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         Animation* copy = animation(QStringLiteral("WALK_COPY"));
         QVERIFY(copy && copy->Frames.isEmpty());
         QVERIFY(!widget<QPushButton>(main(), "btnPlay")->isEnabled());
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(previewFrame(main()));
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
         QVERIFY(!document().isModified());
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(question.icon, PromptIcon::Question);
 
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         // WALK becomes the selected animation and is shown, so that frame
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(main().framesCurrentRow(), 2);
 
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QVERIFY(project().Animations.isEmpty());
         QCOMPARE(frameModel(main())->rowCount(), 0);
         QVERIFY(!previewFrame(main()));
@@ -413,9 +413,9 @@ private slots:
         addAnimation(*fixture, QStringLiteral("walk"));
         widget<AnimationListView>(main(), "lstAnimation")->clearSelection();
         markSaved(*fixture);
-        main().animRenameClick();
-        main().animCloneClick();
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "animRename");
+        chooseAction(main(), "animClone");
+        chooseAction(main(), "mnuAnimDelete");
         QVERIFY(fixture->prompts.modalWindows.size() == 1); // the add only
         QVERIFY(fixture->prompts.messages.empty());
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
@@ -547,9 +547,9 @@ private slots:
             rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 2));
         widget<QCheckBox>(main(), "chkSortNames")->setChecked(true);
         answerName(*fixture, QStringLiteral("z"));
-        main().animRenameClick();
+        chooseAction(main(), "animRename");
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(project().Animations.count(), 2);
     }
 

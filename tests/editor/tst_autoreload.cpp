@@ -289,7 +289,7 @@ void tst_AutoReload::previewKeepsItsFrame() {
     widget<FrameListView>(main, "lstFrames")->clearSelection();
     main.setFramesCurrentRow(2);
     main.lstFramesClick();
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QVERIFY(main.isPlaying());
 
     QStringList lines = fourSprites;
@@ -399,7 +399,7 @@ void tst_AutoReload::followsAnOpenedProject() {
     QStringList lines = fourSprites;
     lines[1] = spriteLine("walk_2", 32, 8, 8, 8);
     // Saving the project beside its pack is no change of the pack.
-    main.mnuSaveClick();
+    chooseAction(main, "mnuSave");
     QVERIFY(writeBytes(txt, definitionBytes(lines)));
     QTRY_COMPARE_WITH_TIMEOUT(walk->Frames.object(0)->X, 32, TakeUpMs);
     QVERIFY(fixture.prompts.messages.empty());
@@ -407,7 +407,7 @@ void tst_AutoReload::followsAnOpenedProject() {
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
 
     // A closed project follows nothing.
-    main.mnuCloseAnimationClick();
+    chooseAction(main, "mnuCloseAnimation");
     QVERIFY(main.packWatcher()->files().isEmpty());
 }
 

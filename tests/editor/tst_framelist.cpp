@@ -154,7 +154,7 @@ private slots:
         QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
         QVERIFY(!document().isModified());
         // A key that does not move the current row shows nothing: playback goes on.
-        main().btnPlayClick();
+        pressButton(main(), "btnPlay");
         QVERIFY(main().isPlaying());
         QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Control);
         QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Shift);
@@ -363,7 +363,7 @@ private slots:
         Frame* shown = previewFrame(main());
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuDelSelClick();
+        chooseAction(main(), "mnuDelSel");
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove selected frames from animation?"));
         QCOMPARE(question.title, QStringLiteral("Delete frames from animation..."));
@@ -385,16 +385,16 @@ private slots:
         setStopFrame(2);
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuDelSelClick();
+        chooseAction(main(), "mnuDelSel");
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuDelAllClick();
+        chooseAction(main(), "mnuDelAll");
         QCOMPARE(fixture->prompts.messages.size(), size_t(2));
         QCOMPARE(frameNames(*fixture).size(), 4);
         QCOMPARE(walk().StopOnFrame, 2);
         QVERIFY(!document().isModified());
         widget<FrameListView>(main(), "lstFrames")->setCurrentIndex(QModelIndex());
-        main().mnuDelSelClick();
-        main().mnuDelAllClick();
+        chooseAction(main(), "mnuDelSel");
+        chooseAction(main(), "mnuDelAll");
         QCOMPARE(fixture->prompts.messages.size(), size_t(2));
     }
 
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(previewFrame(main()));
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuDelAllClick();
+        chooseAction(main(), "mnuDelAll");
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove all frames from animation?"));
         QCOMPARE(question.title, QStringLiteral("Delete all frames from animation..."));
@@ -563,7 +563,7 @@ private slots:
             d.grab().save(folder + QStringLiteral("/anim-5-duplicate-dialog.png"));
             return 1;
         });
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         main().grab().save(folder + QStringLiteral("/anim-6-duplicated.png"));
     }
 };

@@ -687,7 +687,7 @@ void tst_MainWindow::aboutBox() {
         QTest::keyClick(box.btnOk, Qt::Key_Return);
         return box.result();
     });
-    f.main->mnuAboutClick();
+    chooseAction(*f.main, "mnuAbout");
     QCOMPARE(f.prompts.modalWindows, std::vector<QString>({"frmAbout"}));
     QVERIFY(!about.isVisible());
 }

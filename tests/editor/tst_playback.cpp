@@ -130,21 +130,21 @@ void tst_Playback::stepSequences() {
     PlayEditor editor;
     MainWindow& main = editor.main;
     editor.play(frames, loop, stopFrame, exclude);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QVERIFY(main.isPlaying());
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
-    QCOMPARE(main.PlayIndex, 0);
+    QCOMPARE(main.playIndex(), 0);
 
     QString seen;
     for (int i = 0; i < steps; ++i) {
         QVERIFY2(main.isPlaying(), qPrintable(QStringLiteral("stopped before step %1").arg(i + 1)));
-        main.animTimerTimer();
+        timerStep(main);
         seen += editor.shown();
     }
     QCOMPARE(seen, shown);
     QCOMPARE(main.isPlaying(), playingAfter);
     if (main.isPlaying())
-        main.btnPlayClick();
+        pressButton(main, "btnPlay");
     QVERIFY(!main.isPlaying());
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), afterStop);
@@ -170,7 +170,7 @@ void tst_Playback::timerNotificationOrder() {
     connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::stopped, this,
             [&] { record("stopped"); });
 
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(log, QStringList{"started:Stop:A"});
     log.clear();
 
@@ -182,7 +182,7 @@ void tst_Playback::timerNotificationOrder() {
     QCOMPARE(widget<PlaybackTimer>(main, "animTimer")->interval(), 4000);
     log.clear();
 
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(log, QStringList{"stopped:Play:B"});
     log.clear();
 
@@ -193,10 +193,10 @@ void tst_Playback::timerNotificationOrder() {
 
     // Real ticks come after the start, one interval apart.
     widget<QSpinBox>(main, "edtSpeed")->setValue(10);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QTRY_VERIFY(log.size() >= 3);
     QCOMPARE(log.mid(0, 3), (QStringList{"started:Stop:B", "step:Stop:A", "step:Stop:B"}));
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(log.back(), QString("stopped:Play:B"));
 }
 
@@ -214,18 +214,18 @@ void tst_Playback::speedChangeRestartsFromFirstFrame() {
     PlayEditor editor;
     MainWindow& main = editor.main;
     Animation* animation = editor.play(QStringLiteral("ABC"), true, stopFrame, false);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     for (int i = 0; i < 3; ++i)
-        main.animTimerTimer();
+        timerStep(main);
     QCOMPARE(editor.shown(), QString("C"));
 
     widget<QSpinBox>(main, "edtSpeed")->setValue(4000);
     QVERIFY(main.isPlaying());
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
     QCOMPARE(editor.shown(), shownUntilNextStep);
-    QCOMPARE(main.PlayIndex, 0);
+    QCOMPARE(main.playIndex(), 0);
     QCOMPARE(animation->Speed, 4000);
-    main.animTimerTimer();
+    timerStep(main);
     QCOMPARE(editor.shown(), QString("A"));
 
     // The box keeps its value within 10 to 5000.
@@ -233,7 +233,7 @@ void tst_Playback::speedChangeRestartsFromFirstFrame() {
     QCOMPARE(animation->Speed, 5000);
     widget<QSpinBox>(main, "edtSpeed")->setValue(1);
     QCOMPARE(animation->Speed, 10);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
 }
 
 void tst_Playback::stopPlaybackShowsStopFrame() {
@@ -248,14 +248,14 @@ void tst_Playback::stopPlaybackShowsStopFrame() {
     QCOMPARE(editor.shown(), QString("C"));
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
 
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     QCOMPARE(editor.shown(), QString("A"));
     main.stopPlayback();
     QVERIFY(!main.isPlaying());
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), QString("B"));
-    QCOMPARE(main.PlayIndex, 1);
+    QCOMPARE(main.playIndex(), 1);
 }
 
 void tst_Playback::deletingFramesWhilePlaying_data() {
@@ -274,10 +274,10 @@ void tst_Playback::deletingFramesWhilePlaying() {
     PlayEditor editor;
     MainWindow& main = editor.main;
     Animation* animation = editor.play(QStringLiteral("ABC"), loop, -1, false);
-    main.btnPlayClick();
-    main.animTimerTimer();
-    main.animTimerTimer();
-    QCOMPARE(main.PlayIndex, 2);
+    pressButton(main, "btnPlay");
+    timerStep(main);
+    timerStep(main);
+    QCOMPARE(main.playIndex(), 2);
 
     // B and C go while B is shown, as the frame delete command does it.
     widget<PreviewSurface>(main, "imagePreview")->showFrame(nullptr);
@@ -285,12 +285,12 @@ void tst_Playback::deletingFramesWhilePlaying() {
     animation->Frames.take(1);
     main.setFramesCurrentRow(0);
 
-    main.animTimerTimer();
+    timerStep(main);
     QCOMPARE(editor.shown(), shownNext);
     QCOMPARE(main.isPlaying(), playingAfter);
-    QVERIFY(main.PlayIndex >= 0 && main.PlayIndex <= animation->Frames.count());
+    QVERIFY(main.playIndex() >= 0 && main.playIndex() <= animation->Frames.count());
     if (main.isPlaying())
-        main.btnPlayClick();
+        pressButton(main, "btnPlay");
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
 }
 
@@ -308,7 +308,7 @@ void tst_Playback::doubleClickWithoutFrames() {
     QTest::mouseDClick(widget<PreviewSurface>(main, "imagePreview"), Qt::LeftButton);
     QVERIFY(main.isPlaying());
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
-    main.animTimerTimer(); // no current row in the frame list: nothing
+    timerStep(main); // no current row in the frame list: nothing
     QVERIFY(!previewFrame(main));
     QTest::mouseDClick(widget<PreviewSurface>(main, "imagePreview"), Qt::LeftButton);
     QVERIFY(!main.isPlaying());
@@ -320,10 +320,10 @@ void tst_Playback::doubleClickWithoutFrames() {
     widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(0));
     QVERIFY(previewFrame(main));
     main.selectAnimation(-1);
-    main.btnPlayClick();
-    QCOMPARE(main.PlayIndex, -1);
+    pressButton(main, "btnPlay");
+    QCOMPARE(main.playIndex(), -1);
     QVERIFY(!previewFrame(main));
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
 }
 
 namespace {
@@ -348,8 +348,8 @@ void tst_Playback::otherViewsStopPlayback() {
     editor.play(QStringLiteral("ABC"), true, 1, false);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     QCOMPARE(editor.shown(), QString("A"));
 
     switch (Stopper(stopper)) {
@@ -476,11 +476,11 @@ void tst_Playback::playingTheExampleWalk() {
         return widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
     };
 
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     const QImage first = shoot(QStringLiteral("play-1.png"));
-    main.animTimerTimer();
-    main.animTimerTimer();
+    timerStep(main);
+    timerStep(main);
     QCOMPARE(previewFrame(main), walk->Frames.object(2));
     const QImage flipped = shoot(QStringLiteral("play-2.png"));
     QVERIFY(first != flipped);
@@ -502,7 +502,7 @@ void tst_Playback::playingTheExampleWalk() {
             }
     QVERIFY(opaque > 0);
 
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(previewFrame(main), walk->Frames.object(1));
     const QImage stopped = shoot(QStringLiteral("play-stop.png"));
@@ -526,16 +526,16 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     Animation* walk = editor.play(QStringLiteral("ABC"), true, -1, false);
     main.CheckMainForm();
     QVERIFY(widget<QPushButton>(main, "btnPlay")->isEnabled());
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     QVERIFY(main.isPlaying());
 
     editor.fixture.prompts.answers.push_back(PromptAnswer::Yes);
     if (how == "all") {
-        main.mnuDelAllClick();
+        chooseAction(main, "mnuDelAll");
     } else if (how == "selected") {
-        main.mnuSelectAllClick();
-        main.mnuDelSelClick();
+        chooseAction(main, "mnuSelectAll");
+        chooseAction(main, "mnuDelSel");
     } else {
         // A command on another animation, as undo would run it.
         main.edit(std::make_unique<DeleteFramesCommand>(
@@ -550,7 +550,7 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     if (gone)
         QVERIFY(!previewFrame(main));
     if (main.isPlaying())
-        main.btnPlayClick();
+        pressButton(main, "btnPlay");
 }
 
 // Showing an animation shows its own loop and speed, also when it has no

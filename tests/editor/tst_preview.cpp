@@ -267,9 +267,9 @@ private slots:
     void steppingStopsPlayback() {
         walkWithFourFrames();
         widget<QSpinBox>(main(), "edtSpeed")->setValue(5000);
-        main().btnPlayClick();
-        main().animTimerTimer();
-        main().animTimerTimer();
+        pressButton(main(), "btnPlay");
+        timerStep(main());
+        timerStep(main());
         QCOMPARE(shown(), QStringLiteral("B"));
         QTest::keyClick(preview(), Qt::Key_Right);
         QVERIFY(!main().isPlaying());
@@ -288,9 +288,9 @@ private slots:
         widget<QSpinBox>(main(), "edtSpeed")->setValue(5000);
         markSaved(*fixture);
         const QString flagsBefore = flags();
-        main().btnPlayClick();
+        pressButton(main(), "btnPlay");
         for (int row : {0, 1, 2, 3, 0, 1}) {
-            main().animTimerTimer();
+            timerStep(main());
             QCOMPARE(shown(), QString(QChar(u'A' + row)));
             QCOMPARE(main().framesCurrentRow(), row);
             QCOMPARE(selectedFrameRows(*fixture), QList<int>{row});
@@ -303,7 +303,7 @@ private slots:
         QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Shift);
         QVERIFY(main().isPlaying());
         // Stop shows the stop frame, and its row becomes the current one.
-        main().btnPlayClick();
+        pressButton(main(), "btnPlay");
         QCOMPARE(shown(), QStringLiteral("C"));
         QCOMPARE(main().framesCurrentRow(), 2);
         QCOMPARE(flags(), flagsBefore);
@@ -314,8 +314,8 @@ private slots:
         walkWithFourFrames();
         walk().StopOnFrame = 2;
         widget<QSpinBox>(main(), "edtSpeed")->setValue(5000);
-        main().btnPlayClick();
-        main().animTimerTimer();
+        pressButton(main(), "btnPlay");
+        timerStep(main());
         QTest::mouseClick(widget<FrameListView>(main(), "lstFrames")->viewport(), Qt::LeftButton,
                           {}, rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
         QVERIFY(!main().isPlaying());
@@ -340,21 +340,21 @@ private slots:
         main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
         QCOMPARE(previewFrame(main()), b);
         QCOMPARE(preview()->row(), 3);
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(walking->Frames.indexOfObject(b), 1);
 
         // The frame goes with an undo of its adding: the preview lets go.
         selectFrames(*fixture, {3});
         main().lstFramesClick();
         QCOMPARE(shown(), QStringLiteral("D"));
-        main().mnuUndoClick(); // the four frames
+        chooseAction(main(), "mnuUndo"); // the four frames
         QVERIFY(walking->Frames.isEmpty());
         QVERIFY(!previewFrame(main()));
         QCOMPARE(preview()->row(), -1);
         QVERIFY(!preview()->animation());
 
         // Another animation shown: the preview shows its frames only.
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         addAnimation(*fixture, QStringLiteral("run"));
         addFrames(*fixture, {2});
         QCOMPARE(shown(), QStringLiteral("C"));

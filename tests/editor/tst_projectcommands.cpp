@@ -82,7 +82,7 @@ std::pair<QString, QString> openTwoProjects(EditorFixture& fixture, const QStrin
         writeHeroProject(QDir(dir).filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
     for (const QString& path : {first, second}) {
         fixture.prompts.files.push_back(path);
-        fixture.main->mnuOpenClick();
+        chooseAction(*fixture.main, "mnuOpen");
     }
     return {first, second};
 }
@@ -406,7 +406,7 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
     // What was written opens again where it lies beside a pack.
     if (!written.startsWith(QStringLiteral("other"))) {
         fixture.prompts.files.push_back(dir.filePath(written));
-        main.mnuOpenClick();
+        chooseAction(main, "mnuOpen");
         QCOMPARE(main.project().AnimProject.FileName, dir.filePath(written));
         QCOMPARE(main.project().Animations.count(), 2);
     }
@@ -420,6 +420,10 @@ void TestProjectCommands::saveWithoutPack() {
     QFETCH(bool, saveAs);
     EditorFixture fixture;
     MainWindow& main = *fixture.main;
+    // Both entries are disabled without a pack; the commands keep their own
+    // guard for every other way they are started.
+    QVERIFY(!widget<QAction>(main, "mnuSave")->isEnabled());
+    QVERIFY(!widget<QAction>(main, "mnuSaveAs")->isEnabled());
     if (saveAs)
         main.mnuSaveAsClick();
     else
@@ -540,14 +544,14 @@ void TestProjectCommands::openSortSetting() {
     main.setSortNames(!sorted);
     const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"), sortElement);
     fixture.prompts.files.push_back(project);
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     QCOMPARE(widget<QCheckBox>(main, "chkSortNames")->isChecked(), sorted);
     QCOMPARE(main.project().Animations.isSorted(), sorted);
     QCOMPARE(animationNames(main.project()), order);
 
     // Saving writes the setting back as the box shows it.
     fixture.prompts.files.push_back(dir.filePath(QStringLiteral("q.bfp")));
-    main.mnuSaveAsClick();
+    chooseAction(main, "mnuSaveAs");
     QVERIFY(readBytes(dir.filePath(QStringLiteral("q.bfp")))
                 .contains(sorted ? "<sort_animations>-1<" : "<sort_animations>0<"));
 }
@@ -561,7 +565,7 @@ void TestProjectCommands::openCancelledKeepsModifiedProject() {
     for (const std::optional<QString>& answer :
          {std::optional<QString>(), std::optional<QString>(QString())}) {
         fixture.prompts.files.push_back(answer);
-        main.mnuOpenClick();
+        chooseAction(main, "mnuOpen");
         QVERIFY(fixture.prompts.messages.empty());
         QCOMPARE(animationNames(main.project()),
                  (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -691,7 +695,7 @@ void TestProjectCommands::openRecent() {
     QTemporaryDir dir;
     const auto [first, second] = openTwoProjects(fixture, dir.path());
     QCOMPARE(main.historyFiles().entries(), (QStringList{first, second}));
-    main.mnuCloseAnimationClick();
+    chooseAction(main, "mnuCloseAnimation");
     main.setWindowTitle(QStringLiteral("stale"));
 
     QAction* entry = recentAction(main, main.historyFiles().displayName(first));
@@ -980,18 +984,18 @@ void TestProjectCommands::noQuestionForSavedProject() {
     QTemporaryDir dir;
     const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"));
     fixture.prompts.files.push_back(project);
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     fixture.prompts.files.push_back(
         command == Command::New ? dir.filePath(QStringLiteral("hero.txt")) : project);
     switch (command) {
     case Command::New:
-        main.mnuNewAnimationClick();
+        chooseAction(main, "mnuNewAnimation");
         break;
     case Command::Open:
-        main.mnuOpenClick();
+        chooseAction(main, "mnuOpen");
         break;
     case Command::Close:
-        main.mnuCloseAnimationClick();
+        chooseAction(main, "mnuCloseAnimation");
         break;
     default:
         QVERIFY(main.close());
@@ -1005,7 +1009,7 @@ void TestProjectCommands::closeCommand() {
     MainWindow& main = *fixture.main;
     QTemporaryDir dir;
     fixture.prompts.files.push_back(writeHeroProject(dir.path(), QStringLiteral("p.bfp")));
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     QVERIFY(main.frmTexturePack()->isVisible());
     widget<QAction>(main, "mnuCloseAnimation")->trigger();
     QVERIFY(fixture.prompts.messages.empty());
@@ -1027,7 +1031,7 @@ void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
     MainWindow& main = *fixture.main;
     const QString example = examplePath(QStringLiteral("hero.bfp"));
     fixture.prompts.files.push_back(example);
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(animationNames(main.project()),
              (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -1035,7 +1039,7 @@ void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
     const QString copy = dir.filePath(QStringLiteral("hero.bfp"));
     fixture.prompts.files.push_back(copy);
     fixture.prompts.answers.push_back(PromptAnswer::Yes); // away from the pack
-    main.mnuSaveAsClick();
+    chooseAction(main, "mnuSaveAs");
     QCOMPARE(readBytes(copy), readBytes(example));
 }
 

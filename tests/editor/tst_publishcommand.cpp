@@ -72,7 +72,7 @@ QString writeExampleProject(const QString& dir) {
 
 void openProject(EditorFixture& fixture, const QString& path) {
     fixture.prompts.files.push_back(path);
-    fixture.main->mnuOpenClick();
+    chooseAction(*fixture.main, "mnuOpen");
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(fixture.main->project().AnimProject.FileName, path);
 }
@@ -111,7 +111,7 @@ void TestPublishCommand::proposedName() {
     buildHeroProject(fixture, copyHeroPack(dir.path()));
     if (!projectName.isEmpty()) {
         fixture.prompts.files.push_back(dir.filePath(projectName));
-        fixture.main->mnuSaveAsClick();
+        chooseAction(*fixture.main, "mnuSaveAs");
     }
     fixture.prompts.fileDialogs.clear();
     fixture.prompts.files.push_back(std::nullopt);

@@ -44,7 +44,7 @@ void tst_Startup::initTestCase() {
         EditorFixture fixture;
         buildHeroProject(fixture, copyHeroPack(dir));
         fixture.prompts.files.push_back(QDir(dir).filePath(QStringLiteral("level.bfp")));
-        fixture.main->mnuSaveAsClick();
+        chooseAction(*fixture.main, "mnuSaveAs");
         QVERIFY(fixture.prompts.messages.empty());
     }
     const QString project = QDir(dir).filePath(QStringLiteral("level.bfp"));

@@ -370,18 +370,18 @@ void tst_Templates::editorShowsFile() {
     QFETCH(QStringList, lines);
     EditorFixture fixture;
     writeScript(content);
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QCOMPARE(fixture.main->frmTemplates()->edtTemplates->lines(), lines);
 }
 
 void tst_Templates::editorOpenAgainKeepsText() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     clearEditor(edit);
     type(edit, {"+mine"});
     writeScript("+FROM_DISK\n");
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QCOMPARE(edit->lines(), QStringList{"+MINE"});
 }
 
@@ -397,7 +397,7 @@ void tst_Templates::editorCancel() {
     const QByteArray content = "+ON_DISK\n";
     if (withFile)
         writeScript(content);
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"+edited"});
@@ -409,14 +409,14 @@ void tst_Templates::editorCancel() {
     if (withFile)
         QCOMPARE(scriptBytes(), content);
     QCOMPARE(editor->edtTemplates->lines(), QStringList{"+EDITED"});
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QCOMPARE(editor->edtTemplates->lines(),
              withFile ? QStringList{"+ON_DISK"} : QStringList{"+EDITED"});
 }
 
 void tst_Templates::editorOkWritesScript() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
 
     QTest::mouseClick(editor->btnOk, Qt::LeftButton);
@@ -431,7 +431,7 @@ void tst_Templates::editorOkWritesScript() {
     QVERIFY(!fixture.main->frmShowTemplates()->isVisible());
 
     // The saved script replaces the old one completely.
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"+hero  ", "<Enter>", "walk"});
     QTest::mouseClick(editor->btnOk, Qt::LeftButton);
@@ -442,7 +442,7 @@ void tst_Templates::editorOkRebuildsVisibleExplorer() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
     fixture.main->mnuShowTemplatesClick();
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"+villain", "<Enter>", "<Tab>", "laugh", "<Enter>", "run"});
@@ -457,7 +457,7 @@ void tst_Templates::editorOkWithoutDocumentsFolder() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
     fixture.main->mnuShowTemplatesClick();
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QVERIFY(QDir(fixture.path(QStringLiteral("Documents"))).removeRecursively());
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
@@ -500,7 +500,7 @@ void tst_Templates::editorTyping() {
     QFETCH(QStringList, steps);
     QFETCH(QString, text);
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     clearEditor(edit);
     type(edit, steps);
@@ -509,7 +509,7 @@ void tst_Templates::editorTyping() {
 
 void tst_Templates::editorPasteKeepsCase() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     clearEditor(edit);
     QGuiApplication::clipboard()->setText(QStringLiteral("+hero\n  walk  "));
@@ -523,7 +523,7 @@ void tst_Templates::editorPasteKeepsCase() {
 
 void tst_Templates::editorDoubleClickSelectsLine() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     QTextCursor cursor(edit->document()->findBlockByNumber(7));
     const QPoint inLine = edit->cursorRect(cursor).center() + QPoint(20, 0);
@@ -533,7 +533,7 @@ void tst_Templates::editorDoubleClickSelectsLine() {
 
 void tst_Templates::layoutsSaved() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     fixture.main->mnuShowTemplatesClick();
     fixture.main->frmTemplates()->close();
     fixture.main->frmShowTemplates()->close();

@@ -281,7 +281,7 @@ void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
     Sprite* current = explorer.CurrentSprite;
     QVERIFY(current);
     QVERIFY(QFile::remove(txt));
-    runGuarded(f.prompts, [&] { f.main->btnReloadTextureClick(); });
+    runGuarded(f.prompts, [&] { pressButton(*f.main, "btnReloadTexture"); });
     QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + txt + "\""}));
     QCOMPARE(explorer.CurrentSprite, current);
     QCOMPARE(f.main->project().Sprites.count(), 12);

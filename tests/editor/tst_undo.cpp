@@ -63,7 +63,7 @@ private slots:
 
         twoAnimations();
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(),
                  QStringLiteral("Undo Delete Animation"));
         QVERIFY(widget<QAction>(main(), "mnuUndo")->isEnabled());
@@ -87,12 +87,12 @@ private slots:
         twoAnimations();
         main().selectAnimation(rowOf(QStringLiteral("WALK")));
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(animationNames(*fixture), QStringList{"RUN"});
         // The animation selected after the delete is the one shown.
         QCOMPARE(frameNames(*fixture), QStringList{"B"});
 
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
         QCOMPARE(main().currentAnimationIndex(), 0);
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
@@ -100,18 +100,18 @@ private slots:
         // Frames deleted and brought back are the rows selected.
         selectFrames(*fixture, {1, 3});
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuDelSelClick();
+        chooseAction(main(), "mnuDelSel");
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
         main().selectAnimation(rowOf(QStringLiteral("RUN")));
         QCOMPARE(frameNames(*fixture), QStringList{"B"});
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(main().currentAnimationIndex(), rowOf(QStringLiteral("WALK")));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
         QCOMPARE(selectedFrameRows(*fixture), (QList<int>{1, 3}));
         QCOMPARE(previewFrame(main()), project().Animations.object(0)->Frames.object(1));
 
         // Redo takes them again: the preview lets go of the frame it showed.
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
         const FrameList& frames = project().Animations.object(0)->Frames;
         QVERIFY(!previewFrame(main()) || frames.indexOfObject(previewFrame(main())) >= 0);
@@ -119,7 +119,7 @@ private slots:
         // Undoing the add of the shown animation leaves nothing shown.
         main().selectAnimation(rowOf(QStringLiteral("RUN")));
         while (main().history().stack().canUndo() && rowOf(QStringLiteral("RUN")) >= 0)
-            main().mnuUndoClick();
+            chooseAction(main(), "mnuUndo");
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().currentAnimationIndex(), -1);
         QVERIFY(!frameModel(main())->animation());
@@ -135,20 +135,20 @@ private slots:
         widget<QSpinBox>(main(), "edtSpeed")->setValue(420);
         QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo Speed"));
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
         QVERIFY(!document().isModified());
         QCOMPARE(widget<QSpinBox>(main(), "edtSpeed")->value(), 250);
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         QVERIFY(document().isModified());
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
 
         // New empties the history.
         fixture->prompts.files.push_back(QString());
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuNewAnimationClick();
+        chooseAction(main(), "mnuNewAnimation");
         QVERIFY(!widget<QAction>(main(), "mnuUndo")->isEnabled());
         QVERIFY(!widget<QAction>(main(), "mnuRedo")->isEnabled());
     }
@@ -157,9 +157,9 @@ private slots:
         QVERIFY(!widget<QAction>(main(), "mnuPublish")->isEnabled());
         addAnimation(*fixture, QStringLiteral("walk"));
         QVERIFY(widget<QAction>(main(), "mnuPublish")->isEnabled());
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QVERIFY(!widget<QAction>(main(), "mnuPublish")->isEnabled());
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         QVERIFY(widget<QAction>(main(), "mnuPublish")->isEnabled());
     }
 
@@ -178,14 +178,14 @@ private slots:
         SpriteExplorer* explorer = main().frmTexturePack();
         const auto deleteAll = [this] {
             fixture->prompts.answers.push_back(PromptAnswer::Yes);
-            main().mnuDelAllClick();
+            chooseAction(main(), "mnuDelAll");
         };
         const auto deleteAnimation = [this] {
             fixture->prompts.answers.push_back(PromptAnswer::Yes);
-            main().mnuAnimDeleteClick();
+            chooseAction(main(), "mnuAnimDelete");
         };
-        const auto undo = [this] { main().mnuUndoClick(); };
-        const auto redo = [this] { main().mnuRedoClick(); };
+        const auto undo = [this] { chooseAction(main(), "mnuUndo"); };
+        const auto redo = [this] { chooseAction(main(), "mnuRedo"); };
         const Step steps[] = {
             {"first animation added", [this] { addAnimation(*fixture, QStringLiteral("walk")); },
              true, false, true},
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
         QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(),
                  QStringLiteral("Undo Sort Animations Names"));
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
         QVERIFY(!widget<QCheckBox>(main(), "chkSortNames")->isChecked());
         QVERIFY(!project().Animations.isSorted());
@@ -268,10 +268,10 @@ private slots:
         widget<QCheckBox>(main(), "chkExcludeFromAnim")->setChecked(true);
         QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(),
                  QStringLiteral("Undo Exclude from Animation"));
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
         QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
         QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
         QCOMPARE(project().Animations.object(0)->StopOnFrame, -1);

@@ -11,6 +11,7 @@
 #include "studio.h"
 #include "widgets.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +41,30 @@ template <class T> T* widget(const QObject& window, const char* name) {
         std::abort();
     }
     return found;
+}
+
+// Presses the button named `name`, or chooses the menu entry named `name`,
+// as the user does. A disabled one ends the test run: the click would do
+// nothing, and what the test checks next would prove nothing.
+inline void pressButton(const QObject& window, const char* name) {
+    auto* button = widget<QAbstractButton>(window, name);
+    if (!button->isEnabled()) {
+        std::fprintf(stderr, "FATAL: button \"%s\" is disabled\n", name);
+        std::abort();
+    }
+    button->click();
+}
+inline void chooseAction(const QObject& window, const char* name) {
+    auto* action = widget<QAction>(window, name);
+    if (!action->isEnabled()) {
+        std::fprintf(stderr, "FATAL: menu entry \"%s\" is disabled\n", name);
+        std::abort();
+    }
+    action->trigger();
+}
+// One tick of the playback timer of the main window.
+inline void timerStep(const QObject& main) {
+    emit widget<PlaybackTimer>(main, "animTimer")->step();
 }
 
 // The models behind the main window's two lists.

@@ -72,7 +72,7 @@ ZoomSurface* MainWindow::zoomTarget() const {
     // The sprite explorer floats over this window, and Qt keeps this
     // window's shortcuts working while it is active: they zoom its pane.
     if (frmTexturePack_ && QApplication::activeWindow() == frmTexturePack_)
-        return frmTexturePack_->SpritePaintBox;
+        return frmTexturePack_->zoomSurface();
     return &preview();
 }
 

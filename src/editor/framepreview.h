@@ -61,24 +61,3 @@ private:
     QImage onionScratch_;
     QAction* onionAction_ = nullptr;
 };
-
-// The main window's `CurrentFrame`: the frame the preview shows, which owns
-// nothing. It reads as that frame (nullptr for none); assigning a frame of
-// the frame list shows it, and nullptr clears the preview.
-class CurrentFrameRef {
-public:
-    explicit CurrentFrameRef(PreviewSurface* const& preview) : preview_(preview) {}
-    CurrentFrameRef(const CurrentFrameRef&) = delete;
-    CurrentFrameRef& operator=(const CurrentFrameRef&) = delete;
-
-    operator Frame*() const { return preview_ ? preview_->frame() : nullptr; }
-    Frame* operator->() const { return *this; }
-    CurrentFrameRef& operator=(const Frame* frame) {
-        if (preview_)
-            preview_->showFrame(frame);
-        return *this;
-    }
-
-private:
-    PreviewSurface* const& preview_;
-};

@@ -27,6 +27,10 @@ class QWidget;
 
 class AnimationListView;
 class DropDownButton;
+class PackBox;
+class PreviewPanel;
+class FrameListPanel;
+class AnimationListPanel;
 class FrameListView;
 class PlaybackTimer;
 class RecentFiles;
@@ -74,8 +78,10 @@ inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"
                                          {}};
 } // namespace MainDialogs
 
-// The main window. It owns the project document and hands it to the other
-// windows.
+// The main window: it shows the project document (the pack box and the
+// three columns of src/editor/mainwindow/) and sends it the commands of its
+// menus and panels. The document lives as long as the window, which hands
+// it to the other windows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -94,6 +100,11 @@ public:
     EditHistory& history() { return document_.history(); }
     PromptService& prompts() { return prompts_; }
     const QString& settingsPath() const { return settingsPath_; }
+    // The widths of the three columns (animations, frames, preview) that the
+    // window layout stores, and the splitter's sizes that it restores.
+    QList<int> columnWidths() const;
+    QList<int> columnSizes() const;
+    void setColumnSizes(const QList<int>& sizes);
     SpriteExplorer* frmTexturePack() const { return frmTexturePack_; }
     TemplatesEditor* frmTemplates() const { return frmTemplates_; }
     TemplatesExplorer* frmShowTemplates() const { return frmShowTemplates_; }
@@ -114,33 +125,13 @@ public:
     // change nothing); true when it ran. The caption, the command states and
     // the frame controls follow through historyChanged.
     bool edit(std::unique_ptr<EditCommand> command);
-    // Edit menu.
-    void mnuUndoClick();
-    void mnuRedoClick();
     // Checks or unchecks "Sort Animations Names" and runs its change handler.
     void setSortNames(bool sorted);
-    // The texture-pack box from the document: the pack's two file names, the
-    // picture's size and the sprite count, or "..." without a pack.
-    void showPackBox();
 
     // The animation list (left column).
     void lstAnimationClick();
-    void AddAnimation();
-    void mnuShowTemplatesClick();
-    void animRenameClick();
-    void animCloneClick();
-    void mnuAnimDeleteClick();
-    void AnimMenuPopup();
-    void chkSortNamesChange();
     void lstAnimationMouseDown(QPoint point);
     void lstAnimationDragDrop(QPoint dropPoint);
-    void lstAnimationKeyUp();
-    // The selection moved by other means than a click (a click on the blank
-    // area, a press moved onto another entry, a command): the frame list
-    // follows it.
-    void followAnimationSelection();
-    // The frame list shows no animation (the preview lets go with it).
-    void clearFrameList();
     void PopolateFrameList(Animation* animation);
     // Adds the sprites at `spriteRows` as frames of the current animation
     // (one undo step) and shows the first of them (the sprite explorer's Add).
@@ -157,12 +148,80 @@ public:
     void lstFramesClick();
     void lstFramesMouseDown(QPoint point);
     void lstFramesDragDrop(QPoint dropPoint);
-    void lstFramesKeyDown(int key);
-    void frameMenuPopup();
+    int framesCurrentRow() const;
+    void setFramesCurrentRow(int row);
+
+    // Playback (right column).
+    void stopPlayback();
+    bool isPlaying() const;
+
+    // File commands started from outside the menus (the command line, the
+    // windows' fixtures in tests/editor).
+    // New with its texture-pack dialog already answered with `txtPath` (asked
+    // for when empty).
+    void newProjectFromPack(const QString& txtPath);
+    void btnOpenTexturePackClick();
+    // The open-texture-pack command after its dialog: `chosen` is the
+    // definition file, or nothing when the dialog was cancelled.
+    void openTexturePack(const std::optional<QString>& chosen);
+    // Open after its dialog returned `path`.
+    void openProjectPath(const QString& path);
+    void HistoryFilesClickHistoryItem(const QString& path);
+    // Save and Save As keep their "No texture pack loaded." guard for the
+    // ways they start while their menu entries are disabled (Save before a
+    // discard, the tests).
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    // Shows the templates explorer, or brings it to the front; also without
+    // an open project, where its menu entries are disabled.
+    void mnuShowTemplatesClick();
+    TexturePackWatcher* packWatcher();
+    // Rebuilds "Open Recent Project..." from the recent-files list.
+    void UpdateParentMenu();
+
+    // The playback position: the frame list row Play shows next.
+    int playIndex() const { return PlayIndex; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The handlers of the menus and panels, and what they share.
+    // Playback (right column).
+    void btnPlayClick();
+    void btnReloadTextureClick();
+    void mnuTemplatesClick();
+    void mnuOpenClick();
+    // File commands.
+    void mnuNewAnimationClick();
+    void mnuCloseAnimationClick();
+    void mnuAboutClick();
+    void AddAnimation();
+    void animRenameClick();
+    void animCloneClick();
+    void mnuAnimDeleteClick();
     void mnuSelectAllClick();
-    void mnuFrameDeselectClick();
     void mnuDelSelClick();
     void mnuDelAllClick();
+    // Edit menu.
+    void mnuUndoClick();
+    void mnuRedoClick();
+    void animTimerTimer();
+    // The texture-pack box from the document: the pack's two file names, the
+    // picture's size and the sprite count, or "..." without a pack.
+    void showPackBox();
+    void AnimMenuPopup();
+    void chkSortNamesChange();
+    void lstAnimationKeyUp();
+    // The selection moved by other means than a click (a click on the blank
+    // area, a press moved onto another entry, a command): the frame list
+    // follows it.
+    void followAnimationSelection();
+    // The frame list shows no animation (the preview lets go with it).
+    void clearFrameList();
+    void lstFramesKeyDown(int key);
+    void mnuFrameDeselectClick();
     // `text` names the box clicked, for the undo step.
     void chkFlipXClick(const QString& text = QStringLiteral("Flip X"));
     void chkStopFrameClick();
@@ -170,19 +229,12 @@ public:
     // The four frame check boxes from the stored values of the shown
     // animation and frame, silently; disabled while no animation is shown.
     void syncFrameControls();
-    int framesCurrentRow() const;
-    void setFramesCurrentRow(int row);
-
     // The preview and playback (right column).
     void imagePreviewPaint(QPainter& painter);
-    void btnPlayClick();
     void animTimerStartTimer();
-    void animTimerTimer();
     void animTimerStopTimer();
     void chkLoopClick();
     void edtSpeedChange();
-    void stopPlayback();
-    bool isPlaying() const;
     // Shows the frame `delta` rows before or after the one shown, in the
     // frame list's order and round its ends, as a click on its row does
     // (playback stops).
@@ -193,23 +245,6 @@ public:
     // Play shows the playing frame and makes its row the frame list's
     // current row; the frames' flags stay as they are.
     void showPlayingRow(int row);
-
-    // File commands.
-    void mnuNewAnimationClick();
-    // New with its texture-pack dialog already answered with `txtPath` (asked
-    // for when empty).
-    void newProjectFromPack(const QString& txtPath);
-    void btnOpenTexturePackClick();
-    // The open-texture-pack command after its dialog: `chosen` is the
-    // definition file, or nothing when the dialog was cancelled.
-    void openTexturePack(const std::optional<QString>& chosen);
-    void mnuOpenClick();
-    // Open after its dialog returned `path`.
-    void openProjectPath(const QString& path);
-    void HistoryFilesClickHistoryItem(const QString& path);
-    void mnuSaveClick();
-    void mnuSaveAsClick();
-    void mnuCloseAnimationClick();
     // The save question before a modified project is discarded. True when the
     // command may go on: No, or Yes and the project was saved. Cancel and a
     // save that did not happen stop the command with the project as it is.
@@ -217,9 +252,6 @@ public:
     PromptAnswer askToSave(); // "Save Current project before close?", Yes/No/Cancel
     void mnuQuitClick();
     void mnuPublishClick();
-    void mnuTemplatesClick();
-    void mnuAboutClick();
-    void btnReloadTextureClick();
     // Puts a pack read from disk into the project as one undo step ("Reload
     // Texture Pack"), for the button (`byUser`) and for the pack followed on
     // disk: playback stops, the sprite explorer and the texture-pack box show
@@ -234,45 +266,56 @@ public:
     void followPackOnDisk();
     // The pack's files changed and settled: the automatic reload.
     void packFilesSettled();
-    TexturePackWatcher* packWatcher();
     void mnuAutoReloadClick();
     // The View menu: windows closed by the user come back from here.
     void mnuShowExplorerClick();
     void updateViewMenu();
-    // Rebuilds "Open Recent Project..." from the recent-files list.
-    void UpdateParentMenu();
 
-    // Controls (objectName = member name).
-    QGroupBox* grpTexturePackName = nullptr;
-    QLabel* lblGfxFile = nullptr;
-    QLabel* lblDefFile = nullptr;
-    QLabel* lblTxtSize = nullptr;
-    QLabel* lblSpritesDef = nullptr;
-    QLabel* lblPNGFileName = nullptr;
-    QLabel* lblTXTFileName = nullptr;
-    QLabel* lblTextureSize = nullptr;
-    QLabel* lblSprites = nullptr;
-    QPushButton* btnReloadTexture = nullptr;
-    QSplitter* Panel1 = nullptr;
-    QGroupBox* grpAnimations = nullptr;
-    AnimationListView* lstAnimation = nullptr;
-    QCheckBox* chkSortNames = nullptr;
-    DropDownButton* mnuAddAnimations = nullptr;
-    QGroupBox* grpFrames = nullptr;
-    FrameListView* lstFrames = nullptr;
-    QCheckBox* chkFlipX = nullptr;
-    QCheckBox* chkFlipY = nullptr;
-    QCheckBox* chkStopFrame = nullptr;
-    QCheckBox* chkExcludeFromAnim = nullptr;
-    QWidget* Panel2 = nullptr;
-    QGroupBox* grpPreview = nullptr;
-    QScrollArea* scrlImage = nullptr;
-    PreviewSurface* imagePreview = nullptr;
-    QCheckBox* chkLoop = nullptr;
-    QPushButton* btnPlay = nullptr;
-    QSpinBox* edtSpeed = nullptr;
-    QLabel* Label1 = nullptr;
+    // The frames-removed box: the report, then `afterwards` (with %1 for
+    // "it" or "them"); nothing when none were removed.
+    void showRemoved(const RemovedFramesReport& removed, const QString& afterwards);
+    // Shows the frames of `animation` (also none) from the first: the Play
+    // button follows whether there is a frame to play.
+    void showFromFirstFrame(Animation* animation);
+    // Selects an entry; the frame list follows the selection, so that no frame
+    // command acts on the rows of an animation that is no longer selected.
+    void selectAndShow(int index);
+    void buildControls();
+    void buildMenus();
+    void buildViewMenu();
+    void buildPreviewMenu();
+    void connectControls();
+    void FormCreate();
+    void FormShow();
+    // FormClose: true when the window may close.
+    bool FormClose();
+    // Runs a handler inside the command guard.
+    void guarded(const std::function<void()>& command);
+    // After every change of the history: saved state, caption, command
+    // states, and nothing shown that the change took out of the project.
+    void historyChanged();
+    void updateEditActions();
+    // What the project document's resets mean for the windows.
+    void documentAboutToReset();
+    void documentReset();
+    // Selects and shows what the last undo or redo changed.
+    void showEditFocus();
+    // True while the project must not change under the user: a load or save,
+    // an open dialog or menu, a drag, an edit under way.
+    bool busyForReload() const;
+    // The animation whose frames the rows are, when it is also the selected
+    // one. The rows are that animation's Frames entries themselves, so a
+    // row's position is always a valid position in its Frames.
+    Animation* shownAnimation() const;
+    // Loads `path` in place of the project and leaves it saved. A load that
+    // fails leaves no project: what was read before the failure could be
+    // edited but never saved. True when it loaded.
+    bool openProjectFile(const QString& path);
+    // The preview's surface (the frame shown, its zoom) and the playback timer.
+    PreviewSurface& preview() const;
+    PlaybackTimer& playTimer() const;
 
+    // Menus and actions (objectName = member name).
     QMenu* mnuFile = nullptr;
     QAction* mnuNewAnimation = nullptr;
     QAction* mnuOpen = nullptr;
@@ -300,64 +343,21 @@ public:
     QMenu* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
-    QMenu* AnimMenu = nullptr;
-    QAction* mnuShowTemplates = nullptr;
-    QAction* mnuAddAnim = nullptr;
-    QAction* animClone = nullptr;
-    QAction* animRename = nullptr;
-    QAction* mnuAnimDelete = nullptr;
-    QMenu* mnuNewAnim = nullptr;
-    QAction* mnuNewBlankAnim = nullptr;
-    QAction* mnuNewFromTemplates = nullptr;
-    QMenu* frameMenu = nullptr;
-    QAction* mnuSelectAll = nullptr;
-    QAction* mnuFrameDeselect = nullptr;
-    QAction* mnuDelSel = nullptr;
-    QAction* mnuDelAll = nullptr;
-
-    PlaybackTimer* animTimer = nullptr;
-
-    AnimationListModel* animationModel = nullptr;
-    FrameListModel* frameModel = nullptr;
-
-    // The frame the preview draws (owned by its animation; the preview lets
-    // go of it when its row leaves the frame list), and the playback position.
-    CurrentFrameRef CurrentFrame{imagePreview};
+    // The playback position, and where the drags in the two lists started.
     int PlayIndex = 0;
     QPoint AnimDragStart;
     QPoint StartingPoint;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    // The frames-removed box: the report, then `afterwards` (with %1 for
-    // "it" or "them"); nothing when none were removed.
-    void showRemoved(const RemovedFramesReport& removed, const QString& afterwards);
-    void buildControls();
-    void buildMenus();
-    void buildViewMenu();
-    void buildPreviewMenu();
-    void connectControls();
-    void FormCreate();
-    void FormShow();
-    // FormClose: true when the window may close.
-    bool FormClose();
-    // Runs a handler inside the command guard.
-    void guarded(const std::function<void()>& command);
-    // After every change of the history: saved state, caption, command
-    // states, and nothing shown that the change took out of the project.
-    void historyChanged();
-    void updateEditActions();
-    // What the project document's resets mean for the windows.
-    void documentAboutToReset();
-    void documentReset();
-    // Selects and shows what the last undo or redo changed.
-    void showEditFocus();
-    // True while the project must not change under the user: a load or save,
-    // an open dialog or menu, a drag, an edit under way.
-    bool busyForReload() const;
+    PackBox* packBox_ = nullptr;
+    // The three columns side by side, their widths shared by the user.
+    QSplitter* columns_ = nullptr;
+    PreviewPanel* previewPanel_ = nullptr;
+    FrameListPanel* framePanel_ = nullptr;
+    AnimationListPanel* animationPanel_ = nullptr;
+    // The animation list's rows (the animation panel's model).
+    AnimationListModel* animationModel = nullptr;
+    // The frame list's rows (the frame panel's model).
+    FrameListModel* frameModel = nullptr;
 
     QString settingsPath_;
     PromptService& prompts_;

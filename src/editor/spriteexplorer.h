@@ -45,6 +45,10 @@ public:
     void btnAddFrameClick();
     void FormActivate();
 
+    // The pane that the main window's Zoom In, Zoom Out and Actual Size act
+    // on while this window is active.
+    ZoomSurface* zoomSurface() const { return SpritePaintBox; }
+
     int previewPaneHeight() const;
     void setPreviewPaneHeight(int height);
     // The sprite list's current position (its focused entry), -1 for none.

@@ -39,9 +39,10 @@ void SaveFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
     storePlacement(values, placementOf(Form->geometry(), frameMargins(Form)));
     const LayoutKind kind = kindOf(Form);
     if (auto* main = qobject_cast<MainWindow*>(Form)) {
-        values.AnimList = main->grpAnimations->width();
-        values.FrameList = main->grpFrames->width();
-        values.Preview = main->Panel2->width();
+        const QList<int> widths = main->columnWidths();
+        values.AnimList = widths[0];
+        values.FrameList = widths[1];
+        values.Preview = widths[2];
     } else if (auto* explorer = qobject_cast<SpriteExplorer*>(Form)) {
         values.Splitter = explorer->previewPaneHeight();
     }
@@ -90,7 +91,7 @@ void applyPanes(QWidget* Form, const FormLayout& values) {
     if (QLayout* layout = Form->layout())
         layout->activate();
     if (auto* main = qobject_cast<MainWindow*>(Form)) {
-        QList<int> sizes = main->Panel1->sizes();
+        QList<int> sizes = main->columnSizes();
         if (sizes.size() == 3) {
             if (values.AnimList)
                 sizes[0] = *values.AnimList;
@@ -98,7 +99,7 @@ void applyPanes(QWidget* Form, const FormLayout& values) {
                 sizes[1] = *values.FrameList;
             if (values.Preview)
                 sizes[2] = *values.Preview;
-            main->Panel1->setSizes(sizes);
+            main->setColumnSizes(sizes);
         }
     } else if (auto* explorer = qobject_cast<SpriteExplorer*>(Form)) {
         if (values.Splitter)

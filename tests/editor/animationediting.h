@@ -102,7 +102,7 @@ inline void answerNameSeeing(EditorFixture& fixture, DialogStart& seen, const QS
 // Adds a blank animation through the "Blank Animation" command.
 inline void addAnimation(EditorFixture& fixture, const QString& typed) {
     answerName(fixture, typed);
-    fixture.main->AddAnimation();
+    chooseAction(*fixture.main, "mnuAddAnim");
 }
 
 // Selects the given sprite rows in the sprite explorer, in the given order.
@@ -128,16 +128,17 @@ inline QStringList texts(const QAbstractItemModel& model) {
 }
 
 inline QStringList animationNames(EditorFixture& fixture) {
-    return texts(*fixture.main->animationModel);
+    return texts(*animationModel(*fixture.main));
 }
 
 inline QStringList frameNames(EditorFixture& fixture) {
-    return texts(*fixture.main->frameModel);
+    return texts(*frameModel(*fixture.main));
 }
 
 inline QList<int> selectedFrameRows(EditorFixture& fixture) {
     QList<int> rows;
-    for (const QModelIndex& index : fixture.main->lstFrames->selectionModel()->selectedRows())
+    for (const QModelIndex& index :
+         widget<FrameListView>(*fixture.main, "lstFrames")->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -145,12 +146,13 @@ inline QList<int> selectedFrameRows(EditorFixture& fixture) {
 
 // Makes exactly `rows` selected in the frame list, the first of them current.
 inline void selectFrames(EditorFixture& fixture, const QList<int>& rows) {
-    QItemSelectionModel* selection = fixture.main->lstFrames->selectionModel();
+    QItemSelectionModel* selection =
+        widget<FrameListView>(*fixture.main, "lstFrames")->selectionModel();
     selection->clearSelection();
     for (int row : rows)
-        selection->select(fixture.main->frameModel->index(row), QItemSelectionModel::Select);
+        selection->select(frameModel(*fixture.main)->index(row), QItemSelectionModel::Select);
     if (!rows.isEmpty())
-        selection->setCurrentIndex(fixture.main->frameModel->index(rows.first()),
+        selection->setCurrentIndex(frameModel(*fixture.main)->index(rows.first()),
                                    QItemSelectionModel::NoUpdate);
 }
 

@@ -35,7 +35,7 @@ inline QString copyHeroPack(const QString& dir) {
 // answered with `txtPath`).
 inline void newProjectOn(EditorFixture& fixture, const QString& txtPath) {
     fixture.prompts.files.push_back(txtPath);
-    fixture.main->mnuNewAnimationClick();
+    chooseAction(*fixture.main, "mnuNewAnimation");
 }
 
 // Adds an animation whose frames are the named sprites, numbered from the

@@ -31,7 +31,7 @@ private:
         const int i = main().currentAnimationIndex();
         return i >= 0 ? project().Animations.text(i) : QString();
     }
-    void setManualOrder() { main().chkSortNames->setChecked(false); }
+    void setManualOrder() { widget<QCheckBox>(main(), "chkSortNames")->setChecked(false); }
 
 private slots:
     void init() {
@@ -39,8 +39,8 @@ private slots:
         fixture = &editor->fixture;
         using Mode = QAbstractItemModelTester::FailureReportingMode;
         animationTester =
-            std::make_unique<QAbstractItemModelTester>(main().animationModel, Mode::QtTest);
-        frameTester = std::make_unique<QAbstractItemModelTester>(main().frameModel, Mode::QtTest);
+            std::make_unique<QAbstractItemModelTester>(animationModel(main()), Mode::QtTest);
+        frameTester = std::make_unique<QAbstractItemModelTester>(frameModel(main()), Mode::QtTest);
     }
     void cleanup() {
         frameTester.reset();
@@ -59,14 +59,14 @@ private slots:
             text = in.edtInput->text();
             return 2;
         });
-        main().mnuNewBlankAnim->trigger();
+        widget<QAction>(main(), "mnuNewBlankAnim")->trigger();
         QCOMPARE(title, QStringLiteral("New Animation..."));
         QCOMPARE(prompt, QStringLiteral("Please type animation name:"));
         QCOMPARE(text, QString());
         QVERIFY(project().Animations.isEmpty());
         // The context menu entry runs the same command.
         answerName(*fixture, QStringLiteral("walk"));
-        main().mnuAddAnim->trigger();
+        widget<QAction>(main(), "mnuAddAnim")->trigger();
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
     }
 
@@ -89,15 +89,15 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, expected);
         answerName(*fixture, typed, pasted);
-        main().AddAnimation();
+        chooseAction(main(), "mnuAddAnim");
         QCOMPARE(animationNames(*fixture), QStringList{expected});
         QCOMPARE(selectedName(), expected);
     }
 
     void newAnimationValues() {
         markSaved(*fixture);
-        main().edtSpeed->setValue(120);
-        main().chkLoop->setChecked(false);
+        widget<QSpinBox>(main(), "edtSpeed")->setValue(120);
+        widget<QCheckBox>(main(), "chkLoop")->setChecked(false);
         addAnimation(*fixture, QStringLiteral("walk"));
         const Animation* walk = animation(QStringLiteral("WALK"));
         QVERIFY(walk);
@@ -110,10 +110,12 @@ private slots:
         QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         for (QCheckBox* box :
-             {main().chkFlipX, main().chkFlipY, main().chkStopFrame, main().chkExcludeFromAnim})
+             {widget<QCheckBox>(main(), "chkFlipX"), widget<QCheckBox>(main(), "chkFlipY"),
+              widget<QCheckBox>(main(), "chkStopFrame"),
+              widget<QCheckBox>(main(), "chkExcludeFromAnim")})
             QVERIFY(!box->isChecked());
-        QVERIFY(!main().chkExcludeFromAnim->isEnabled());
-        QCOMPARE(main().frameModel->rowCount(), 0);
+        QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
+        QCOMPARE(frameModel(main())->rowCount(), 0);
     }
 
     void longNameIsCutInTheCopyOnly() {
@@ -157,7 +159,7 @@ private slots:
         // RUN is selected and shown; the answer names WALK.
         main().selectAnimation(0);
         main().lstAnimationClick();
-        QCOMPARE(main().frameModel->rowCount(), 0);
+        QCOMPARE(frameModel(main())->rowCount(), 0);
         fixture->prompts.modals.push_back([](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
             in.edtInput->selectAll();
@@ -165,15 +167,15 @@ private slots:
             return 1;
         });
         if (duplicate)
-            main().animCloneClick();
+            chooseAction(main(), "animClone");
         else
-            main().AddAnimation();
+            chooseAction(main(), "mnuAddAnim");
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
         QCOMPARE(selectedName(), QStringLiteral("WALK"));
         QVERIFY(!document().isModified());
         QVERIFY(fixture->prompts.messages.empty());
         // The frame list follows the selection.
-        QCOMPARE(main().frameModel->animation(), animation(QStringLiteral("WALK")));
+        QCOMPARE(frameModel(main())->animation(), animation(QStringLiteral("WALK")));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B"}));
     }
 
@@ -193,11 +195,11 @@ private slots:
             return 2;
         });
         if (command == 0)
-            main().AddAnimation();
+            chooseAction(main(), "mnuAddAnim");
         else if (command == 1)
-            main().animRenameClick();
+            chooseAction(main(), "animRename");
         else
-            main().animCloneClick();
+            chooseAction(main(), "animClone");
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QVERIFY(!document().isModified());
     }
@@ -205,13 +207,13 @@ private slots:
     void manualOrderAppendsAndResortingRestoresOrder() {
         addAnimation(*fixture, QStringLiteral("walk"));
         setManualOrder();
-        QVERIFY(main().lstAnimation->dragEnabled());
+        QVERIFY(widget<AnimationListView>(main(), "lstAnimation")->dragEnabled());
         addAnimation(*fixture, QStringLiteral("attack"));
         addAnimation(*fixture, QStringLiteral("idle"));
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "ATTACK", "IDLE"}));
         QCOMPARE(selectedName(), QStringLiteral("IDLE"));
-        main().chkSortNames->setChecked(true);
-        QVERIFY(!main().lstAnimation->dragEnabled());
+        widget<QCheckBox>(main(), "chkSortNames")->setChecked(true);
+        QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->dragEnabled());
         QCOMPARE(animationNames(*fixture), (QStringList{"ATTACK", "IDLE", "WALK"}));
         QCOMPARE(selectedName(), QStringLiteral("IDLE"));
     }
@@ -222,11 +224,11 @@ private slots:
         addFrames(*fixture, {2, 3});
         Animation* run = animation(QStringLiteral("RUN"));
         for (const bool sorted : {false, true}) {
-            main().chkSortNames->setChecked(sorted);
+            widget<QCheckBox>(main(), "chkSortNames")->setChecked(sorted);
             QCOMPARE(main().currentAnimation(), run);
-            QCOMPARE(main().frameModel->animation(), run);
-            QVERIFY(main().chkFlipX->isEnabled());
-            QVERIFY(main().chkStopFrame->isEnabled());
+            QCOMPARE(frameModel(main())->animation(), run);
+            QVERIFY(widget<QCheckBox>(main(), "chkFlipX")->isEnabled());
+            QVERIFY(widget<QCheckBox>(main(), "chkStopFrame")->isEnabled());
             QVERIFY(run->Frames.isValid(main().framesCurrentRow()));
         }
     }
@@ -239,13 +241,13 @@ private slots:
         markSaved(*fixture);
         DialogStart seen;
         answerNameSeeing(*fixture, seen, QStringLiteral("a walk"));
-        main().animRenameClick();
+        chooseAction(main(), "animRename");
         QCOMPARE(seen.text, QStringLiteral("WALK"));
         QCOMPARE(seen.selected, QStringLiteral("WALK"));
         QCOMPARE(animationNames(*fixture), (QStringList{"A_WALK", "RUN"}));
         QCOMPARE(main().currentAnimation(), walk);
         QCOMPARE(walk->Name, QStringLiteral("WALK"));
-        QCOMPARE(main().frameModel->animation(), walk);
+        QCOMPARE(frameModel(main())->animation(), walk);
         QCOMPARE(frameNames(*fixture), (QStringList{"C", "D"}));
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
     }
@@ -276,7 +278,7 @@ private slots:
             in.edtInput->insert(answer);
             return 1;
         });
-        main().animRenameClick();
+        chooseAction(main(), "animRename");
         QCOMPARE(animationNames(*fixture), expected);
         QCOMPARE(main().currentAnimation(), walk);
         QVERIFY(document().isModified());
@@ -285,8 +287,9 @@ private slots:
     void renameByDoubleClick() {
         addAnimation(*fixture, QStringLiteral("walk"));
         answerName(*fixture, QStringLiteral("2"));
-        QTest::mouseDClick(main().lstAnimation->viewport(), Qt::LeftButton, {},
-                           rowCentre(main().lstAnimation, 0));
+        QTest::mouseDClick(widget<AnimationListView>(main(), "lstAnimation")->viewport(),
+                           Qt::LeftButton, {},
+                           rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         QCOMPARE(fixture->prompts.modalWindows.back(), QStringLiteral("frmInput"));
         QCOMPARE(animationNames(*fixture), QStringList{"2"});
     }
@@ -303,11 +306,11 @@ private slots:
         walk->ExcludeStopFrame = true;
         main().lstAnimationClick();
         setFramesCurrent(2);
-        QVERIFY(main().chkExcludeFromAnim->isChecked());
+        QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
         markSaved(*fixture);
         DialogStart seen;
         answerNameSeeing(*fixture, seen);
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         QCOMPARE(seen.text, QStringLiteral("WALK_COPY"));
         QCOMPARE(seen.selected, QStringLiteral("COPY"));
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "WALK_COPY"}));
@@ -334,11 +337,11 @@ private slots:
         QVERIFY(copy->ExcludeStopFrame);
         QVERIFY(walk->ExcludeStopFrame);
         // The copy is shown, from its first frame.
-        QCOMPARE(main().frameModel->animation(), copy);
+        QCOMPARE(frameModel(main())->animation(), copy);
         QCOMPARE(main().framesCurrentRow(), 0);
-        QCOMPARE(main().CurrentFrame, copy->Frames.object(0));
-        QVERIFY(main().btnPlay->isEnabled());
-        QVERIFY(!main().chkExcludeFromAnim->isEnabled());
+        QCOMPARE(previewFrame(main()), copy->Frames.object(0));
+        QVERIFY(widget<QPushButton>(main(), "btnPlay")->isEnabled());
+        QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
     }
 
@@ -349,17 +352,17 @@ private slots:
             in.edtInput->insert(QStringLiteral("two words"));
             return 1;
         });
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "WALK_TWO WORDS"}));
     }
 
     void duplicateWithoutFramesTakesNewFrames() {
         addAnimation(*fixture, QStringLiteral("walk"));
         fixture->prompts.modals.push_back([](QDialog&) { return 1; });
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         Animation* copy = animation(QStringLiteral("WALK_COPY"));
         QVERIFY(copy && copy->Frames.isEmpty());
-        QVERIFY(!main().btnPlay->isEnabled());
+        QVERIFY(!widget<QPushButton>(main(), "btnPlay")->isEnabled());
         addFrames(*fixture, {3});
         QCOMPARE(copy->Frames.count(), 1);
         QCOMPARE(frameNames(*fixture), QStringList{"D"});
@@ -371,10 +374,10 @@ private slots:
         addFrames(*fixture, {0, 1});
         addAnimation(*fixture, QStringLiteral("run"));
         addFrames(*fixture, {2});
-        QVERIFY(main().CurrentFrame);
+        QVERIFY(previewFrame(main()));
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
         QVERIFY(!document().isModified());
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));
@@ -385,34 +388,34 @@ private slots:
         QCOMPARE(question.icon, PromptIcon::Question);
 
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         // WALK becomes the selected animation and is shown, so that frame
         // edits never go to rows of the deleted one.
         QCOMPARE(selectedName(), QStringLiteral("WALK"));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B"}));
-        QCOMPARE(main().CurrentFrame, animation(QStringLiteral("WALK"))->Frames.object(0));
+        QCOMPARE(previewFrame(main()), animation(QStringLiteral("WALK"))->Frames.object(0));
         // Frames added now join WALK's own and all of them are shown.
         addFrames(*fixture, {3});
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "D"}));
         QCOMPARE(main().framesCurrentRow(), 2);
 
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QVERIFY(project().Animations.isEmpty());
-        QCOMPARE(main().frameModel->rowCount(), 0);
-        QVERIFY(!main().CurrentFrame);
+        QCOMPARE(frameModel(main())->rowCount(), 0);
+        QVERIFY(!previewFrame(main()));
         QCOMPARE(main().currentAnimationIndex(), -1);
     }
 
     void commandsWithoutSelectionDoNothing() {
         addAnimation(*fixture, QStringLiteral("walk"));
-        main().lstAnimation->clearSelection();
+        widget<AnimationListView>(main(), "lstAnimation")->clearSelection();
         markSaved(*fixture);
-        main().animRenameClick();
-        main().animCloneClick();
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "animRename");
+        chooseAction(main(), "animClone");
+        chooseAction(main(), "mnuAnimDelete");
         QVERIFY(fixture->prompts.modalWindows.size() == 1); // the add only
         QVERIFY(fixture->prompts.messages.empty());
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
@@ -434,13 +437,13 @@ private slots:
         for (int i = 0; i < animations; ++i)
             addAnimation(*fixture, QStringLiteral("a%1").arg(i));
         if (!select)
-            main().lstAnimation->clearSelection();
-        main().AnimMenuPopup();
-        QCOMPARE(main().animClone->isEnabled(), enabled);
-        QCOMPARE(main().animRename->isEnabled(), enabled);
-        QCOMPARE(main().mnuAnimDelete->isEnabled(), enabled);
-        QVERIFY(main().mnuShowTemplates->isEnabled());
-        QVERIFY(main().mnuAddAnim->isEnabled());
+            widget<AnimationListView>(main(), "lstAnimation")->clearSelection();
+        openContextMenu(main(), "lstAnimation", "AnimMenu");
+        QCOMPARE(widget<QAction>(main(), "animClone")->isEnabled(), enabled);
+        QCOMPARE(widget<QAction>(main(), "animRename")->isEnabled(), enabled);
+        QCOMPARE(widget<QAction>(main(), "mnuAnimDelete")->isEnabled(), enabled);
+        QVERIFY(widget<QAction>(main(), "mnuShowTemplates")->isEnabled());
+        QVERIFY(widget<QAction>(main(), "mnuAddAnim")->isEnabled());
     }
 
     void drop_data() {
@@ -465,7 +468,7 @@ private slots:
         main().selectAnimation(3);
         main().lstAnimationClick();
         markSaved(*fixture);
-        ReorderListView* list = main().lstAnimation;
+        ReorderListView* list = widget<AnimationListView>(main(), "lstAnimation");
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         main().lstAnimationDragDrop(to < 0 ? belowLastRow(list) : rowCentre(list, to));
@@ -476,7 +479,7 @@ private slots:
         QCOMPARE(main().windowTitle(),
                  from == to ? MainTexts::captionSaved : MainTexts::captionModified);
         // The frame list shows the selected animation.
-        QCOMPARE(main().frameModel->animation(), main().currentAnimation());
+        QCOMPARE(frameModel(main())->animation(), main().currentAnimation());
     }
 
     void dropFromNoEntryMovesNothing() {
@@ -484,8 +487,10 @@ private slots:
         for (const char* name : {"a", "b"})
             addAnimation(*fixture, QLatin1String(name));
         markSaved(*fixture);
-        main().lstAnimationMouseDown(belowLastRow(main().lstAnimation));
-        main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 0));
+        main().lstAnimationMouseDown(
+            belowLastRow(widget<AnimationListView>(main(), "lstAnimation")));
+        main().lstAnimationDragDrop(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));
         QVERIFY(!document().isModified());
     }
@@ -493,10 +498,12 @@ private slots:
     void sortedListHasNoDrag() {
         addAnimation(*fixture, QStringLiteral("b"));
         addAnimation(*fixture, QStringLiteral("a"));
-        QVERIFY(!main().lstAnimation->dragEnabled());
-        QVERIFY(!main().lstAnimation->viewport()->acceptDrops());
-        main().lstAnimationMouseDown(rowCentre(main().lstAnimation, 1));
-        main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 0));
+        QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->dragEnabled());
+        QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->viewport()->acceptDrops());
+        main().lstAnimationMouseDown(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
+        main().lstAnimationDragDrop(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));
     }
 
@@ -505,17 +512,17 @@ private slots:
         addFrames(*fixture, {0, 1});
         addAnimation(*fixture, QStringLiteral("b"));
         addFrames(*fixture, {2});
-        ReorderListView* list = main().lstAnimation;
+        ReorderListView* list = widget<AnimationListView>(main(), "lstAnimation");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B"}));
         QCOMPARE(main().framesCurrentRow(), 0);
         QCOMPARE(selectedFrameRows(*fixture), QList<int>{0});
-        QCOMPARE(main().CurrentFrame, animation(QStringLiteral("A"))->Frames.object(0));
+        QCOMPARE(previewFrame(main()), animation(QStringLiteral("A"))->Frames.object(0));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(selectedName(), QStringLiteral("B"));
         QCOMPARE(frameNames(*fixture), QStringList{"C"});
-        QVERIFY(main().btnPlay->isEnabled());
+        QVERIFY(widget<QPushButton>(main(), "btnPlay")->isEnabled());
     }
 
     void showingAnEmptyAnimation() {
@@ -523,10 +530,10 @@ private slots:
         addFrames(*fixture, {0});
         addAnimation(*fixture, QStringLiteral("b"));
         main().lstAnimationClick();
-        QCOMPARE(main().frameModel->animation(), animation(QStringLiteral("B")));
-        QCOMPARE(main().frameModel->rowCount(), 0);
-        QVERIFY(!main().btnPlay->isEnabled());
-        QVERIFY(!main().CurrentFrame);
+        QCOMPARE(frameModel(main())->animation(), animation(QStringLiteral("B")));
+        QCOMPARE(frameModel(main())->rowCount(), 0);
+        QVERIFY(!widget<QPushButton>(main(), "btnPlay")->isEnabled());
+        QVERIFY(!previewFrame(main()));
     }
 
     void animationModelSeesEveryChange() {
@@ -534,13 +541,15 @@ private slots:
         setManualOrder();
         for (const char* name : {"c", "a", "b"})
             addAnimation(*fixture, QLatin1String(name));
-        main().lstAnimationMouseDown(rowCentre(main().lstAnimation, 0));
-        main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 2));
-        main().chkSortNames->setChecked(true);
+        main().lstAnimationMouseDown(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
+        main().lstAnimationDragDrop(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 2));
+        widget<QCheckBox>(main(), "chkSortNames")->setChecked(true);
         answerName(*fixture, QStringLiteral("z"));
-        main().animRenameClick();
+        chooseAction(main(), "animRename");
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(project().Animations.count(), 2);
     }
 

@@ -150,7 +150,7 @@ void tst_AutoReload::followsEveryWayOfWriting() {
 
     LiveEditor editor;
     MainWindow& main = editor.main;
-    QVERIFY(main.mnuAutoReload->isChecked());
+    QVERIFY(widget<QAction>(main, "mnuAutoReload")->isChecked());
     QStringList lines = fourSprites;
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
     if (picture)
@@ -169,9 +169,10 @@ void tst_AutoReload::followsEveryWayOfWriting() {
     // definition, and nothing more once the files are quiet.
     editor.quiet();
     QCOMPARE(editor.reloads(), 1);
-    QCOMPARE(main.mnuUndo->text(), QString("Undo Reload Texture Pack"));
+    QCOMPARE(widget<QAction>(main, "mnuUndo")->text(), QString("Undo Reload Texture Pack"));
     QVERIFY(editor.fixture.prompts.messages.empty());
-    QCOMPARE(main.lblTextureSize->text(), QStringLiteral("%1x16").arg(size.width()));
+    QCOMPARE(widget<QLabel>(main, "lblTextureSize")->text(),
+             QStringLiteral("%1x16").arg(size.width()));
     QCOMPARE(editor.jump->Frames.object(1)->X, rect.x());
     // No frame went: rectangles are not saved, so the project stays saved.
     QVERIFY(!editor.main.document().isModified());
@@ -275,7 +276,7 @@ void tst_AutoReload::removedFramesAreReported() {
     QCOMPARE(editor.fixture.prompts.messages[0].icon, PromptIcon::Information);
     QVERIFY(editor.main.document().isModified());
 
-    main.mnuUndo->trigger();
+    widget<QAction>(main, "mnuUndo")->trigger();
     QCOMPARE(frameNames(*editor.walk), (QStringList{"walk_1", "walk_2", "walk_3"}));
     QVERIFY(!editor.main.document().isModified());
     QCOMPARE(editor.project.Sprites.count(), 4);
@@ -285,15 +286,15 @@ void tst_AutoReload::previewKeepsItsFrame() {
     LiveEditor editor;
     MainWindow& main = editor.main;
     Frame* walk3 = editor.walk->Frames.object(2);
-    main.lstFrames->clearSelection();
+    widget<FrameListView>(main, "lstFrames")->clearSelection();
     main.setFramesCurrentRow(2);
     main.lstFramesClick();
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QVERIFY(main.isPlaying());
 
     QStringList lines = fourSprites;
     // Playback moves on while the files are written.
-    QTRY_VERIFY(main.CurrentFrame != walk3);
+    QTRY_VERIFY(previewFrame(main) != walk3);
     lines[0] = spriteLine("walk_1", 40, 8, 8, 8);
     QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
     editor.settle();
@@ -301,20 +302,20 @@ void tst_AutoReload::previewKeepsItsFrame() {
     QVERIFY(!main.isPlaying());
     // Playback had moved on: what the preview showed when the reload came
     // is shown again, in the same animation.
-    QCOMPARE(main.frameModel->animation(), editor.walk);
-    QVERIFY(main.CurrentFrame);
-    const int shownRow = editor.walk->Frames.indexOfObject(main.CurrentFrame);
+    QCOMPARE(frameModel(main)->animation(), editor.walk);
+    QVERIFY(previewFrame(main));
+    const int shownRow = editor.walk->Frames.indexOfObject(previewFrame(main));
     QCOMPARE(main.framesCurrentRow(), shownRow);
 
     // Not playing, on walk_3: still walk_3 afterwards.
-    main.lstFrames->clearSelection();
+    widget<FrameListView>(main, "lstFrames")->clearSelection();
     main.setFramesCurrentRow(2);
     main.lstFramesClick();
     lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
     QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
     editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
-    QCOMPARE(main.CurrentFrame, walk3);
+    QCOMPARE(previewFrame(main), walk3);
     QCOMPARE(main.framesCurrentRow(), 2);
 
     // Its sprite gone: the animation is shown from its first frame.
@@ -322,15 +323,15 @@ void tst_AutoReload::previewKeepsItsFrame() {
     QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
     editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk->Frames.count(), 2, TakeUpMs);
-    QCOMPARE(main.CurrentFrame, editor.walk->Frames.object(0));
+    QCOMPARE(previewFrame(main), editor.walk->Frames.object(0));
     QCOMPARE(main.framesCurrentRow(), 0);
 }
 
 void tst_AutoReload::switchedOffNothingChanges() {
     LiveEditor editor;
     MainWindow& main = editor.main;
-    main.mnuAutoReload->trigger();
-    QVERIFY(!main.mnuAutoReload->isChecked());
+    widget<QAction>(main, "mnuAutoReload")->trigger();
+    QVERIFY(!widget<QAction>(main, "mnuAutoReload")->isChecked());
     QCOMPARE(IniFile::read(editor.fixture.settingsPath).value("OPTIONS", "AutoReloadTexturePack"),
              QString("0"));
 
@@ -354,11 +355,11 @@ void tst_AutoReload::switchedOffNothingChanges() {
         ScriptedPrompts prompts;
         const std::unique_ptr<MainWindow> next =
             createWindows(editor.fixture.settingsPath, prompts);
-        QVERIFY(!next->mnuAutoReload->isChecked());
+        QVERIFY(!widget<QAction>(*next, "mnuAutoReload")->isChecked());
     }
 
     // The button is the way to reload.
-    main.btnReloadTexture->click();
+    widget<QPushButton>(main, "btnReloadTexture")->click();
     QCOMPARE(editor.walk1(), QRect(40, 8, 8, 8));
     QCOMPARE(editor.reloads(), 1);
 
@@ -368,7 +369,7 @@ void tst_AutoReload::switchedOffNothingChanges() {
     QVERIFY(probe.heard());
     editor.clock->advance(SettleMs + 200);
     QCOMPARE(editor.walk1(), QRect(40, 8, 8, 8));
-    main.mnuAutoReload->trigger();
+    widget<QAction>(main, "mnuAutoReload")->trigger();
     editor.settle();
     QTRY_COMPARE_WITH_TIMEOUT(editor.walk1(), QRect(48, 8, 8, 8), TakeUpMs);
     QCOMPARE(IniFile::read(editor.fixture.settingsPath).value("OPTIONS", "AutoReloadTexturePack"),
@@ -398,7 +399,7 @@ void tst_AutoReload::followsAnOpenedProject() {
     QStringList lines = fourSprites;
     lines[1] = spriteLine("walk_2", 32, 8, 8, 8);
     // Saving the project beside its pack is no change of the pack.
-    main.mnuSaveClick();
+    chooseAction(main, "mnuSave");
     QVERIFY(writeBytes(txt, definitionBytes(lines)));
     QTRY_COMPARE_WITH_TIMEOUT(walk->Frames.object(0)->X, 32, TakeUpMs);
     QVERIFY(fixture.prompts.messages.empty());
@@ -406,7 +407,7 @@ void tst_AutoReload::followsAnOpenedProject() {
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
 
     // A closed project follows nothing.
-    main.mnuCloseAnimationClick();
+    chooseAction(main, "mnuCloseAnimation");
     QVERIFY(main.packWatcher()->files().isEmpty());
 }
 

@@ -151,16 +151,16 @@ void tst_Busy::everyFileCommandShowsItsFile() {
     DialogWatch watch;
 
     f.prompts.files.push_back(txt);
-    m.mnuNewAnimation->trigger();
+    widget<QAction>(m, "mnuNewAnimation")->trigger();
     addAnimation(m, "WALK", spriteNames("hero_walk", 6));
     f.prompts.files.push_back(dir.filePath("walk.bfp"));
-    m.mnuSaveAs->trigger();
+    widget<QAction>(m, "mnuSaveAs")->trigger();
     QVERIFY(QFile::exists(dir.filePath("walk.bfp")));
     f.prompts.files.push_back(dir.filePath("walk.bfa"));
-    m.mnuPublish->trigger();
-    m.btnReloadTexture->click();
+    widget<QAction>(m, "mnuPublish")->trigger();
+    widget<QPushButton>(m, "btnReloadTexture")->click();
     f.prompts.files.push_back(dir.filePath("walk.bfp"));
-    m.mnuOpen->trigger();
+    widget<QAction>(m, "mnuOpen")->trigger();
     QVERIFY(f.prompts.messages.empty());
     QCOMPARE(watch.labels, QStringList({"Opening \"hero.png\"...", "Saving \"walk.bfp\"...",
                                         "Publishing \"walk.bfa\"...", "Reloading \"hero.png\"...",
@@ -184,7 +184,7 @@ void tst_Busy::largePackShowsTheDialogAndAFailureEndsIt() {
                                    {packfixture::spriteLine("A", 0, 0, 4, 4)}));
     DialogWatch watch;
     f.prompts.files.push_back(dir.filePath("big.txt"));
-    m.mnuNewAnimation->trigger();
+    widget<QAction>(m, "mnuNewAnimation")->trigger();
     QCOMPARE(watch.labels, QStringList{"Opening \"big.png\"..."});
     QCOMPARE(f.prompts.messages.size(), size_t(1));
     QVERIFY(f.prompts.messages.front().text.contains("8192 x 8192"));

@@ -48,7 +48,7 @@ private:
     }
     void setStopFrame(int row) {
         showFrame(row);
-        main().chkStopFrame->setChecked(true);
+        widget<QCheckBox>(main(), "chkStopFrame")->setChecked(true);
         QCOMPARE(walk().StopOnFrame, row);
     }
 
@@ -57,7 +57,7 @@ private slots:
         editor = std::make_unique<EditorWithPack>();
         fixture = &editor->fixture;
         frameTester = std::make_unique<QAbstractItemModelTester>(
-            main().frameModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            frameModel(main()), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     void cleanup() {
         frameTester.reset();
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!a->FlipX && !a->FlipY);
         QCOMPARE(main().framesCurrentRow(), 0);
         QCOMPARE(selectedFrameRows(*fixture), QList<int>{0});
-        QCOMPARE(main().CurrentFrame, a);
+        QCOMPARE(previewFrame(main()), a);
         // Adding frames is an edit that Save writes.
         QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
@@ -115,7 +115,7 @@ private slots:
         addFrames(*fixture, {});
         QVERIFY(walk().Frames.isEmpty());
         QVERIFY(!document().isModified());
-        main().lstAnimation->clearSelection();
+        widget<AnimationListView>(main(), "lstAnimation")->clearSelection();
         addFrames(*fixture, {0});
         QVERIFY(walk().Frames.isEmpty());
     }
@@ -130,38 +130,38 @@ private slots:
         walk().Loop = false;
         walk().Speed = 333;
         markSaved(*fixture);
-        QTest::mouseClick(main().lstFrames->viewport(), Qt::LeftButton, {},
-                          rowCentre(main().lstFrames, 1));
-        QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
-        QVERIFY(main().chkFlipX->isChecked());
-        QVERIFY(!main().chkFlipY->isChecked());
-        QVERIFY(main().chkStopFrame->isChecked());
-        QVERIFY(main().chkExcludeFromAnim->isEnabled());
-        QVERIFY(main().chkExcludeFromAnim->isChecked());
-        QVERIFY(!main().chkLoop->isChecked());
-        QCOMPARE(main().edtSpeed->value(), 333);
-        QCOMPARE(main().btnPlay->text(), QStringLiteral("Play"));
+        QTest::mouseClick(widget<FrameListView>(main(), "lstFrames")->viewport(), Qt::LeftButton,
+                          {}, rowCentre(widget<FrameListView>(main(), "lstFrames"), 1));
+        QCOMPARE(previewFrame(main()), walk().Frames.object(1));
+        QVERIFY(widget<QCheckBox>(main(), "chkFlipX")->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkFlipY")->isChecked());
+        QVERIFY(widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
+        QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
+        QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkLoop")->isChecked());
+        QCOMPARE(widget<QSpinBox>(main(), "edtSpeed")->value(), 333);
+        QCOMPARE(widget<QPushButton>(main(), "btnPlay")->text(), QStringLiteral("Play"));
         // The boxes were set without running their handlers.
         QVERIFY(!walk().Frames.object(0)->FlipX);
         QVERIFY(!document().isModified());
         // Another row: "Exclude from animation" is disabled but shows the setting.
-        main().lstFrames->setFocus();
-        QTest::keyClick(main().lstFrames, Qt::Key_Down);
-        QCOMPARE(main().CurrentFrame, walk().Frames.object(2));
-        QVERIFY(!main().chkFlipX->isChecked());
-        QVERIFY(!main().chkStopFrame->isChecked());
-        QVERIFY(!main().chkExcludeFromAnim->isEnabled());
-        QVERIFY(main().chkExcludeFromAnim->isChecked());
+        widget<FrameListView>(main(), "lstFrames")->setFocus();
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Down);
+        QCOMPARE(previewFrame(main()), walk().Frames.object(2));
+        QVERIFY(!widget<QCheckBox>(main(), "chkFlipX")->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
+        QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
         QVERIFY(!document().isModified());
         // A key that does not move the current row shows nothing: playback goes on.
-        main().btnPlayClick();
+        pressButton(main(), "btnPlay");
         QVERIFY(main().isPlaying());
-        QTest::keyClick(main().lstFrames, Qt::Key_Control);
-        QTest::keyClick(main().lstFrames, Qt::Key_Shift);
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Control);
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Shift);
         QVERIFY(main().isPlaying());
-        QTest::keyClick(main().lstFrames, Qt::Key_Up);
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Up);
         QVERIFY(!main().isPlaying());
-        QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
+        QCOMPARE(previewFrame(main()), walk().Frames.object(1));
     }
 
     // ---- flags
@@ -184,13 +184,13 @@ private slots:
             walk().Frames.object(i)->FlipY = true;
         markSaved(*fixture);
         {
-            const QSignalBlocker blocker(main().chkFlipY);
-            main().chkFlipY->setChecked(flipY);
+            const QSignalBlocker blocker(widget<QCheckBox>(main(), "chkFlipY"));
+            widget<QCheckBox>(main(), "chkFlipY")->setChecked(flipY);
         }
         selectFrames(*fixture, selected);
         // Toggle "Flip X" so that its handler runs with the wanted state.
-        main().chkFlipX->setChecked(!flipX);
-        main().chkFlipX->setChecked(flipX);
+        widget<QCheckBox>(main(), "chkFlipX")->setChecked(!flipX);
+        widget<QCheckBox>(main(), "chkFlipX")->setChecked(flipX);
         for (int i = 0; i < 4; ++i) {
             const Frame* frame = walk().Frames.object(i);
             const bool isSelected = selected.contains(i);
@@ -204,8 +204,8 @@ private slots:
     void flipWithoutChangeKeepsProjectSaved() {
         walkWithFourFrames();
         markSaved(*fixture);
-        main().lstFrames->clearSelection();
-        main().chkFlipY->setChecked(true);
+        widget<FrameListView>(main(), "lstFrames")->clearSelection();
+        widget<QCheckBox>(main(), "chkFlipY")->setChecked(true);
         QVERIFY(!walk().Frames.object(0)->FlipY);
         QVERIFY(!document().isModified());
     }
@@ -214,21 +214,21 @@ private slots:
         walkWithFourFrames();
         markSaved(*fixture);
         showFrame(2);
-        main().chkStopFrame->setChecked(true);
+        widget<QCheckBox>(main(), "chkStopFrame")->setChecked(true);
         QCOMPARE(walk().StopOnFrame, 2);
-        QVERIFY(main().chkExcludeFromAnim->isEnabled());
-        QVERIFY(main().frameModel->index(2).data(FrameListModel::StopFrameRole).toBool());
+        QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
+        QVERIFY(frameModel(main())->index(2).data(FrameListModel::StopFrameRole).toBool());
         QVERIFY(document().isModified());
         markSaved(*fixture);
         // Another row shows the box unchecked; the stop frame is cleared on
         // its own row.
         showFrame(0);
-        QVERIFY(!main().chkStopFrame->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
         showFrame(2);
-        QVERIFY(main().chkStopFrame->isChecked());
-        main().chkStopFrame->setChecked(false);
+        QVERIFY(widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
+        widget<QCheckBox>(main(), "chkStopFrame")->setChecked(false);
         QCOMPARE(walk().StopOnFrame, -1);
-        QVERIFY(!main().chkExcludeFromAnim->isEnabled());
+        QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
         QVERIFY(document().isModified());
         QVERIFY(fixture->prompts.messages.empty());
     }
@@ -239,15 +239,15 @@ private slots:
         markSaved(*fixture);
         selectFrames(*fixture, {0, 1});
         main().lstFramesClick();
-        QVERIFY(!main().chkStopFrame->isChecked());
-        main().chkStopFrame->setChecked(true);
+        QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
+        widget<QCheckBox>(main(), "chkStopFrame")->setChecked(true);
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));
         const ShownMessage& message = fixture->prompts.messages.front();
         QCOMPARE(message.title, QStringLiteral("Too many frames selected!"));
         QCOMPARE(message.text, QStringLiteral("Please select only one frame!"));
         QCOMPARE(message.buttons, PromptButtons::Ok);
         QCOMPARE(message.icon, PromptIcon::Error);
-        QVERIFY(!main().chkStopFrame->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
         QCOMPARE(walk().StopOnFrame, 3);
         QVERIFY(!document().isModified());
     }
@@ -256,7 +256,7 @@ private slots:
         walkWithFourFrames();
         setStopFrame(1);
         markSaved(*fixture);
-        main().chkExcludeFromAnim->setChecked(true);
+        widget<QCheckBox>(main(), "chkExcludeFromAnim")->setChecked(true);
         QVERIFY(walk().ExcludeStopFrame);
         QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
@@ -284,18 +284,18 @@ private slots:
         QFETCH(int, stop);
         walkWithFourFrames();
         setStopFrame(2);
-        Frame* shown = main().CurrentFrame;
+        Frame* shown = previewFrame(main());
         markSaved(*fixture);
-        ReorderListView* list = main().lstFrames;
+        ReorderListView* list = widget<FrameListView>(main(), "lstFrames");
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
-        shown = main().CurrentFrame;
+        shown = previewFrame(main());
         main().lstFramesDragDrop(to < 0 ? belowLastRow(list) : rowCentre(list, to));
         QCOMPARE(frameNames(*fixture), expected);
         QCOMPARE(walk().StopOnFrame, stop);
         QCOMPARE(walk().Frames.text(stop), QStringLiteral("C"));
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(main().frameModel->index(row).data(FrameListModel::StopFrameRole).toBool(),
+            QCOMPARE(frameModel(main())->index(row).data(FrameListModel::StopFrameRole).toBool(),
                      row == stop);
         const int target = to < 0 ? 3 : to;
         QCOMPARE(main().framesCurrentRow(), target);
@@ -304,21 +304,21 @@ private slots:
         QCOMPARE(main().windowTitle(),
                  from == target ? MainTexts::captionSaved : MainTexts::captionModified);
         // The display routine does not run.
-        QCOMPARE(main().CurrentFrame, shown);
+        QCOMPARE(previewFrame(main()), shown);
     }
 
     void dropFromNoRowMovesNothing() {
         walkWithFourFrames();
         markSaved(*fixture);
-        main().lstFramesMouseDown(belowLastRow(main().lstFrames));
-        main().lstFramesDragDrop(rowCentre(main().lstFrames, 0));
+        main().lstFramesMouseDown(belowLastRow(widget<FrameListView>(main(), "lstFrames")));
+        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
         QVERIFY(!document().isModified());
     }
 
     void framesAreDraggable() {
-        QVERIFY(main().lstFrames->dragEnabled());
-        QVERIFY(main().lstFrames->viewport()->acceptDrops());
+        QVERIFY(widget<FrameListView>(main(), "lstFrames")->dragEnabled());
+        QVERIFY(widget<FrameListView>(main(), "lstFrames")->viewport()->acceptDrops());
     }
 
     // ---- deleting
@@ -355,14 +355,15 @@ private slots:
         walkWithFourFrames();
         walk().StopOnFrame = stopBefore;
         selectFrames(*fixture, selected);
-        main().lstFrames->selectionModel()->setCurrentIndex(main().frameModel->index(current),
-                                                            QItemSelectionModel::NoUpdate);
+        widget<FrameListView>(main(), "lstFrames")
+            ->selectionModel()
+            ->setCurrentIndex(frameModel(main())->index(current), QItemSelectionModel::NoUpdate);
         main().lstFramesClick();
         const bool shownGoes = selected.contains(current);
-        Frame* shown = main().CurrentFrame;
+        Frame* shown = previewFrame(main());
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuDelSelClick();
+        chooseAction(main(), "mnuDelSel");
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove selected frames from animation?"));
         QCOMPARE(question.title, QStringLiteral("Delete frames from animation..."));
@@ -372,9 +373,9 @@ private slots:
         QCOMPARE(walk().StopOnFrame, stopAfter);
         QCOMPARE(main().framesCurrentRow(), currentAfter);
         if (shownGoes)
-            QVERIFY(!main().CurrentFrame);
+            QVERIFY(!previewFrame(main()));
         else
-            QCOMPARE(main().CurrentFrame, shown);
+            QCOMPARE(previewFrame(main()), shown);
         QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
     }
@@ -384,34 +385,34 @@ private slots:
         setStopFrame(2);
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuDelSelClick();
+        chooseAction(main(), "mnuDelSel");
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuDelAllClick();
+        chooseAction(main(), "mnuDelAll");
         QCOMPARE(fixture->prompts.messages.size(), size_t(2));
         QCOMPARE(frameNames(*fixture).size(), 4);
         QCOMPARE(walk().StopOnFrame, 2);
         QVERIFY(!document().isModified());
-        main().lstFrames->setCurrentIndex(QModelIndex());
-        main().mnuDelSelClick();
-        main().mnuDelAllClick();
+        widget<FrameListView>(main(), "lstFrames")->setCurrentIndex(QModelIndex());
+        chooseAction(main(), "mnuDelSel");
+        chooseAction(main(), "mnuDelAll");
         QCOMPARE(fixture->prompts.messages.size(), size_t(2));
     }
 
     void deleteAll() {
         walkWithFourFrames();
         setStopFrame(2);
-        QVERIFY(main().CurrentFrame);
+        QVERIFY(previewFrame(main()));
         markSaved(*fixture);
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuDelAllClick();
+        chooseAction(main(), "mnuDelAll");
         const ShownMessage& question = fixture->prompts.messages.back();
         QCOMPARE(question.text, QStringLiteral("Remove all frames from animation?"));
         QCOMPARE(question.title, QStringLiteral("Delete all frames from animation..."));
         QCOMPARE(question.buttons, PromptButtons::YesNo);
-        QCOMPARE(main().frameModel->rowCount(), 0);
+        QCOMPARE(frameModel(main())->rowCount(), 0);
         QVERIFY(walk().Frames.isEmpty());
         QCOMPARE(walk().StopOnFrame, -1);
-        QVERIFY(!main().CurrentFrame);
+        QVERIFY(!previewFrame(main()));
         QVERIFY(document().isModified());
         // Frames added afterwards show up again.
         addFrames(*fixture, {1});
@@ -430,8 +431,8 @@ private slots:
         QFETCH(bool, asks);
         walkWithFourFrames();
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().lstFrames->setFocus();
-        QTest::keyClick(main().lstFrames, Qt::Key(key));
+        widget<FrameListView>(main(), "lstFrames")->setFocus();
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key(key));
         QCOMPARE(fixture->prompts.messages.size(), size_t(asks ? 1 : 0));
         QCOMPARE(frameNames(*fixture).size(), 4);
     }
@@ -447,17 +448,18 @@ private slots:
         QFETCH(int, key);
         walkWithFourFrames();
         showFrame(1);
-        QCOMPARE(main().CurrentFrame, walk().Frames.object(1));
+        QCOMPARE(previewFrame(main()), walk().Frames.object(1));
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().lstFrames->setFocus();
-        QTest::keyClick(main().lstFrames, Qt::Key(key)); // press and release
+        widget<FrameListView>(main(), "lstFrames")->setFocus();
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"),
+                        Qt::Key(key)); // press and release
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C", "D"}));
         QCOMPARE(main().framesCurrentRow(), 1);
-        QVERIFY(!main().CurrentFrame);
+        QVERIFY(!previewFrame(main()));
         // A key that moves the row still shows the frame it lands on.
-        QTest::keyClick(main().lstFrames, Qt::Key_Down);
-        QCOMPARE(main().CurrentFrame, walk().Frames.object(2));
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Down);
+        QCOMPARE(previewFrame(main()), walk().Frames.object(2));
     }
 
     // ---- the context menu
@@ -478,24 +480,25 @@ private slots:
         if (frames > 0)
             addFrames(*fixture, {0, 1});
         if (!current)
-            main().lstFrames->setCurrentIndex(QModelIndex());
-        main().frameMenuPopup();
+            widget<FrameListView>(main(), "lstFrames")->setCurrentIndex(QModelIndex());
+        openContextMenu(main(), "lstFrames", "frameMenu");
         for (QAction* action :
-             {main().mnuSelectAll, main().mnuFrameDeselect, main().mnuDelSel, main().mnuDelAll})
+             {widget<QAction>(main(), "mnuSelectAll"), widget<QAction>(main(), "mnuFrameDeselect"),
+              widget<QAction>(main(), "mnuDelSel"), widget<QAction>(main(), "mnuDelAll")})
             QCOMPARE(action->isEnabled(), enabled);
     }
 
     void selectAndDeselectAll() {
         walkWithFourFrames();
         showFrame(2);
-        Frame* shown = main().CurrentFrame;
-        main().mnuSelectAll->trigger();
+        Frame* shown = previewFrame(main());
+        widget<QAction>(main(), "mnuSelectAll")->trigger();
         QCOMPARE(selectedFrameRows(*fixture), (QList<int>{0, 1, 2, 3}));
         QCOMPARE(main().framesCurrentRow(), 2);
-        main().mnuFrameDeselect->trigger();
+        widget<QAction>(main(), "mnuFrameDeselect")->trigger();
         QVERIFY(selectedFrameRows(*fixture).isEmpty());
         QCOMPARE(main().framesCurrentRow(), 0);
-        QCOMPARE(main().CurrentFrame, shown);
+        QCOMPARE(previewFrame(main()), shown);
     }
 
     // ---- drawing
@@ -510,9 +513,9 @@ private slots:
         walkWithFourFrames();
         setStopFrame(1);
         selectFrames(*fixture, selected ? QList<int>{1} : QList<int>{0});
-        ReorderListView* list = main().lstFrames;
+        ReorderListView* list = widget<FrameListView>(main(), "lstFrames");
         const QImage image = list->viewport()->grab().toImage();
-        const QRect row = list->visualRect(main().frameModel->index(1));
+        const QRect row = list->visualRect(frameModel(main())->index(1));
         // Right of the text, the row shows its fill colour.
         QCOMPARE(image.pixelColor(row.right() - 2, row.center().y()), QColor(243, 120, 110));
         bool whiteText = false;
@@ -535,7 +538,7 @@ private slots:
         const QString folder = qEnvironmentVariable("FRAMELO_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("FRAMELO_SCREENSHOTS not set");
-        main().chkSortNames->setChecked(false);
+        widget<QCheckBox>(main(), "chkSortNames")->setChecked(false);
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {0, 1, 2, 3});
         addAnimation(*fixture, QStringLiteral("run left"));
@@ -543,22 +546,24 @@ private slots:
         main().selectAnimation(0);
         main().lstAnimationClick();
         showFrame(1);
-        main().chkFlipX->setChecked(true);
+        widget<QCheckBox>(main(), "chkFlipX")->setChecked(true);
         setStopFrame(2);
         main().grab().save(folder + QStringLiteral("/anim-1-stop-frame.png"));
-        main().lstFramesMouseDown(rowCentre(main().lstFrames, 0));
-        main().lstFramesDragDrop(rowCentre(main().lstFrames, 3));
+        main().lstFramesMouseDown(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
+        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
         showFrame(0);
         main().grab().save(folder + QStringLiteral("/anim-2-dragged.png"));
-        main().lstAnimationMouseDown(rowCentre(main().lstAnimation, 1));
-        main().lstAnimationDragDrop(rowCentre(main().lstAnimation, 0));
+        main().lstAnimationMouseDown(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
+        main().lstAnimationDragDrop(
+            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         main().grab().save(folder + QStringLiteral("/anim-3-animation-dragged.png"));
         main().frmTexturePack()->grab().save(folder + QStringLiteral("/anim-4-explorer.png"));
         fixture->prompts.modals.push_back([&](QDialog& d) {
             d.grab().save(folder + QStringLiteral("/anim-5-duplicate-dialog.png"));
             return 1;
         });
-        main().animCloneClick();
+        chooseAction(main(), "animClone");
         main().grab().save(folder + QStringLiteral("/anim-6-duplicated.png"));
     }
 };

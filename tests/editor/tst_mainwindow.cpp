@@ -117,19 +117,24 @@ void tst_MainWindow::startUpState() {
     QVERIFY(p.FileName.isEmpty());
     QCOMPARE(m.size(), QSize(668, 531));
     QCOMPARE(m.minimumSize(), QSize(668, 531));
-    QVERIFY(m.chkSortNames->isChecked());
+    QVERIFY(widget<QCheckBox>(m, "chkSortNames")->isChecked());
     QVERIFY(m.project().Animations.isSorted());
-    QVERIFY(m.chkLoop->isChecked());
-    QCOMPARE(m.edtSpeed->value(), 250);
-    QCOMPARE(m.edtSpeed->minimum(), 10);
-    QCOMPARE(m.edtSpeed->maximum(), 5000);
-    QCOMPARE(m.btnPlay->text(), QString("Play"));
-    QVERIFY(m.mnuRecent->actions().isEmpty());
+    QVERIFY(widget<QCheckBox>(m, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(m, "edtSpeed")->value(), 250);
+    QCOMPARE(widget<QSpinBox>(m, "edtSpeed")->minimum(), 10);
+    QCOMPARE(widget<QSpinBox>(m, "edtSpeed")->maximum(), 5000);
+    QCOMPARE(widget<QPushButton>(m, "btnPlay")->text(), QString("Play"));
+    QVERIFY(widget<QMenu>(m, "mnuRecent")->actions().isEmpty());
     for (QWidget* w : std::initializer_list<QWidget*>{
-             m.mnuAddAnimations, m.chkSortNames, m.chkFlipX, m.chkFlipY, m.chkStopFrame,
-             m.chkExcludeFromAnim, m.btnPlay, m.chkLoop, m.edtSpeed, m.Label1, m.btnReloadTexture})
+             widget<DropDownButton>(m, "mnuAddAnimations"), widget<QCheckBox>(m, "chkSortNames"),
+             widget<QCheckBox>(m, "chkFlipX"), widget<QCheckBox>(m, "chkFlipY"),
+             widget<QCheckBox>(m, "chkStopFrame"), widget<QCheckBox>(m, "chkExcludeFromAnim"),
+             widget<QPushButton>(m, "btnPlay"), widget<QCheckBox>(m, "chkLoop"),
+             widget<QSpinBox>(m, "edtSpeed"), widget<QLabel>(m, "Label1"),
+             widget<QPushButton>(m, "btnReloadTexture")})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    for (QLabel* l : {m.lblPNGFileName, m.lblTXTFileName, m.lblTextureSize, m.lblSprites})
+    for (QLabel* l : {widget<QLabel>(m, "lblPNGFileName"), widget<QLabel>(m, "lblTXTFileName"),
+                      widget<QLabel>(m, "lblTextureSize"), widget<QLabel>(m, "lblSprites")})
         QCOMPARE(l->text(), QString("..."));
 }
 
@@ -181,21 +186,23 @@ void tst_MainWindow::menuBarEntries() {
 void tst_MainWindow::contextMenus() {
     EditorFixture f;
     MainWindow& m = *f.main;
-    QCOMPARE(menuTexts(m.mnuFile),
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuFile")),
              QStringList({"New Brevo Animation", "Open Animation Project", "Open Recent Project...",
                           "-", "Close Current Animation Project", "Save Animation Project",
                           "Save Animation Project As...", "-", "Animations \"Naming\" Templates",
                           "Publish Brevo Animation", "-", "Quit Brevo Framelo Studio"}));
     QCOMPARE(m.menuBar()->actions().at(1)->text(), QString("Edit"));
-    QCOMPARE(menuTexts(m.mnuEdit), QStringList({"Undo", "Redo"}));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuEdit")), QStringList({"Undo", "Redo"}));
     QCOMPARE(m.menuBar()->actions().last()->text(), QString("?"));
-    QCOMPARE(menuTexts(m.AnimMenu),
+    QCOMPARE(menuTexts(widget<QMenu>(m, "AnimMenu")),
              QStringList({"Show Animations Templates", "-", "Add Animation", "-",
                           "Duplicate Current Animation", "Rename Current Animation", "-",
                           "Delete Current Animation"}));
-    QCOMPARE(menuTexts(m.mnuNewAnim), QStringList({"Blank Animation", "From Templates"}));
-    QCOMPARE(menuTexts(m.frameMenu), QStringList({"Select all Frames", "Deselect all Frames", "-",
-                                                  "Delete Selected Frames", "Delete all Frames"}));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuNewAnim")),
+             QStringList({"Blank Animation", "From Templates"}));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "frameMenu")),
+             QStringList({"Select all Frames", "Deselect all Frames", "-", "Delete Selected Frames",
+                          "Delete all Frames"}));
 }
 
 void tst_MainWindow::fileDialogs() {
@@ -249,13 +256,14 @@ void tst_MainWindow::controlsOfTheLayout() {
     for (const char* name : {"Panel1", "Panel2", "Splitter1", "Splitter2", "lstAnimation",
                              "lstFrames", "scrlImage", "imagePreview", "edtSpeed"})
         QVERIFY2(m.findChild<QWidget*>(name), name);
-    QCOMPARE(m.btnReloadTexture->toolTip(),
+    QCOMPARE(widget<QPushButton>(m, "btnReloadTexture")->toolTip(),
              QString("Reload texture pack and sprite definitions..."));
-    QCOMPARE(m.grpAnimations->toolTip(), QString("Animations defined..."));
-    QCOMPARE(m.grpFrames->toolTip(), QString("Defined animation frames"));
-    QCOMPARE(m.grpPreview->toolTip(), QString("Double Click to Play/Stop"));
-    QCOMPARE(m.btnReloadTexture->iconSize(), QSize(32, 32));
-    QCOMPARE(m.lblPNGFileName->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(widget<QGroupBox>(m, "grpAnimations")->toolTip(), QString("Animations defined..."));
+    QCOMPARE(widget<QGroupBox>(m, "grpFrames")->toolTip(), QString("Defined animation frames"));
+    QCOMPARE(widget<QGroupBox>(m, "grpPreview")->toolTip(), QString("Double Click to Play/Stop"));
+    QCOMPARE(widget<QPushButton>(m, "btnReloadTexture")->iconSize(), QSize(32, 32));
+    QCOMPARE(widget<QLabel>(m, "lblPNGFileName")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 128));
 }
 
 void tst_MainWindow::caption_data() {
@@ -318,42 +326,48 @@ void tst_MainWindow::checkMainForm() {
     p.TextureLoaded = textureLoaded;
     for (int i = 0; i < animations; ++i)
         m.project().Animations.add(QString("A%1").arg(i), makeAnimation("A", 100));
-    m.chkExcludeFromAnim->setEnabled(true);
+    widget<QCheckBox>(m, "chkExcludeFromAnim")->setEnabled(true);
     m.CheckMainForm();
-    for (QWidget* w : std::initializer_list<QWidget*>{m.mnuAddAnimations, m.chkSortNames, m.chkLoop,
-                                                      m.edtSpeed, m.Label1, m.btnReloadTexture})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             widget<DropDownButton>(m, "mnuAddAnimations"), widget<QCheckBox>(m, "chkSortNames"),
+             widget<QCheckBox>(m, "chkLoop"), widget<QSpinBox>(m, "edtSpeed"),
+             widget<QLabel>(m, "Label1"), widget<QPushButton>(m, "btnReloadTexture")})
         QCOMPARE(w->isEnabled(), open);
     // Play needs a frame to show: none is shown here.
-    QVERIFY(!m.btnPlay->isEnabled());
-    for (QAction* a : {m.mnuShowTemplates, m.mnuAddAnim, m.mnuCloseAnimation})
+    QVERIFY(!widget<QPushButton>(m, "btnPlay")->isEnabled());
+    for (QAction* a : {widget<QAction>(m, "mnuShowTemplates"), widget<QAction>(m, "mnuAddAnim"),
+                       widget<QAction>(m, "mnuCloseAnimation")})
         QCOMPARE(a->isEnabled(), open);
     // The frame boxes belong to the animation shown: none is shown here.
-    for (QWidget* w : std::initializer_list<QWidget*>{m.chkFlipX, m.chkFlipY, m.chkStopFrame,
-                                                      m.chkExcludeFromAnim})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             widget<QCheckBox>(m, "chkFlipX"), widget<QCheckBox>(m, "chkFlipY"),
+             widget<QCheckBox>(m, "chkStopFrame"), widget<QCheckBox>(m, "chkExcludeFromAnim")})
         QVERIFY(!w->isEnabled());
     if (open && animations > 0) {
         m.selectAnimation(0);
         m.CheckMainForm();
-        for (QWidget* w : std::initializer_list<QWidget*>{m.chkFlipX, m.chkFlipY, m.chkStopFrame})
+        for (QWidget* w : std::initializer_list<QWidget*>{widget<QCheckBox>(m, "chkFlipX"),
+                                                          widget<QCheckBox>(m, "chkFlipY"),
+                                                          widget<QCheckBox>(m, "chkStopFrame")})
             QVERIFY(w->isEnabled());
     }
-    QCOMPARE(m.mnuPublish->isEnabled(), publish);
-    QCOMPARE(m.mnuSave->isEnabled(), save);
-    QCOMPARE(m.mnuSaveAs->isEnabled(), save);
+    QCOMPARE(widget<QAction>(m, "mnuPublish")->isEnabled(), publish);
+    QCOMPARE(widget<QAction>(m, "mnuSave")->isEnabled(), save);
+    QCOMPARE(widget<QAction>(m, "mnuSaveAs")->isEnabled(), save);
 }
 
 void tst_MainWindow::newAndCloseProject() {
     EditorFixture f;
     MainWindow& m = *f.main;
-    m.lblSprites->setText("12");
+    widget<QLabel>(m, "lblSprites")->setText("12");
     m.startNewProject();
     ProjectState& p = m.project().AnimProject;
     QVERIFY(p.IsOpen);
     QVERIFY(!p.TextureLoaded);
     QCOMPARE(p.NextFrameId, 0);
-    QCOMPARE(m.lblSprites->text(), QString("..."));
-    QVERIFY(m.mnuCloseAnimation->isEnabled());
-    QVERIFY(!m.mnuSave->isEnabled());
+    QCOMPARE(widget<QLabel>(m, "lblSprites")->text(), QString("..."));
+    QVERIFY(widget<QAction>(m, "mnuCloseAnimation")->isEnabled());
+    QVERIFY(!widget<QAction>(m, "mnuSave")->isEnabled());
     p.Texture = QImage(4, 4, QImage::Format_RGBA8888);
     p.NextFrameId = 7;
     m.closeProject();
@@ -363,7 +377,7 @@ void tst_MainWindow::newAndCloseProject() {
     QVERIFY(!p.IsOpen);
     QVERIFY(!m.document().isModified());
     QCOMPARE(p.NextFrameId, 0);
-    QVERIFY(!m.CurrentFrame);
+    QVERIFY(!previewFrame(m));
 }
 
 void tst_MainWindow::newProjectReleasesFrames() {
@@ -378,14 +392,15 @@ void tst_MainWindow::newProjectReleasesFrames() {
             anim->Frames.append("s", makeFrame(sprite, j));
         m.project().Animations.add(QString("A%1").arg(i), std::move(anim));
     }
-    m.frameModel->setAnimation(m.project().Animations.object(1));
-    m.CurrentFrame = m.project().Animations.object(1)->Frames.object(2);
-    QCOMPARE(m.lstFrames->model()->rowCount(), 4);
+    frameModel(m)->setAnimation(m.project().Animations.object(1));
+    widget<PreviewSurface>(m, "imagePreview")
+        ->showFrame(m.project().Animations.object(1)->Frames.object(2));
+    QCOMPARE(widget<FrameListView>(m, "lstFrames")->model()->rowCount(), 4);
     m.startNewProject();
     QCOMPARE(m.project().Animations.count(), 0);
-    QCOMPARE(m.lstAnimation->model()->rowCount(), 0);
-    QCOMPARE(m.lstFrames->model()->rowCount(), 0);
-    QVERIFY(!m.CurrentFrame);
+    QCOMPARE(widget<AnimationListView>(m, "lstAnimation")->model()->rowCount(), 0);
+    QCOMPARE(widget<FrameListView>(m, "lstFrames")->model()->rowCount(), 0);
+    QVERIFY(!previewFrame(m));
 }
 
 void tst_MainWindow::checkIfPresentIsCaseSensitive() {
@@ -494,9 +509,9 @@ void tst_MainWindow::minimumSizeKeepsColumns() {
     m.show();
     m.resize(400, 300);
     QCOMPARE(m.size(), QSize(668, 531));
-    QVERIFY(m.grpAnimations->width() >= 184);
-    QVERIFY(m.grpFrames->width() >= 184);
-    QVERIFY(m.Panel2->width() >= 248);
+    QVERIFY(widget<QGroupBox>(m, "grpAnimations")->width() >= 184);
+    QVERIFY(widget<QGroupBox>(m, "grpFrames")->width() >= 184);
+    QVERIFY(widget<QWidget>(m, "Panel2")->width() >= 248);
 }
 
 void tst_MainWindow::widerWindowWidensPackBoxAndPreview() {
@@ -504,17 +519,18 @@ void tst_MainWindow::widerWindowWidensPackBoxAndPreview() {
     MainWindow& m = *f.main;
     m.show();
     QApplication::processEvents();
-    const int boxWidth = m.grpTexturePackName->width();
-    const int previewWidth = m.Panel2->width();
-    const int animWidth = m.grpAnimations->width();
-    const int buttonRightGap =
-        m.grpTexturePackName->width() - m.btnReloadTexture->geometry().right();
+    const int boxWidth = widget<QGroupBox>(m, "grpTexturePackName")->width();
+    const int previewWidth = widget<QWidget>(m, "Panel2")->width();
+    const int animWidth = widget<QGroupBox>(m, "grpAnimations")->width();
+    const int buttonRightGap = widget<QGroupBox>(m, "grpTexturePackName")->width() -
+                               widget<QPushButton>(m, "btnReloadTexture")->geometry().right();
     m.resize(m.width() + 200, m.height() + 100);
     QApplication::processEvents();
-    QCOMPARE(m.grpTexturePackName->width(), boxWidth + 200);
-    QCOMPARE(m.Panel2->width(), previewWidth + 200);
-    QCOMPARE(m.grpAnimations->width(), animWidth);
-    QCOMPARE(m.grpTexturePackName->width() - m.btnReloadTexture->geometry().right(),
+    QCOMPARE(widget<QGroupBox>(m, "grpTexturePackName")->width(), boxWidth + 200);
+    QCOMPARE(widget<QWidget>(m, "Panel2")->width(), previewWidth + 200);
+    QCOMPARE(widget<QGroupBox>(m, "grpAnimations")->width(), animWidth);
+    QCOMPARE(widget<QGroupBox>(m, "grpTexturePackName")->width() -
+                 widget<QPushButton>(m, "btnReloadTexture")->geometry().right(),
              buttonRightGap);
 }
 
@@ -534,7 +550,7 @@ void tst_MainWindow::recentEntriesHideDeletedFiles() {
     f.main.reset();
     f.main = createWindows(f.settingsPath, f.prompts);
     QStringList shown;
-    for (QAction* action : f.main->mnuRecent->actions())
+    for (QAction* action : widget<QMenu>(*f.main, "mnuRecent")->actions())
         shown << action->text();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().endsWith("kept.bfp"));
@@ -563,9 +579,9 @@ void tst_MainWindow::recentMenuKeepsTenLiveEntries() {
     }
     f.main.reset();
     f.main = createWindows(f.settingsPath, f.prompts);
-    emit f.main->mnuRecent->aboutToShow();
+    emit widget<QMenu>(*f.main, "mnuRecent")->aboutToShow();
     QStringList shown;
-    for (QAction* action : f.main->mnuRecent->actions())
+    for (QAction* action : widget<QMenu>(*f.main, "mnuRecent")->actions())
         shown << action->text();
     QCOMPARE(shown, live);
 }
@@ -613,7 +629,7 @@ void tst_MainWindow::layoutRestore() {
         QCOMPARE(m.frameGeometry().topLeft(), builtIn);
         QCOMPARE(m.size(), QSize(668, 531));
     }
-    QCOMPARE(m.grpAnimations->width(), animListWidth);
+    QCOMPARE(widget<QGroupBox>(m, "grpAnimations")->width(), animListWidth);
 }
 
 void tst_MainWindow::closingSavesVisibleWindowsOnly() {
@@ -671,7 +687,7 @@ void tst_MainWindow::aboutBox() {
         QTest::keyClick(box.btnOk, Qt::Key_Return);
         return box.result();
     });
-    f.main->mnuAboutClick();
+    chooseAction(*f.main, "mnuAbout");
     QCOMPARE(f.prompts.modalWindows, std::vector<QString>({"frmAbout"}));
     QVERIFY(!about.isVisible());
 }

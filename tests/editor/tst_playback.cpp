@@ -45,13 +45,16 @@ struct PlayEditor {
         animation->ExcludeStopFrame = exclude;
         showAnimation(main, animation);
         // What showing the first frame leaves in the preview.
-        main.CurrentFrame = animation->Frames.isEmpty() ? nullptr : animation->Frames.object(0);
-        main.chkLoop->setChecked(loop);
-        main.edtSpeed->setValue(5000);
+        widget<PreviewSurface>(main, "imagePreview")
+            ->showFrame(animation->Frames.isEmpty() ? nullptr : animation->Frames.object(0));
+        widget<QCheckBox>(main, "chkLoop")->setChecked(loop);
+        widget<QSpinBox>(main, "edtSpeed")->setValue(5000);
         return animation;
     }
 
-    QString shown() const { return main.CurrentFrame ? main.CurrentFrame->SpriteName : QString(); }
+    QString shown() const {
+        return previewFrame(main) ? previewFrame(main)->SpriteName : QString();
+    }
 };
 
 } // namespace
@@ -127,23 +130,23 @@ void tst_Playback::stepSequences() {
     PlayEditor editor;
     MainWindow& main = editor.main;
     editor.play(frames, loop, stopFrame, exclude);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Stop"));
-    QCOMPARE(main.PlayIndex, 0);
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
+    QCOMPARE(main.playIndex(), 0);
 
     QString seen;
     for (int i = 0; i < steps; ++i) {
         QVERIFY2(main.isPlaying(), qPrintable(QStringLiteral("stopped before step %1").arg(i + 1)));
-        main.animTimerTimer();
+        timerStep(main);
         seen += editor.shown();
     }
     QCOMPARE(seen, shown);
     QCOMPARE(main.isPlaying(), playingAfter);
     if (main.isPlaying())
-        main.btnPlayClick();
+        pressButton(main, "btnPlay");
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), afterStop);
 }
 
@@ -157,39 +160,43 @@ void tst_Playback::timerNotificationOrder() {
     QStringList log;
     const auto record = [&](const char* what) {
         log << QStringLiteral("%1:%2:%3")
-                   .arg(QLatin1String(what), main.btnPlay->text(), editor.shown());
+                   .arg(QLatin1String(what), widget<QPushButton>(main, "btnPlay")->text(),
+                        editor.shown());
     };
-    connect(main.animTimer, &PlaybackTimer::started, this, [&] { record("started"); });
-    connect(main.animTimer, &PlaybackTimer::step, this, [&] { record("step"); });
-    connect(main.animTimer, &PlaybackTimer::stopped, this, [&] { record("stopped"); });
+    connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::started, this,
+            [&] { record("started"); });
+    connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::step, this,
+            [&] { record("step"); });
+    connect(widget<PlaybackTimer>(main, "animTimer"), &PlaybackTimer::stopped, this,
+            [&] { record("stopped"); });
 
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(log, QStringList{"started:Stop:A"});
     log.clear();
 
     // A different speed while playing: stopped (the stop frame B shows),
     // then started again.
-    main.edtSpeed->setValue(4000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(4000);
     QCOMPARE(log, (QStringList{"stopped:Play:B", "started:Stop:B"}));
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.animTimer->interval(), 4000);
+    QCOMPARE(widget<PlaybackTimer>(main, "animTimer")->interval(), 4000);
     log.clear();
 
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(log, QStringList{"stopped:Play:B"});
     log.clear();
 
     // Setting the interval of the stopped timer tells nobody.
-    main.edtSpeed->setValue(3000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(3000);
     QVERIFY(log.isEmpty());
     QVERIFY(!main.isPlaying());
 
     // Real ticks come after the start, one interval apart.
-    main.edtSpeed->setValue(10);
-    main.btnPlayClick();
+    widget<QSpinBox>(main, "edtSpeed")->setValue(10);
+    pressButton(main, "btnPlay");
     QTRY_VERIFY(log.size() >= 3);
     QCOMPARE(log.mid(0, 3), (QStringList{"started:Stop:B", "step:Stop:A", "step:Stop:B"}));
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     QCOMPARE(log.back(), QString("stopped:Play:B"));
 }
 
@@ -207,26 +214,26 @@ void tst_Playback::speedChangeRestartsFromFirstFrame() {
     PlayEditor editor;
     MainWindow& main = editor.main;
     Animation* animation = editor.play(QStringLiteral("ABC"), true, stopFrame, false);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
     for (int i = 0; i < 3; ++i)
-        main.animTimerTimer();
+        timerStep(main);
     QCOMPARE(editor.shown(), QString("C"));
 
-    main.edtSpeed->setValue(4000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(4000);
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Stop"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
     QCOMPARE(editor.shown(), shownUntilNextStep);
-    QCOMPARE(main.PlayIndex, 0);
+    QCOMPARE(main.playIndex(), 0);
     QCOMPARE(animation->Speed, 4000);
-    main.animTimerTimer();
+    timerStep(main);
     QCOMPARE(editor.shown(), QString("A"));
 
     // The box keeps its value within 10 to 5000.
-    main.edtSpeed->setValue(60000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(60000);
     QCOMPARE(animation->Speed, 5000);
-    main.edtSpeed->setValue(1);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(1);
     QCOMPARE(animation->Speed, 10);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
 }
 
 void tst_Playback::stopPlaybackShowsStopFrame() {
@@ -235,19 +242,20 @@ void tst_Playback::stopPlaybackShowsStopFrame() {
     editor.play(QStringLiteral("ABC"), true, 1, false);
 
     // Stopped: nothing to stop, the preview keeps its frame.
-    main.CurrentFrame = main.project().Animations.object(0)->Frames.object(2);
+    widget<PreviewSurface>(main, "imagePreview")
+        ->showFrame(main.project().Animations.object(0)->Frames.object(2));
     main.stopPlayback();
     QCOMPARE(editor.shown(), QString("C"));
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
 
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     QCOMPARE(editor.shown(), QString("A"));
     main.stopPlayback();
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), QString("B"));
-    QCOMPARE(main.PlayIndex, 1);
+    QCOMPARE(main.playIndex(), 1);
 }
 
 void tst_Playback::deletingFramesWhilePlaying_data() {
@@ -266,24 +274,24 @@ void tst_Playback::deletingFramesWhilePlaying() {
     PlayEditor editor;
     MainWindow& main = editor.main;
     Animation* animation = editor.play(QStringLiteral("ABC"), loop, -1, false);
-    main.btnPlayClick();
-    main.animTimerTimer();
-    main.animTimerTimer();
-    QCOMPARE(main.PlayIndex, 2);
+    pressButton(main, "btnPlay");
+    timerStep(main);
+    timerStep(main);
+    QCOMPARE(main.playIndex(), 2);
 
     // B and C go while B is shown, as the frame delete command does it.
-    main.CurrentFrame = nullptr;
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(nullptr);
     animation->Frames.take(2);
     animation->Frames.take(1);
     main.setFramesCurrentRow(0);
 
-    main.animTimerTimer();
+    timerStep(main);
     QCOMPARE(editor.shown(), shownNext);
     QCOMPARE(main.isPlaying(), playingAfter);
-    QVERIFY(main.PlayIndex >= 0 && main.PlayIndex <= animation->Frames.count());
+    QVERIFY(main.playIndex() >= 0 && main.playIndex() <= animation->Frames.count());
     if (main.isPlaying())
-        main.btnPlayClick();
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+        pressButton(main, "btnPlay");
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
 }
 
 void tst_Playback::doubleClickWithoutFrames() {
@@ -294,27 +302,28 @@ void tst_Playback::doubleClickWithoutFrames() {
     main.selectAnimation(main.project().Animations.indexOfObject(empty));
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.btnPlay->setEnabled(false); // as showing an animation without frames leaves it
+    widget<QPushButton>(main, "btnPlay")
+        ->setEnabled(false); // as showing an animation without frames leaves it
 
-    QTest::mouseDClick(main.imagePreview, Qt::LeftButton);
+    QTest::mouseDClick(widget<PreviewSurface>(main, "imagePreview"), Qt::LeftButton);
     QVERIFY(main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Stop"));
-    main.animTimerTimer(); // no current row in the frame list: nothing
-    QVERIFY(!main.CurrentFrame);
-    QTest::mouseDClick(main.imagePreview, Qt::LeftButton);
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Stop"));
+    timerStep(main); // no current row in the frame list: nothing
+    QVERIFY(!previewFrame(main));
+    QTest::mouseDClick(widget<PreviewSurface>(main, "imagePreview"), Qt::LeftButton);
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
-    QVERIFY(!main.CurrentFrame);
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
+    QVERIFY(!previewFrame(main));
 
     // Started with no animation selected: no position, no frame.
     showAnimation(main, walk);
-    main.CurrentFrame = walk->Frames.object(0);
-    QVERIFY(main.CurrentFrame);
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(0));
+    QVERIFY(previewFrame(main));
     main.selectAnimation(-1);
-    main.btnPlayClick();
-    QCOMPARE(main.PlayIndex, -1);
-    QVERIFY(!main.CurrentFrame);
-    main.btnPlayClick();
+    pressButton(main, "btnPlay");
+    QCOMPARE(main.playIndex(), -1);
+    QVERIFY(!previewFrame(main));
+    pressButton(main, "btnPlay");
 }
 
 namespace {
@@ -339,13 +348,13 @@ void tst_Playback::otherViewsStopPlayback() {
     editor.play(QStringLiteral("ABC"), true, 1, false);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     QCOMPARE(editor.shown(), QString("A"));
 
     switch (Stopper(stopper)) {
     case Stopper::FrameClick:
-        main.lstFrames->clearSelection();
+        widget<FrameListView>(main, "lstFrames")->clearSelection();
         main.setFramesCurrentRow(2);
         main.lstFramesClick();
         break;
@@ -354,12 +363,15 @@ void tst_Playback::otherViewsStopPlayback() {
         break;
     case Stopper::AnimationListPress:
         // The press alone: the release would show the animation as a click.
-        QTest::mousePress(main.lstAnimation->viewport(), Qt::LeftButton, {},
-                          main.lstAnimation->visualRect(main.animationModel->index(0)).center());
+        QTest::mousePress(widget<AnimationListView>(main, "lstAnimation")->viewport(),
+                          Qt::LeftButton, {},
+                          widget<AnimationListView>(main, "lstAnimation")
+                              ->visualRect(animationModel(main)->index(0))
+                              .center());
         break;
     }
     QVERIFY(!main.isPlaying());
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
     QCOMPARE(editor.shown(), shown);
 }
 
@@ -375,8 +387,8 @@ void tst_Playback::showingAFrameLeavesProjectSaved() {
     for (Animation* animation : {slow, fast, slow}) {
         main.selectAnimation(main.project().Animations.indexOfObject(animation));
         main.lstAnimationClick();
-        QCOMPARE(main.edtSpeed->value(), animation->Speed);
-        QCOMPARE(main.chkLoop->isChecked(), animation->Loop);
+        QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), animation->Speed);
+        QCOMPARE(widget<QCheckBox>(main, "chkLoop")->isChecked(), animation->Loop);
     }
     QCOMPARE(slow->Speed, 1200);
     QCOMPARE(fast->Speed, 40);
@@ -428,8 +440,8 @@ void tst_Playback::loopAndSpeedMarkModified() {
     main.history().stack().setClean();
     main.UpdateCaption();
 
-    main.chkLoop->setChecked(boxLoop);
-    main.edtSpeed->setValue(boxSpeed);
+    widget<QCheckBox>(main, "chkLoop")->setChecked(boxLoop);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(boxSpeed);
     QCOMPARE(animation->Loop, loopAfter);
     QCOMPARE(animation->Speed, speedAfter);
     QCOMPARE(!main.document().isModified(), !modified);
@@ -455,21 +467,21 @@ void tst_Playback::playingTheExampleWalk() {
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     showAnimation(main, walk);
     main.lstFramesClick();
-    main.edtSpeed->setValue(5000);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(5000);
 
     const QString shots = qEnvironmentVariable("FRAMELO_SHOTS");
     const auto shoot = [&](const QString& name) {
         if (!shots.isEmpty())
             main.grab().save(QDir(shots).filePath(name));
-        return main.imagePreview->grab().toImage();
+        return widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
     };
 
-    main.btnPlayClick();
-    main.animTimerTimer();
+    pressButton(main, "btnPlay");
+    timerStep(main);
     const QImage first = shoot(QStringLiteral("play-1.png"));
-    main.animTimerTimer();
-    main.animTimerTimer();
-    QCOMPARE(main.CurrentFrame, walk->Frames.object(2));
+    timerStep(main);
+    timerStep(main);
+    QCOMPARE(previewFrame(main), walk->Frames.object(2));
     const QImage flipped = shoot(QStringLiteral("play-2.png"));
     QVERIFY(first != flipped);
 
@@ -490,9 +502,9 @@ void tst_Playback::playingTheExampleWalk() {
             }
     QVERIFY(opaque > 0);
 
-    main.btnPlayClick();
-    QCOMPARE(main.btnPlay->text(), QString("Play"));
-    QCOMPARE(main.CurrentFrame, walk->Frames.object(1));
+    pressButton(main, "btnPlay");
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(), QString("Play"));
+    QCOMPARE(previewFrame(main), walk->Frames.object(1));
     const QImage stopped = shoot(QStringLiteral("play-stop.png"));
     QVERIFY(stopped != flipped);
 }
@@ -513,17 +525,17 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     Animation* other = addAnimation(main, QStringLiteral("RUN"), {"A", "B"});
     Animation* walk = editor.play(QStringLiteral("ABC"), true, -1, false);
     main.CheckMainForm();
-    QVERIFY(main.btnPlay->isEnabled());
-    main.btnPlayClick();
-    main.animTimerTimer();
+    QVERIFY(widget<QPushButton>(main, "btnPlay")->isEnabled());
+    pressButton(main, "btnPlay");
+    timerStep(main);
     QVERIFY(main.isPlaying());
 
     editor.fixture.prompts.answers.push_back(PromptAnswer::Yes);
     if (how == "all") {
-        main.mnuDelAllClick();
+        chooseAction(main, "mnuDelAll");
     } else if (how == "selected") {
-        main.mnuSelectAllClick();
-        main.mnuDelSelClick();
+        chooseAction(main, "mnuSelectAll");
+        chooseAction(main, "mnuDelSel");
     } else {
         // A command on another animation, as undo would run it.
         main.edit(std::make_unique<DeleteFramesCommand>(
@@ -532,12 +544,13 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     const bool gone = how != "other";
     QCOMPARE(walk->Frames.isEmpty(), gone);
     QCOMPARE(main.isPlaying(), !gone);
-    QCOMPARE(main.btnPlay->text(), gone ? QString("Play") : QString("Stop"));
-    QCOMPARE(main.btnPlay->isEnabled(), !gone);
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->text(),
+             gone ? QString("Play") : QString("Stop"));
+    QCOMPARE(widget<QPushButton>(main, "btnPlay")->isEnabled(), !gone);
     if (gone)
-        QVERIFY(!main.CurrentFrame);
+        QVERIFY(!previewFrame(main));
     if (main.isPlaying())
-        main.btnPlayClick();
+        pressButton(main, "btnPlay");
 }
 
 // Showing an animation shows its own loop and speed, also when it has no
@@ -552,19 +565,19 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     main.history().stack().setClean();
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
-    QVERIFY(main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 120);
-    QVERIFY(main.btnPlay->isEnabled());
+    QVERIFY(widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 120);
+    QVERIFY(widget<QPushButton>(main, "btnPlay")->isEnabled());
 
     // By the keyboard or a click, as the selection moves.
     main.selectAnimation(main.project().Animations.indexOfObject(idle));
-    QVERIFY(!main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 777);
-    QVERIFY(!main.btnPlay->isEnabled());
+    QVERIFY(!widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 777);
+    QVERIFY(!widget<QPushButton>(main, "btnPlay")->isEnabled());
     main.lstAnimationClick();
-    QVERIFY(!main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 777);
-    QVERIFY(!main.btnPlay->isEnabled());
+    QVERIFY(!widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 777);
+    QVERIFY(!widget<QPushButton>(main, "btnPlay")->isEnabled());
     // Showing them changed nothing.
     QCOMPARE(walk->Speed, 120);
     QVERIFY(walk->Loop);
@@ -572,8 +585,8 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     QVERIFY(!main.document().isModified());
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
-    QVERIFY(main.chkLoop->isChecked());
-    QCOMPARE(main.edtSpeed->value(), 120);
+    QVERIFY(widget<QCheckBox>(main, "chkLoop")->isChecked());
+    QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 120);
 }
 
 QTEST_MAIN(tst_Playback)

@@ -61,14 +61,14 @@ private:
     Project& project() { return fixture->main->project(); }
     ProjectDocument& document() { return fixture->main->document(); }
     Animation& walk() { return *project().Animations.object(0); }
-    PreviewSurface* preview() { return main().imagePreview; }
+    PreviewSurface* preview() { return widget<PreviewSurface>(main(), "imagePreview"); }
     // WALK with the frames A, B, C, D, shown from its first frame.
     void walkWithFourFrames() {
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {0, 1, 2, 3});
         main().lstAnimationClick();
     }
-    QString shown() { return main().CurrentFrame ? main().CurrentFrame->SpriteName : QString(); }
+    QString shown() { return previewFrame(main()) ? previewFrame(main())->SpriteName : QString(); }
     QString flags() {
         QString result;
         for (int i = 0; i < walk().Frames.count(); ++i) {
@@ -141,25 +141,26 @@ private slots:
 
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        main.scrlImage->setFixedSize(240, 244);
-        main.imagePreview->setZoomChoice(zoom);
-        main.CurrentFrame = nullptr;
+        widget<QScrollArea>(main, "scrlImage")->setFixedSize(240, 244);
+        widget<PreviewSurface>(main, "imagePreview")->setZoomChoice(zoom);
+        widget<PreviewSurface>(main, "imagePreview")->showFrame(nullptr);
         QCoreApplication::processEvents();
-        const QImage empty = main.imagePreview->grab().toImage();
+        const QImage empty = widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
         QCOMPARE(empty.size(), QSize(240, 244));
-        main.CurrentFrame = frame;
-        QCOMPARE(main.CurrentFrame, frame);
-        const QImage drawn = main.imagePreview->grab().toImage();
+        widget<PreviewSurface>(main, "imagePreview")->showFrame(frame);
+        QCOMPARE(previewFrame(main), frame);
+        const QImage drawn = widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
         QCOMPARE(main.project().AnimProject.PreviewBitmap.size(), QSize(width, height));
 
         const QSize zoomed(width * zoom, height * zoom);
         const bool scrolls = zoomed.width() > 240 || zoomed.height() > 244;
         QCOMPARE(drawn.width() >= zoomed.width() && drawn.height() >= zoomed.height(), true);
-        QCOMPARE(main.scrlImage->horizontalScrollBar()->isVisible(), zoomed.width() > 240);
+        QCOMPARE(widget<QScrollArea>(main, "scrlImage")->horizontalScrollBar()->isVisible(),
+                 zoomed.width() > 240);
         if (!scrolls)
             QCOMPARE(drawn.size(), QSize(240, 244));
-        for (QScrollBar* bar :
-             {main.scrlImage->horizontalScrollBar(), main.scrlImage->verticalScrollBar()})
+        for (QScrollBar* bar : {widget<QScrollArea>(main, "scrlImage")->horizontalScrollBar(),
+                                widget<QScrollArea>(main, "scrlImage")->verticalScrollBar()})
             QCOMPARE(bar->value(), (bar->minimum() + bar->maximum()) / 2);
 
         const QPoint origin = centredOrigin(drawn.size(), zoomed.width(), zoomed.height());
@@ -214,15 +215,15 @@ private slots:
             selectFrames(*fixture, {startRow});
             main().lstFramesClick();
         } else {
-            main().CurrentFrame = nullptr;
-            main().lstFrames->setCurrentIndex(QModelIndex());
+            widget<PreviewSurface>(main(), "imagePreview")->showFrame(nullptr);
+            widget<FrameListView>(main(), "lstFrames")->setCurrentIndex(QModelIndex());
         }
         const QString flagsBefore = flags();
         for (QChar expected : shownAfterEach) {
             if (how == "next")
-                main().mnuNextFrame->trigger();
+                widget<QAction>(main(), "mnuNextFrame")->trigger();
             else if (how == "previous")
-                main().mnuPrevFrame->trigger();
+                widget<QAction>(main(), "mnuPrevFrame")->trigger();
             else
                 QTest::keyClick(preview(), how == "right" ? Qt::Key_Right : Qt::Key_Left);
             QCOMPARE(shown(), QString(expected));
@@ -231,31 +232,31 @@ private slots:
             const int row = expected.unicode() - u'A';
             QCOMPARE(main().framesCurrentRow(), row);
             QCOMPARE(selectedFrameRows(*fixture), QList<int>{row});
-            QCOMPARE(main().chkFlipX->isChecked(), row == 2);
+            QCOMPARE(widget<QCheckBox>(main(), "chkFlipX")->isChecked(), row == 2);
         }
         QCOMPARE(flags(), flagsBefore);
     }
 
     void steppingKeysAndOrder() {
-        QCOMPARE(main().mnuNextFrame->shortcut(), QKeySequence(Qt::Key_Period));
-        QCOMPARE(main().mnuPrevFrame->shortcut(), QKeySequence(Qt::Key_Comma));
-        QCOMPARE(main().mnuNextFrame->text(), QStringLiteral("Next Frame"));
-        QCOMPARE(main().mnuPrevFrame->text(), QStringLiteral("Previous Frame"));
+        QCOMPARE(widget<QAction>(main(), "mnuNextFrame")->shortcut(), QKeySequence(Qt::Key_Period));
+        QCOMPARE(widget<QAction>(main(), "mnuPrevFrame")->shortcut(), QKeySequence(Qt::Key_Comma));
+        QCOMPARE(widget<QAction>(main(), "mnuNextFrame")->text(), QStringLiteral("Next Frame"));
+        QCOMPARE(widget<QAction>(main(), "mnuPrevFrame")->text(), QStringLiteral("Previous Frame"));
         // Nothing to step through: nothing happens.
-        main().mnuNextFrame->trigger();
-        QVERIFY(!main().CurrentFrame);
+        widget<QAction>(main(), "mnuNextFrame")->trigger();
+        QVERIFY(!previewFrame(main()));
 
         // The steps follow the frame list's order, also after a drag.
         walkWithFourFrames();
-        main().lstFramesMouseDown(rowCentre(main().lstFrames, 3));
-        main().lstFramesDragDrop(rowCentre(main().lstFrames, 0));
+        main().lstFramesMouseDown(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
+        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"D", "A", "B", "C"}));
         selectFrames(*fixture, {0});
         main().lstFramesClick();
-        main().mnuNextFrame->trigger();
+        widget<QAction>(main(), "mnuNextFrame")->trigger();
         QCOMPARE(shown(), QStringLiteral("A"));
-        main().mnuPrevFrame->trigger();
-        main().mnuPrevFrame->trigger();
+        widget<QAction>(main(), "mnuPrevFrame")->trigger();
+        widget<QAction>(main(), "mnuPrevFrame")->trigger();
         QCOMPARE(shown(), QStringLiteral("C"));
         // Other keys on the preview step nothing.
         QTest::keyClick(preview(), Qt::Key_Up);
@@ -265,14 +266,14 @@ private slots:
 
     void steppingStopsPlayback() {
         walkWithFourFrames();
-        main().edtSpeed->setValue(5000);
-        main().btnPlayClick();
-        main().animTimerTimer();
-        main().animTimerTimer();
+        widget<QSpinBox>(main(), "edtSpeed")->setValue(5000);
+        pressButton(main(), "btnPlay");
+        timerStep(main());
+        timerStep(main());
         QCOMPARE(shown(), QStringLiteral("B"));
         QTest::keyClick(preview(), Qt::Key_Right);
         QVERIFY(!main().isPlaying());
-        QCOMPARE(main().btnPlay->text(), QStringLiteral("Play"));
+        QCOMPARE(widget<QPushButton>(main(), "btnPlay")->text(), QStringLiteral("Play"));
         QCOMPARE(shown(), QStringLiteral("C"));
         QCOMPARE(main().framesCurrentRow(), 2);
     }
@@ -284,25 +285,25 @@ private slots:
         walk().Frames.object(1)->FlipX = true;
         walk().Frames.object(3)->FlipY = true;
         walk().StopOnFrame = 2;
-        main().edtSpeed->setValue(5000);
+        widget<QSpinBox>(main(), "edtSpeed")->setValue(5000);
         markSaved(*fixture);
         const QString flagsBefore = flags();
-        main().btnPlayClick();
+        pressButton(main(), "btnPlay");
         for (int row : {0, 1, 2, 3, 0, 1}) {
-            main().animTimerTimer();
+            timerStep(main());
             QCOMPARE(shown(), QString(QChar(u'A' + row)));
             QCOMPARE(main().framesCurrentRow(), row);
             QCOMPARE(selectedFrameRows(*fixture), QList<int>{row});
-            QCOMPARE(main().chkFlipX->isChecked(), row == 1);
-            QCOMPARE(main().chkFlipY->isChecked(), row == 3);
-            QCOMPARE(main().chkStopFrame->isChecked(), row == 2);
+            QCOMPARE(widget<QCheckBox>(main(), "chkFlipX")->isChecked(), row == 1);
+            QCOMPARE(widget<QCheckBox>(main(), "chkFlipY")->isChecked(), row == 3);
+            QCOMPARE(widget<QCheckBox>(main(), "chkStopFrame")->isChecked(), row == 2);
         }
         // A key released in the list while playing moved nothing itself:
         // playback goes on.
-        QTest::keyClick(main().lstFrames, Qt::Key_Shift);
+        QTest::keyClick(widget<FrameListView>(main(), "lstFrames"), Qt::Key_Shift);
         QVERIFY(main().isPlaying());
         // Stop shows the stop frame, and its row becomes the current one.
-        main().btnPlayClick();
+        pressButton(main(), "btnPlay");
         QCOMPARE(shown(), QStringLiteral("C"));
         QCOMPARE(main().framesCurrentRow(), 2);
         QCOMPARE(flags(), flagsBefore);
@@ -312,11 +313,11 @@ private slots:
     void clickWhilePlayingKeepsTheClickedRow() {
         walkWithFourFrames();
         walk().StopOnFrame = 2;
-        main().edtSpeed->setValue(5000);
-        main().btnPlayClick();
-        main().animTimerTimer();
-        QTest::mouseClick(main().lstFrames->viewport(), Qt::LeftButton, {},
-                          rowCentre(main().lstFrames, 3));
+        widget<QSpinBox>(main(), "edtSpeed")->setValue(5000);
+        pressButton(main(), "btnPlay");
+        timerStep(main());
+        QTest::mouseClick(widget<FrameListView>(main(), "lstFrames")->viewport(), Qt::LeftButton,
+                          {}, rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
         QVERIFY(!main().isPlaying());
         QCOMPARE(shown(), QStringLiteral("D"));
         QCOMPARE(main().framesCurrentRow(), 3);
@@ -335,58 +336,61 @@ private slots:
         QCOMPARE(preview()->row(), 1);
 
         // Moved rows: the same frame, at its new row.
-        main().lstFramesMouseDown(rowCentre(main().lstFrames, 1));
-        main().lstFramesDragDrop(rowCentre(main().lstFrames, 3));
-        QCOMPARE(main().CurrentFrame, b);
+        main().lstFramesMouseDown(rowCentre(widget<FrameListView>(main(), "lstFrames"), 1));
+        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
+        QCOMPARE(previewFrame(main()), b);
         QCOMPARE(preview()->row(), 3);
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(walking->Frames.indexOfObject(b), 1);
 
         // The frame goes with an undo of its adding: the preview lets go.
         selectFrames(*fixture, {3});
         main().lstFramesClick();
         QCOMPARE(shown(), QStringLiteral("D"));
-        main().mnuUndoClick(); // the four frames
+        chooseAction(main(), "mnuUndo"); // the four frames
         QVERIFY(walking->Frames.isEmpty());
-        QVERIFY(!main().CurrentFrame);
+        QVERIFY(!previewFrame(main()));
         QCOMPARE(preview()->row(), -1);
         QVERIFY(!preview()->animation());
 
         // Another animation shown: the preview shows its frames only.
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         addAnimation(*fixture, QStringLiteral("run"));
         addFrames(*fixture, {2});
         QCOMPARE(shown(), QStringLiteral("C"));
         Animation* run = project().Animations.object(project().Animations.indexOfText("RUN"));
         QCOMPARE(preview()->animation(), run);
-        main().CurrentFrame = walking->Frames.object(0); // not a row of the list
-        QVERIFY(!main().CurrentFrame);
+        widget<PreviewSurface>(main(), "imagePreview")
+            ->showFrame(walking->Frames.object(0)); // not a row of the list
+        QVERIFY(!previewFrame(main()));
     }
 
     // ---- zoom
 
     void zoomCommands() {
-        const QStringList view = actionTexts(main().mnuView);
+        const QStringList view = actionTexts(widget<QMenu>(main(), "mnuView"));
         for (const char* text : {"Zoom In", "Zoom Out", "Actual Size", "Checkerboard", "Onion Skin",
                                  "Previous Frame", "Next Frame"})
             QVERIFY2(view.contains(QString::fromLatin1(text)), text);
-        QCOMPARE(main().mnuZoomIn->shortcuts(),
+        QCOMPARE(widget<QAction>(main(), "mnuZoomIn")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")),
                                       QKeySequence(QStringLiteral("Ctrl+="))}));
-        QCOMPARE(main().mnuZoomOut->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
-        QCOMPARE(main().mnuZoomReset->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
+        QCOMPARE(widget<QAction>(main(), "mnuZoomOut")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+-")));
+        QCOMPARE(widget<QAction>(main(), "mnuZoomReset")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+0")));
 
         walkWithFourFrames();
         QCOMPARE(preview()->zoomChoice(), 1);
         QList<int> zooms;
         for (int i = 0; i < 9; ++i) {
-            main().mnuZoomIn->trigger();
+            widget<QAction>(main(), "mnuZoomIn")->trigger();
             zooms << preview()->zoom();
         }
         QCOMPARE(zooms, (QList<int>{2, 3, 4, 6, 8, 12, 16, 16, 16}));
-        main().mnuZoomOut->trigger();
+        widget<QAction>(main(), "mnuZoomOut")->trigger();
         QCOMPARE(preview()->zoom(), 12);
-        main().mnuZoomReset->trigger();
+        widget<QAction>(main(), "mnuZoomReset")->trigger();
         QCOMPARE(preview()->zoom(), 1);
 
         // Ctrl+wheel zooms by a step per notch; the plain wheel scrolls.
@@ -409,38 +413,38 @@ private slots:
 
     void fitAndScrollBars() {
         walkWithFourFrames(); // 16 x 24 frames
-        main().scrlImage->setFixedSize(240, 244);
+        widget<QScrollArea>(main(), "scrlImage")->setFixedSize(240, 244);
         QCoreApplication::processEvents();
         preview()->setZoomChoice(ZoomFit);
         QCOMPARE(preview()->zoom(), 10); // 240 / 16 = 15, 244 / 24 = 10
-        QVERIFY(!main().scrlImage->verticalScrollBar()->isVisible());
-        main().scrlImage->setFixedSize(240, 100);
+        QVERIFY(!widget<QScrollArea>(main(), "scrlImage")->verticalScrollBar()->isVisible());
+        widget<QScrollArea>(main(), "scrlImage")->setFixedSize(240, 100);
         QCoreApplication::processEvents();
         QCOMPARE(preview()->zoom(), 4);
         // From Fit the steps go on from the factor it gave.
-        main().mnuZoomIn->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
         QCOMPARE(preview()->zoomChoice(), 6);
         // A Fit above the largest factor: Zoom In has no larger step.
         preview()->setZoomChoice(ZoomFit);
-        main().scrlImage->setFixedSize(600, 600);
+        widget<QScrollArea>(main(), "scrlImage")->setFixedSize(600, 600);
         QCoreApplication::processEvents();
         QCOMPARE(preview()->zoom(), 25);
-        main().mnuZoomIn->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
         QCOMPARE(preview()->zoomChoice(), ZoomFit);
-        main().mnuZoomOut->trigger();
+        widget<QAction>(main(), "mnuZoomOut")->trigger();
         QCOMPARE(preview()->zoomChoice(), 16);
-        main().scrlImage->setFixedSize(240, 100);
+        widget<QScrollArea>(main(), "scrlImage")->setFixedSize(240, 100);
         QCoreApplication::processEvents();
 
         // Larger than the pane: scroll bars, starting at the frame's centre.
         preview()->setZoomChoice(16);
         QCOMPARE(preview()->size(), QSize(256, 384));
-        QScrollBar* vertical = main().scrlImage->verticalScrollBar();
+        QScrollBar* vertical = widget<QScrollArea>(main(), "scrlImage")->verticalScrollBar();
         QVERIFY(vertical->isVisible());
         QCOMPARE(vertical->value(), (vertical->minimum() + vertical->maximum()) / 2);
         // Back to 1:1 the surface shrinks to the pane again.
         preview()->setZoomChoice(1);
-        QCOMPARE(preview()->size(), main().scrlImage->viewport()->size());
+        QCOMPARE(preview()->size(), widget<QScrollArea>(main(), "scrlImage")->viewport()->size());
         QVERIFY(!vertical->isVisible());
     }
 
@@ -449,16 +453,16 @@ private slots:
     void choicesAreRemembered() {
         // Defaults: 1:1, checkerboard on, onion skin off.
         QCOMPARE(preview()->choices(), PreviewChoices{});
-        QVERIFY(main().mnuCheckerboard->isChecked());
-        QVERIFY(!main().mnuOnionSkin->isChecked());
+        QVERIFY(widget<QAction>(main(), "mnuCheckerboard")->isChecked());
+        QVERIFY(!widget<QAction>(main(), "mnuOnionSkin")->isChecked());
 
-        main().mnuZoomIn->trigger();
-        main().mnuZoomIn->trigger();
-        main().mnuZoomIn->trigger();
-        main().mnuZoomIn->trigger();
-        main().mnuZoomIn->trigger(); // 8x
-        main().mnuCheckerboard->trigger();
-        main().mnuOnionSkin->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
+        widget<QAction>(main(), "mnuZoomIn")->trigger(); // 8x
+        widget<QAction>(main(), "mnuCheckerboard")->trigger();
+        widget<QAction>(main(), "mnuOnionSkin")->trigger();
         ZoomSurface* explorer = main().frmTexturePack()->SpritePaintBox;
         explorer->setZoomChoice(ZoomFit);
         const IniFile ini = settings();
@@ -471,9 +475,10 @@ private slots:
         // The next start shows the same choices, menus included.
         ScriptedPrompts prompts;
         std::unique_ptr<MainWindow> next = createWindows(fixture->settingsPath, prompts);
-        QCOMPARE(next->imagePreview->choices(), (PreviewChoices{8, false, true}));
-        QVERIFY(!next->mnuCheckerboard->isChecked());
-        QVERIFY(next->mnuOnionSkin->isChecked());
+        QCOMPARE(widget<PreviewSurface>(*next, "imagePreview")->choices(),
+                 (PreviewChoices{8, false, true}));
+        QVERIFY(!widget<QAction>(*next, "mnuCheckerboard")->isChecked());
+        QVERIFY(widget<QAction>(*next, "mnuOnionSkin")->isChecked());
         QCOMPARE(next->frmTexturePack()->SpritePaintBox->zoomChoice(), ZoomFit);
         QVERIFY(prompts.messages.empty());
     }
@@ -550,7 +555,7 @@ private slots:
         QCOMPARE(without.pixel(right), qRgb(0, 0, 255));
         const QRgb background = without.pixel(left);
 
-        main().mnuOnionSkin->trigger();
+        widget<QAction>(main(), "mnuOnionSkin")->trigger();
         QVERIFY(preview()->onionSkin());
         QCOMPARE(preview()->onionFrame(), walk().Frames.object(0));
         const QImage with = grabbed();
@@ -574,13 +579,13 @@ private slots:
         walk().Frames.object(1)->FlipX = true;
         walk().Frames.object(2)->FlipY = true;
         walk().StopOnFrame = 3;
-        main().lstFrames->clearSelection();
-        main().lstFrames->viewport()->repaint();
-        ReorderListView* list = main().lstFrames;
+        widget<FrameListView>(main(), "lstFrames")->clearSelection();
+        widget<FrameListView>(main(), "lstFrames")->viewport()->repaint();
+        ReorderListView* list = widget<FrameListView>(main(), "lstFrames");
         const QImage image = list->viewport()->grab().toImage();
         const QImage& texture = project().AnimProject.Texture;
         for (int row = 0; row < 4; ++row) {
-            const QRect rect = list->visualRect(main().frameModel->index(row));
+            const QRect rect = list->visualRect(frameModel(main())->index(row));
             const QRect thumb = FrameRowDelegate::thumbnailRect(rect, 16, 24);
             QCOMPARE(thumb.size(), QSize(16, 24));
             // The sprite's darker top-left quarter, mirrored as it plays.
@@ -605,7 +610,7 @@ private slots:
             QCOMPARE(marked, flipX || flipY);
         }
         // The stop frame keeps its red row.
-        const QRect stopRow = list->visualRect(main().frameModel->index(3));
+        const QRect stopRow = list->visualRect(frameModel(main())->index(3));
         QCOMPARE(image.pixelColor(stopRow.right() - 2, stopRow.center().y()),
                  QColor(243, 120, 110));
     }

@@ -70,7 +70,7 @@ QString openLevel1(EditorFixture& fixture, const QString& dir) {
     const QString project = writeHeroProject(QDir(dir).filePath(QStringLiteral("levels")),
                                              QStringLiteral("level1.bfp"));
     fixture.prompts.files.push_back(project);
-    fixture.main->mnuOpen->trigger();
+    widget<QAction>(*fixture.main, "mnuOpen")->trigger();
     return project;
 }
 
@@ -82,13 +82,13 @@ std::pair<QString, QString> openTwoProjects(EditorFixture& fixture, const QStrin
         writeHeroProject(QDir(dir).filePath(QStringLiteral("b")), QStringLiteral("two.bfp"));
     for (const QString& path : {first, second}) {
         fixture.prompts.files.push_back(path);
-        fixture.main->mnuOpenClick();
+        chooseAction(*fixture.main, "mnuOpen");
     }
     return {first, second};
 }
 
 QAction* recentAction(const MainWindow& main, const QString& text) {
-    for (QAction* action : main.mnuRecent->actions())
+    for (QAction* action : widget<QMenu>(main, "mnuRecent")->actions())
         if (action->text() == text)
             return action;
     return nullptr;
@@ -96,7 +96,7 @@ QAction* recentAction(const MainWindow& main, const QString& text) {
 
 QStringList recentTexts(const MainWindow& main) {
     QStringList texts;
-    for (QAction* action : main.mnuRecent->actions())
+    for (QAction* action : widget<QMenu>(main, "mnuRecent")->actions())
         texts << action->text();
     return texts;
 }
@@ -111,10 +111,12 @@ void verifyNoProject(const MainWindow& mainWindow) {
     QVERIFY(main.project().Animations.isEmpty());
     QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
     for (const QAction* action :
-         {main.mnuSave, main.mnuSaveAs, main.mnuPublish, main.mnuCloseAnimation})
+         {widget<QAction>(main, "mnuSave"), widget<QAction>(main, "mnuSaveAs"),
+          widget<QAction>(main, "mnuPublish"), widget<QAction>(main, "mnuCloseAnimation")})
         QVERIFY(!action->isEnabled());
     for (const QLabel* label :
-         {main.lblPNGFileName, main.lblTXTFileName, main.lblTextureSize, main.lblSprites})
+         {widget<QLabel>(main, "lblPNGFileName"), widget<QLabel>(main, "lblTXTFileName"),
+          widget<QLabel>(main, "lblTextureSize"), widget<QLabel>(main, "lblSprites")})
         QCOMPARE(label->text(), QStringLiteral("..."));
 }
 
@@ -197,10 +199,10 @@ void TestProjectCommands::newCommand() {
     if (pack == Pack::BrokenImage)
         writeFile(dir.filePath(QStringLiteral("hero.png")), "not a picture");
     // The sort box of the previous project is not carried over.
-    main.chkSortNames->setChecked(false);
+    widget<QCheckBox>(main, "chkSortNames")->setChecked(false);
     fixture.prompts.files.push_back(pack == Pack::Cancelled ? std::nullopt
                                                             : std::optional<QString>(txt));
-    main.mnuNewAnimation->trigger();
+    widget<QAction>(main, "mnuNewAnimation")->trigger();
 
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(1));
     QCOMPARE(fixture.prompts.fileDialogs[0].request.title,
@@ -211,11 +213,11 @@ void TestProjectCommands::newCommand() {
         QVERIFY(fixture.prompts.messages.front().text.startsWith(
             QStringLiteral("Unable to load texture")));
         verifyNoProject(main);
-        QVERIFY(!main.mnuAddAnimations->isEnabled());
+        QVERIFY(!widget<DropDownButton>(main, "mnuAddAnimations")->isEnabled());
         return;
     }
     QVERIFY(fixture.prompts.messages.empty());
-    QVERIFY(main.chkSortNames->isChecked());
+    QVERIFY(widget<QCheckBox>(main, "chkSortNames")->isChecked());
     QVERIFY(main.project().Animations.isSorted());
     if (pack == Pack::Cancelled) {
         verifyNoProject(main);
@@ -227,13 +229,13 @@ void TestProjectCommands::newCommand() {
     QVERIFY(main.document().isModified());
     QVERIFY(p.FileName.isEmpty());
     QCOMPARE(main.windowTitle(), MainTexts::captionNew);
-    QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
-    QCOMPARE(main.lblTXTFileName->text(), QStringLiteral("hero.txt"));
-    QCOMPARE(main.lblTextureSize->text(), QStringLiteral("192x96"));
-    QCOMPARE(main.lblSprites->text(), QStringLiteral("12"));
-    QVERIFY(main.mnuSave->isEnabled());
-    QVERIFY(main.mnuSaveAs->isEnabled());
-    QVERIFY(!main.mnuPublish->isEnabled());
+    QCOMPARE(widget<QLabel>(main, "lblPNGFileName")->text(), QStringLiteral("hero.png"));
+    QCOMPARE(widget<QLabel>(main, "lblTXTFileName")->text(), QStringLiteral("hero.txt"));
+    QCOMPARE(widget<QLabel>(main, "lblTextureSize")->text(), QStringLiteral("192x96"));
+    QCOMPARE(widget<QLabel>(main, "lblSprites")->text(), QStringLiteral("12"));
+    QVERIFY(widget<QAction>(main, "mnuSave")->isEnabled());
+    QVERIFY(widget<QAction>(main, "mnuSaveAs")->isEnabled());
+    QVERIFY(!widget<QAction>(main, "mnuPublish")->isEnabled());
 }
 
 void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
@@ -244,7 +246,7 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
     const QString target = dir.filePath(QStringLiteral("level1.bfp"));
 
     fixture.prompts.files.push_back(target);
-    main.mnuSave->trigger();
+    widget<QAction>(main, "mnuSave")->trigger();
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
     const ShownFileDialog& shown = fixture.prompts.fileDialogs[1];
     QVERIFY(shown.save);
@@ -263,13 +265,13 @@ void TestProjectCommands::saveOnNewProjectRunsSaveAs() {
                              QStringLiteral("hero.txt"), true));
     // Save As does not add to the recent list.
     QVERIFY(main.historyFiles().entries().isEmpty());
-    QVERIFY(main.mnuRecent->actions().isEmpty());
+    QVERIFY(widget<QMenu>(main, "mnuRecent")->actions().isEmpty());
 
     // A saved project saves back to its file without asking.
     main.project().Animations.rename(0, QStringLiteral("HOP"));
     main.history().reset(false); // changed by hand, outside the history
     QCOMPARE(main.windowTitle(), MainTexts::captionModified);
-    main.mnuSave->trigger();
+    widget<QAction>(main, "mnuSave")->trigger();
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(2));
     QVERIFY(readBytes(target).contains("name=\"HOP\""));
     QVERIFY(!main.document().isModified());
@@ -287,7 +289,7 @@ void TestProjectCommands::saveAsProposesTheFileName() {
     // Cancelled: nothing written, the state kept, the caption refreshed.
     main.setWindowTitle(QStringLiteral("stale"));
     fixture.prompts.files.push_back(std::nullopt);
-    main.mnuSaveAs->trigger();
+    widget<QAction>(main, "mnuSaveAs")->trigger();
     QCOMPARE(fixture.prompts.fileDialogs.back().request.proposedName, QStringLiteral("level1.bfp"));
     QCOMPARE(readBytes(project), before);
     QCOMPARE(main.project().AnimProject.FileName, project);
@@ -298,7 +300,7 @@ void TestProjectCommands::saveAsProposesTheFileName() {
     const QString copy = dir.filePath(QStringLiteral("level2.bfp"));
     fixture.prompts.files.push_back(copy);
     fixture.prompts.answers.push_back(PromptAnswer::Yes);
-    main.mnuSaveAs->trigger();
+    widget<QAction>(main, "mnuSaveAs")->trigger();
     QCOMPARE(main.project().AnimProject.FileName, copy);
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(main.historyFiles().entries(), QStringList{project});
@@ -357,9 +359,9 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
     for (PromptAnswer answer : folderAnswers)
         fixture.prompts.answers.push_back(answer);
     if (viaClose)
-        main.mnuCloseAnimation->trigger();
+        widget<QAction>(main, "mnuCloseAnimation")->trigger();
     else
-        main.mnuSaveAs->trigger();
+        widget<QAction>(main, "mnuSaveAs")->trigger();
 
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(choices.size()));
     for (qsizetype k = 0; k < choices.size(); ++k) {
@@ -404,7 +406,7 @@ void TestProjectCommands::saveAsStartsInThePackFolder() {
     // What was written opens again where it lies beside a pack.
     if (!written.startsWith(QStringLiteral("other"))) {
         fixture.prompts.files.push_back(dir.filePath(written));
-        main.mnuOpenClick();
+        chooseAction(main, "mnuOpen");
         QCOMPARE(main.project().AnimProject.FileName, dir.filePath(written));
         QCOMPARE(main.project().Animations.count(), 2);
     }
@@ -418,6 +420,10 @@ void TestProjectCommands::saveWithoutPack() {
     QFETCH(bool, saveAs);
     EditorFixture fixture;
     MainWindow& main = *fixture.main;
+    // Both entries are disabled without a pack; the commands keep their own
+    // guard for every other way they are started.
+    QVERIFY(!widget<QAction>(main, "mnuSave")->isEnabled());
+    QVERIFY(!widget<QAction>(main, "mnuSaveAs")->isEnabled());
     if (saveAs)
         main.mnuSaveAsClick();
     else
@@ -453,9 +459,9 @@ void TestProjectCommands::failedSaveKeepsState() {
     if (saveAs) {
         fixture.prompts.files.push_back(blocked);
         fixture.prompts.answers.push_back(PromptAnswer::Yes);
-        main.mnuSaveAs->trigger();
+        widget<QAction>(main, "mnuSaveAs")->trigger();
     } else {
-        main.mnuSave->trigger();
+        widget<QAction>(main, "mnuSave")->trigger();
     }
     // Save As first asks about the folder, which does not hold the pack.
     QCOMPARE(fixture.prompts.messages.size(), size_t(saveAs ? 2 : 1));
@@ -492,13 +498,13 @@ void TestProjectCommands::openProject() {
     QCOMPARE(main.project().ProjectInfo.PackPath, QFileInfo(project).absolutePath() + u'/');
     QCOMPARE(animationNames(main.project()),
              (QStringList{QStringLiteral("IDLE"), QStringLiteral("JUMP"), QStringLiteral("WALK")}));
-    QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
-    QCOMPARE(main.lblTXTFileName->text(), QStringLiteral("hero.txt"));
-    QCOMPARE(main.lblTextureSize->text(), QStringLiteral("192x96"));
-    QCOMPARE(main.lblSprites->text(), QStringLiteral("12"));
+    QCOMPARE(widget<QLabel>(main, "lblPNGFileName")->text(), QStringLiteral("hero.png"));
+    QCOMPARE(widget<QLabel>(main, "lblTXTFileName")->text(), QStringLiteral("hero.txt"));
+    QCOMPARE(widget<QLabel>(main, "lblTextureSize")->text(), QStringLiteral("192x96"));
+    QCOMPARE(widget<QLabel>(main, "lblSprites")->text(), QStringLiteral("12"));
     QVERIFY(main.frmTexturePack()->isVisible());
-    QVERIFY(main.mnuSave->isEnabled());
-    QVERIFY(main.mnuPublish->isEnabled());
+    QVERIFY(widget<QAction>(main, "mnuSave")->isEnabled());
+    QVERIFY(widget<QAction>(main, "mnuPublish")->isEnabled());
     // The first animation is the current one.
     QCOMPARE(main.currentAnimationIndex(), 0);
 
@@ -538,14 +544,14 @@ void TestProjectCommands::openSortSetting() {
     main.setSortNames(!sorted);
     const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"), sortElement);
     fixture.prompts.files.push_back(project);
-    main.mnuOpenClick();
-    QCOMPARE(main.chkSortNames->isChecked(), sorted);
+    chooseAction(main, "mnuOpen");
+    QCOMPARE(widget<QCheckBox>(main, "chkSortNames")->isChecked(), sorted);
     QCOMPARE(main.project().Animations.isSorted(), sorted);
     QCOMPARE(animationNames(main.project()), order);
 
     // Saving writes the setting back as the box shows it.
     fixture.prompts.files.push_back(dir.filePath(QStringLiteral("q.bfp")));
-    main.mnuSaveAsClick();
+    chooseAction(main, "mnuSaveAs");
     QVERIFY(readBytes(dir.filePath(QStringLiteral("q.bfp")))
                 .contains(sorted ? "<sort_animations>-1<" : "<sort_animations>0<"));
 }
@@ -559,7 +565,7 @@ void TestProjectCommands::openCancelledKeepsModifiedProject() {
     for (const std::optional<QString>& answer :
          {std::optional<QString>(), std::optional<QString>(QString())}) {
         fixture.prompts.files.push_back(answer);
-        main.mnuOpenClick();
+        chooseAction(main, "mnuOpen");
         QVERIFY(fixture.prompts.messages.empty());
         QCOMPARE(animationNames(main.project()),
                  (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -600,7 +606,7 @@ void TestProjectCommands::openMissingPack() {
 
     main.setWindowTitle(QStringLiteral("stale"));
     fixture.prompts.files.push_back(project);
-    main.mnuOpen->trigger();
+    widget<QAction>(main, "mnuOpen")->trigger();
     verifyMissingPackMessage(fixture.prompts);
     verifyNoProject(main);
     QCOMPARE(main.project().ProjectInfo.ErrorCode, 1);
@@ -660,7 +666,7 @@ void TestProjectCommands::openFails() {
         runGuarded(fixture.prompts, [&] { main.HistoryFilesClickHistoryItem(project); });
     } else {
         fixture.prompts.files.push_back(project);
-        main.mnuOpen->trigger();
+        widget<QAction>(main, "mnuOpen")->trigger();
     }
 
     QCOMPARE(fixture.prompts.messages.size(), size_t(2));
@@ -670,9 +676,10 @@ void TestProjectCommands::openFails() {
     QVERIFY2(fixture.prompts.messages[1].text.contains(error),
              qPrintable(fixture.prompts.messages[1].text));
     verifyNoProject(main);
-    for (const QAction* action : {main.mnuAddAnim, main.mnuShowTemplates})
+    for (const QAction* action :
+         {widget<QAction>(main, "mnuAddAnim"), widget<QAction>(main, "mnuShowTemplates")})
         QVERIFY(!action->isEnabled());
-    QVERIFY(!main.mnuAddAnimations->isEnabled());
+    QVERIFY(!widget<DropDownButton>(main, "mnuAddAnimations")->isEnabled());
     QVERIFY(!main.frmTexturePack()->isVisible());
     QVERIFY(main.project().Sprites.isEmpty());
     QVERIFY(main.historyFiles().entries().isEmpty());
@@ -688,7 +695,7 @@ void TestProjectCommands::openRecent() {
     QTemporaryDir dir;
     const auto [first, second] = openTwoProjects(fixture, dir.path());
     QCOMPARE(main.historyFiles().entries(), (QStringList{first, second}));
-    main.mnuCloseAnimationClick();
+    chooseAction(main, "mnuCloseAnimation");
     main.setWindowTitle(QStringLiteral("stale"));
 
     QAction* entry = recentAction(main, main.historyFiles().displayName(first));
@@ -738,7 +745,7 @@ void TestProjectCommands::openThatDropsFramesReportsThem() {
         main.HistoryFilesClickHistoryItem(path);
     } else {
         fixture.prompts.files.push_back(path);
-        main.mnuOpen->trigger();
+        widget<QAction>(main, "mnuOpen")->trigger();
     }
 
     QCOMPARE(fixture.prompts.messages.size(), size_t(1));
@@ -758,12 +765,12 @@ void TestProjectCommands::openThatDropsFramesReportsThem() {
     QCOMPARE(p.FileName, path);
     QVERIFY(main.document().isModified());
     QCOMPARE(main.windowTitle(), MainTexts::captionModified);
-    QVERIFY(!main.mnuUndo->isEnabled());
+    QVERIFY(!widget<QAction>(main, "mnuUndo")->isEnabled());
 
     // Closing asks before the drop is written; No leaves the file as it was.
     const QByteArray before = readBytes(path);
     fixture.prompts.answers.push_back(PromptAnswer::No);
-    main.mnuCloseAnimation->trigger();
+    widget<QAction>(main, "mnuCloseAnimation")->trigger();
     QCOMPARE(fixture.prompts.messages.size(), size_t(2));
     QCOMPARE(fixture.prompts.messages.back().text,
              QStringLiteral("Save Current project before close?"));
@@ -872,22 +879,22 @@ void TestProjectCommands::saveQuestion() {
     bool closed = false;
     switch (command) {
     case Command::New:
-        main.mnuNewAnimation->trigger();
+        widget<QAction>(main, "mnuNewAnimation")->trigger();
         break;
     case Command::Open:
-        main.mnuOpen->trigger();
+        widget<QAction>(main, "mnuOpen")->trigger();
         break;
     case Command::OpenRecent:
         main.HistoryFilesClickHistoryItem(other);
         break;
     case Command::Close:
-        main.mnuCloseAnimation->trigger();
+        widget<QAction>(main, "mnuCloseAnimation")->trigger();
         break;
     case Command::CloseWindow:
         closed = main.close();
         break;
     case Command::Quit:
-        main.mnuQuit->trigger();
+        widget<QAction>(main, "mnuQuit")->trigger();
         closed = !main.isVisible();
         break;
     }
@@ -930,7 +937,7 @@ void TestProjectCommands::saveQuestion() {
         QVERIFY(p.FileName.isEmpty());
         QCOMPARE(animationNames(main.project()),
                  (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
-        QCOMPARE(main.lblPNGFileName->text(), QStringLiteral("hero.png"));
+        QCOMPARE(widget<QLabel>(main, "lblPNGFileName")->text(), QStringLiteral("hero.png"));
         QCOMPARE(main.windowTitle(), MainTexts::captionNew);
         QVERIFY(!closed);
         QVERIFY(main.isVisible());
@@ -977,18 +984,18 @@ void TestProjectCommands::noQuestionForSavedProject() {
     QTemporaryDir dir;
     const QString project = writeHeroProject(dir.path(), QStringLiteral("p.bfp"));
     fixture.prompts.files.push_back(project);
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     fixture.prompts.files.push_back(
         command == Command::New ? dir.filePath(QStringLiteral("hero.txt")) : project);
     switch (command) {
     case Command::New:
-        main.mnuNewAnimationClick();
+        chooseAction(main, "mnuNewAnimation");
         break;
     case Command::Open:
-        main.mnuOpenClick();
+        chooseAction(main, "mnuOpen");
         break;
     case Command::Close:
-        main.mnuCloseAnimationClick();
+        chooseAction(main, "mnuCloseAnimation");
         break;
     default:
         QVERIFY(main.close());
@@ -1002,19 +1009,20 @@ void TestProjectCommands::closeCommand() {
     MainWindow& main = *fixture.main;
     QTemporaryDir dir;
     fixture.prompts.files.push_back(writeHeroProject(dir.path(), QStringLiteral("p.bfp")));
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     QVERIFY(main.frmTexturePack()->isVisible());
-    main.mnuCloseAnimation->trigger();
+    widget<QAction>(main, "mnuCloseAnimation")->trigger();
     QVERIFY(fixture.prompts.messages.empty());
     verifyNoProject(main);
     QVERIFY(!main.frmTexturePack()->isVisible());
     QVERIFY(main.project().Sprites.isEmpty());
     for (const QWidget* w : std::initializer_list<const QWidget*>{
-             main.chkSortNames, main.chkFlipX, main.chkStopFrame, main.chkExcludeFromAnim,
-             main.btnPlay, main.btnReloadTexture})
+             widget<QCheckBox>(main, "chkSortNames"), widget<QCheckBox>(main, "chkFlipX"),
+             widget<QCheckBox>(main, "chkStopFrame"), widget<QCheckBox>(main, "chkExcludeFromAnim"),
+             widget<QPushButton>(main, "btnPlay"), widget<QPushButton>(main, "btnReloadTexture")})
         QVERIFY(!w->isEnabled());
-    QVERIFY(main.mnuNewAnimation->isEnabled());
-    QVERIFY(main.mnuOpen->isEnabled());
+    QVERIFY(widget<QAction>(main, "mnuNewAnimation")->isEnabled());
+    QVERIFY(widget<QAction>(main, "mnuOpen")->isEnabled());
 }
 
 // examples/hero.bfp is exactly what the editor writes for it.
@@ -1023,7 +1031,7 @@ void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
     MainWindow& main = *fixture.main;
     const QString example = examplePath(QStringLiteral("hero.bfp"));
     fixture.prompts.files.push_back(example);
-    main.mnuOpenClick();
+    chooseAction(main, "mnuOpen");
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(animationNames(main.project()),
              (QStringList{QStringLiteral("JUMP"), QStringLiteral("WALK")}));
@@ -1031,7 +1039,7 @@ void TestProjectCommands::exampleProjectIsWrittenInOurFormat() {
     const QString copy = dir.filePath(QStringLiteral("hero.bfp"));
     fixture.prompts.files.push_back(copy);
     fixture.prompts.answers.push_back(PromptAnswer::Yes); // away from the pack
-    main.mnuSaveAsClick();
+    chooseAction(main, "mnuSaveAs");
     QCOMPARE(readBytes(copy), readBytes(example));
 }
 
@@ -1047,7 +1055,7 @@ void TestProjectCommands::wholeCycle() {
     // Opened once before, so that it is on the recent list.
     writeFile(project, projectXml("hero.png", "hero.txt", QByteArray(), QByteArray()));
     fixture.prompts.files.push_back(project);
-    main.mnuOpen->trigger();
+    widget<QAction>(main, "mnuOpen")->trigger();
 
     newProjectOn(fixture, txt);
     Animation* walk =
@@ -1064,17 +1072,17 @@ void TestProjectCommands::wholeCycle() {
     main.grab().save(QStringLiteral("/tmp/file-new.png"));
 
     fixture.prompts.files.push_back(project);
-    main.mnuSaveAs->trigger();
+    widget<QAction>(main, "mnuSaveAs")->trigger();
     QCOMPARE(main.windowTitle(), MainTexts::captionSaved);
-    main.mnuCloseAnimation->trigger();
+    widget<QAction>(main, "mnuCloseAnimation")->trigger();
     QCOMPARE(main.windowTitle(), MainTexts::captionClosed);
     main.grab().save(QStringLiteral("/tmp/file-closed.png"));
-    main.mnuFile->popup(main.mapToGlobal(QPoint(0, 20)));
-    main.mnuFile->grab().save(QStringLiteral("/tmp/file-menu.png"));
-    main.mnuRecent->popup(main.mapToGlobal(QPoint(200, 60)));
-    main.mnuRecent->grab().save(QStringLiteral("/tmp/file-recent.png"));
-    main.mnuRecent->hide();
-    main.mnuFile->hide();
+    widget<QMenu>(main, "mnuFile")->popup(main.mapToGlobal(QPoint(0, 20)));
+    widget<QMenu>(main, "mnuFile")->grab().save(QStringLiteral("/tmp/file-menu.png"));
+    widget<QMenu>(main, "mnuRecent")->popup(main.mapToGlobal(QPoint(200, 60)));
+    widget<QMenu>(main, "mnuRecent")->grab().save(QStringLiteral("/tmp/file-recent.png"));
+    widget<QMenu>(main, "mnuRecent")->hide();
+    widget<QMenu>(main, "mnuFile")->hide();
 
     QAction* entry = recentAction(main, main.historyFiles().displayName(project));
     QVERIFY(entry);
@@ -1095,7 +1103,7 @@ void TestProjectCommands::wholeCycle() {
     QCOMPARE(walkBack.Frames.text(5), QStringLiteral("hero_walk_06"));
     QCOMPARE(main.project().AnimProject.NextFrameId, 10);
     QCOMPARE(main.currentAnimationIndex(), 0);
-    QVERIFY(main.mnuPublish->isEnabled());
+    QVERIFY(widget<QAction>(main, "mnuPublish")->isEnabled());
     main.grab().save(QStringLiteral("/tmp/file-reopened.png"));
 }
 

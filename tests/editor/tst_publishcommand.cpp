@@ -72,7 +72,7 @@ QString writeExampleProject(const QString& dir) {
 
 void openProject(EditorFixture& fixture, const QString& path) {
     fixture.prompts.files.push_back(path);
-    fixture.main->mnuOpenClick();
+    chooseAction(*fixture.main, "mnuOpen");
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(fixture.main->project().AnimProject.FileName, path);
 }
@@ -111,11 +111,11 @@ void TestPublishCommand::proposedName() {
     buildHeroProject(fixture, copyHeroPack(dir.path()));
     if (!projectName.isEmpty()) {
         fixture.prompts.files.push_back(dir.filePath(projectName));
-        fixture.main->mnuSaveAsClick();
+        chooseAction(*fixture.main, "mnuSaveAs");
     }
     fixture.prompts.fileDialogs.clear();
     fixture.prompts.files.push_back(std::nullopt);
-    fixture.main->mnuPublish->trigger();
+    widget<QAction>(*fixture.main, "mnuPublish")->trigger();
 
     QCOMPARE(fixture.prompts.fileDialogs.size(), size_t(1));
     const ShownFileDialog& shown = fixture.prompts.fileDialogs.front();
@@ -146,7 +146,7 @@ void TestPublishCommand::chosenPathGetsBfa() {
     QVERIFY(QDir().mkpath(out));
 
     fixture.prompts.files.push_back(QDir(out).filePath(chosen));
-    main.mnuPublish->trigger();
+    widget<QAction>(main, "mnuPublish")->trigger();
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{written});
     QCOMPARE(readBytes(QDir(out).filePath(written)), publishedDocument(main.project().Animations));
@@ -162,7 +162,7 @@ void TestPublishCommand::cancelWritesNothing() {
     for (const std::optional<QString>& answer :
          {std::optional<QString>(), std::optional<QString>(QString())}) {
         fixture.prompts.files.push_back(answer);
-        fixture.main->mnuPublish->trigger();
+        widget<QAction>(*fixture.main, "mnuPublish")->trigger();
     }
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.bfa")}, QDir::Files), QStringList());
@@ -184,7 +184,7 @@ void TestPublishCommand::sameBytesAsCommandLine() {
 
     const QString fromEditor = dir.filePath(QStringLiteral("editor.bfa"));
     fixture.prompts.files.push_back(fromEditor);
-    fixture.main->mnuPublish->trigger();
+    widget<QAction>(*fixture.main, "mnuPublish")->trigger();
     QVERIFY(fixture.prompts.messages.empty());
 
     QProcess cli;
@@ -200,7 +200,7 @@ void TestPublishCommand::sameBytesAsCommandLine() {
     // Publishing again gives the same bytes.
     const QString again = dir.filePath(QStringLiteral("again.bfa"));
     fixture.prompts.files.push_back(again);
-    fixture.main->mnuPublish->trigger();
+    widget<QAction>(*fixture.main, "mnuPublish")->trigger();
     QCOMPARE(readBytes(again), fromCli);
     if (mixed) {
         QVERIFY(fromCli.contains("<FRAMENAME>a&amp;b</FRAMENAME>"));
@@ -214,7 +214,7 @@ void TestPublishCommand::unwritableTarget() {
     buildHeroProject(fixture, copyHeroPack(dir.path()));
     const QString target = QDir(unwritableFolder(dir.path())).filePath(QStringLiteral("anims.bfa"));
     fixture.prompts.files.push_back(target);
-    fixture.main->mnuPublish->trigger();
+    widget<QAction>(*fixture.main, "mnuPublish")->trigger();
     QCOMPARE(fixture.prompts.messageTexts(),
              QStringList{QStringLiteral("Unable to create file \"%1\"").arg(target)});
     QVERIFY(!QFileInfo::exists(target));

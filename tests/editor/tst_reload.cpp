@@ -40,7 +40,7 @@ struct ReloadEditor {
         png = dir.filePath(QStringLiteral("pack.png"));
         openPack(fixture, txt);
         for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{
-                 explorer.spriteModel, main.frameModel, main.animationModel})
+                 explorer.spriteModel, frameModel(main), animationModel(main)})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 model, QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
@@ -49,7 +49,7 @@ struct ReloadEditor {
         return !writePack(dir.path(), QStringLiteral("pack"), image, lines).isEmpty();
     }
     // The button, as the user presses it (errors reach the prompts).
-    void reload() { main.btnReloadTexture->click(); }
+    void reload() { widget<QPushButton>(main, "btnReloadTexture")->click(); }
     Animation* animation(const QString& name) const {
         const int i = main.project().Animations.indexOfText(name);
         return i >= 0 ? main.project().Animations.object(i) : nullptr;
@@ -103,23 +103,23 @@ void tst_Reload::movedSpriteUpdatesEveryAnimation() {
         }
     QCOMPARE(frameNames(*walk), (QStringList{"walk_1", "walk_2", "walk_1"}));
     QVERIFY(walk->Frames.object(2)->FlipX);
-    QCOMPARE(main.lblTextureSize->text(), QString("72x16"));
-    QCOMPARE(main.lblSprites->text(), QString("4"));
-    QCOMPARE(main.lblPNGFileName->text(), QString("pack.png"));
-    QCOMPARE(main.lblTXTFileName->text(), QString("pack.txt"));
+    QCOMPARE(widget<QLabel>(main, "lblTextureSize")->text(), QString("72x16"));
+    QCOMPARE(widget<QLabel>(main, "lblSprites")->text(), QString("4"));
+    QCOMPARE(widget<QLabel>(main, "lblPNGFileName")->text(), QString("pack.png"));
+    QCOMPARE(widget<QLabel>(main, "lblTXTFileName")->text(), QString("pack.txt"));
     QVERIFY(main.project().AnimProject.TextureLoaded);
     // Rectangles and identifiers are not saved: a move leaves the project saved.
     QVERIFY(!main.document().isModified());
     // The selected animation is shown again, from its first frame.
-    QCOMPARE(main.frameModel->animation(), walk);
+    QCOMPARE(frameModel(main)->animation(), walk);
     QCOMPARE(main.framesCurrentRow(), 0);
-    QCOMPARE(main.CurrentFrame, walk->Frames.object(0));
+    QCOMPARE(previewFrame(main), walk->Frames.object(0));
 
     // The preview draws the frame from its new place in the new image.
-    main.CurrentFrame = walk->Frames.object(0);
-    main.imagePreview->setFixedSize(40, 40);
-    const QImage drawn = main.imagePreview->grab().toImage();
-    main.CurrentFrame = nullptr;
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(0));
+    widget<PreviewSurface>(main, "imagePreview")->setFixedSize(40, 40);
+    const QImage drawn = widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(nullptr);
     QCOMPARE(drawn.pixel(16, 16), qRgb(40, 8, 40));
     QCOMPARE(drawn.pixel(23, 23), qRgb(47, 15, 40));
 }
@@ -189,8 +189,8 @@ void tst_Reload::removedSprites() {
     // The frames that went change what Save writes.
     QVERIFY(main.document().isModified());
     // Shown again when selected; otherwise the frame list stays empty.
-    QCOMPARE(main.frameModel->animation(), select ? walk : nullptr);
-    QCOMPARE(main.CurrentFrame,
+    QCOMPARE(frameModel(main)->animation(), select ? walk : nullptr);
+    QCOMPARE(previewFrame(main),
              select && !walk->Frames.isEmpty() ? walk->Frames.object(0) : nullptr);
 }
 
@@ -323,7 +323,7 @@ void tst_Reload::failures() {
     Animation* back = editor.animation("BACK");
     walk->StopOnFrame = 1;
     showAnimation(main, walk);
-    main.CurrentFrame = walk->Frames.object(1);
+    widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(1));
     main.history().stack().setClean();
     const QList<int> walkIds = frameIds(*walk);
 
@@ -367,16 +367,16 @@ void tst_Reload::failures() {
     QCOMPARE(project.AnimProject.Texture.size(), textureAfter);
     QCOMPARE(project.Sprites.count(), spritesAfter);
     QCOMPARE(project.Sprites.object(0)->X, 0);
-    QCOMPARE(main.lblTextureSize->text(), QString("64x16"));
-    QCOMPARE(main.lblSprites->text(), QString("4"));
+    QCOMPARE(widget<QLabel>(main, "lblTextureSize")->text(), QString("64x16"));
+    QCOMPARE(widget<QLabel>(main, "lblSprites")->text(), QString("4"));
     // Neither re-mapped nor removed, and still listed and shown.
     QCOMPARE(frameNames(*walk), (QStringList{"walk_1", "walk_2", "jump_1"}));
     QCOMPARE(frameIds(*walk), walkIds);
     QCOMPARE(walk->Frames.object(0)->X, 0);
     QCOMPARE(walk->StopOnFrame, 1);
     QCOMPARE(frameNames(*back), QStringList{"walk_3"});
-    QCOMPARE(main.frameModel->animation(), walk);
-    QCOMPARE(main.CurrentFrame, walk->Frames.object(1));
+    QCOMPARE(frameModel(main)->animation(), walk);
+    QCOMPARE(previewFrame(main), walk->Frames.object(1));
     QVERIFY(!main.document().isModified());
 }
 
@@ -419,14 +419,14 @@ void tst_Reload::reloadingTheExamplePack() {
     const QString shots = qEnvironmentVariable("FRAMELO_SHOTS");
     const auto showSecondFrame = [&](const QString& shot) {
         showAnimation(main, walk);
-        main.lstFrames->clearSelection();
+        widget<FrameListView>(main, "lstFrames")->clearSelection();
         main.setFramesCurrentRow(1);
         main.lstFramesClick();
-        main.CurrentFrame = walk->Frames.object(1);
-        main.imagePreview->repaint();
+        widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(1));
+        widget<PreviewSurface>(main, "imagePreview")->repaint();
         if (!shots.isEmpty())
             main.grab().save(QDir(shots).filePath(shot));
-        return main.imagePreview->grab().toImage();
+        return widget<PreviewSurface>(main, "imagePreview")->grab().toImage();
     };
     const QImage before = showSecondFrame(QStringLiteral("play-reload-before.png"));
 
@@ -444,7 +444,7 @@ void tst_Reload::reloadingTheExamplePack() {
     lines[1] = spriteLine("hero_walk_02", hero.width(), 0, 32, 48);
     lines.removeAt(3);
     QVERIFY(!writePack(dir.path(), QStringLiteral("hero"), wider, lines).isEmpty());
-    main.btnReloadTexture->click();
+    widget<QPushButton>(main, "btnReloadTexture")->click();
     QCOMPARE(fixture.prompts.messageTexts(),
              QStringList{"2 frames were removed: their sprites are not in the texture pack.\n"
                          "Animations: \"JUMP\" (1 frame), \"WALK\" (1 frame)\n"
@@ -454,8 +454,8 @@ void tst_Reload::reloadingTheExamplePack() {
     QCOMPARE(frameNames(*walk), (QStringList{"hero_walk_01", "hero_walk_02", "hero_walk_03",
                                              "hero_walk_05", "hero_walk_06"}));
     QCOMPARE(frameNames(*jump), QStringList{"hero_jump_01"});
-    QCOMPARE(main.lblTextureSize->text(), QString("224x96"));
-    QCOMPARE(main.lblSprites->text(), QString("11"));
+    QCOMPARE(widget<QLabel>(main, "lblTextureSize")->text(), QString("224x96"));
+    QCOMPARE(widget<QLabel>(main, "lblSprites")->text(), QString("11"));
     const QImage after = showSecondFrame(QStringLiteral("play-reload-after.png"));
     QVERIFY(after != before);
     // An opaque pixel of the repainted sprite shows in the preview, centred.

@@ -44,7 +44,7 @@ void tst_Startup::initTestCase() {
         EditorFixture fixture;
         buildHeroProject(fixture, copyHeroPack(dir));
         fixture.prompts.files.push_back(QDir(dir).filePath(QStringLiteral("level.bfp")));
-        fixture.main->mnuSaveAsClick();
+        chooseAction(*fixture.main, "mnuSaveAs");
         QVERIFY(fixture.prompts.messages.empty());
     }
     const QString project = QDir(dir).filePath(QStringLiteral("level.bfp"));
@@ -185,7 +185,7 @@ void tst_Startup::commandLineFile() {
         QVERIFY(p.TextureLoaded);
         QVERIFY(main.document().isModified());
         QVERIFY(p.FileName.isEmpty());
-        QCOMPARE(main.lblTXTFileName->text(), QStringLiteral("hero.txt"));
+        QCOMPARE(widget<QLabel>(main, "lblTXTFileName")->text(), QStringLiteral("hero.txt"));
         QVERIFY(main.frmTexturePack()->isVisible());
         QCOMPARE(main.windowTitle(), MainTexts::captionNew);
     } else {
@@ -193,7 +193,7 @@ void tst_Startup::commandLineFile() {
         QVERIFY(!p.TextureLoaded);
         QVERIFY(main.project().Animations.isEmpty());
         QVERIFY(main.historyFiles().entries().isEmpty());
-        QVERIFY(!main.mnuSave->isEnabled());
+        QVERIFY(!widget<QAction>(main, "mnuSave")->isEnabled());
     }
 }
 

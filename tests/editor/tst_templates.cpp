@@ -178,14 +178,14 @@ void tst_Templates::explorerShownAgainIsNotRebuilt() {
     writeScript("+HERO\n walk\n");
     fixture.main->mnuShowTemplatesClick();
     writeScript("+VILLAIN\n laugh\n");
-    fixture.main->mnuNewFromTemplates->trigger();
+    widget<QAction>(*fixture.main, "mnuNewFromTemplates")->trigger();
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
     QCOMPARE(treeOf(explorer->tree), (Tree{{"HERO", {"walk"}}}));
 
     // Closed and shown again, it reads the script anew.
     explorer->close();
-    fixture.main->mnuShowTemplates->setEnabled(true);
-    fixture.main->mnuShowTemplates->trigger();
+    widget<QAction>(*fixture.main, "mnuShowTemplates")->setEnabled(true);
+    widget<QAction>(*fixture.main, "mnuShowTemplates")->trigger();
     QCOMPARE(treeOf(explorer->tree), (Tree{{"VILLAIN", {"laugh"}}}));
 }
 
@@ -248,7 +248,7 @@ void tst_Templates::doubleClick() {
     MainWindow& main = *fixture.main;
     openSavedProject(main, existing);
     main.selectAnimation(0);
-    QAbstractItemModelTester tester(main.animationModel,
+    QAbstractItemModelTester tester(animationModel(main),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     writeScript(script);
     main.mnuShowTemplatesClick();
@@ -256,7 +256,7 @@ void tst_Templates::doubleClick() {
     QTreeWidgetItem* templ = tree->topLevelItem(templateRow);
     QVERIFY(templ);
     // The command states are refreshed after every double click.
-    main.btnReloadTexture->setEnabled(false);
+    widget<QPushButton>(main, "btnReloadTexture")->setEnabled(false);
 
     doubleClickNode(tree, childRow < 0 ? templ : templ->child(childRow));
 
@@ -270,7 +270,7 @@ void tst_Templates::doubleClick() {
     QCOMPARE(currentAnimationName(main), selected);
     QCOMPARE(!main.document().isModified(), !modified);
     QCOMPARE(main.windowTitle(), modified ? MainTexts::captionModified : MainTexts::captionSaved);
-    QVERIFY(main.btnReloadTexture->isEnabled());
+    QVERIFY(widget<QPushButton>(main, "btnReloadTexture")->isEnabled());
 
     // A second double click finds every name present.
     fixture.prompts.messages.clear();
@@ -287,7 +287,7 @@ void tst_Templates::doubleClickWithoutSelection() {
     main.mnuShowTemplatesClick();
     QTreeWidget* tree = main.frmShowTemplates()->tree;
     QVERIFY(tree->selectedItems().isEmpty());
-    main.btnReloadTexture->setEnabled(false);
+    widget<QPushButton>(main, "btnReloadTexture")->setEnabled(false);
 
     // Below the last node: nothing is selected, so nothing is created.
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -296,7 +296,7 @@ void tst_Templates::doubleClickWithoutSelection() {
     QVERIFY(fixture.prompts.messages.empty());
     QVERIFY(main.project().Animations.isEmpty());
     QVERIFY(!main.document().isModified());
-    QVERIFY(main.btnReloadTexture->isEnabled());
+    QVERIFY(widget<QPushButton>(main, "btnReloadTexture")->isEnabled());
 }
 
 void tst_Templates::longName() {
@@ -306,7 +306,7 @@ void tst_Templates::longName() {
     const QString name = QStringLiteral("a_very_long_animation_name_of_40_letters");
     QCOMPARE(name.size(), 40);
     writeScript("+HERO\n" + name.toUtf8() + "\n");
-    main.edtSpeed->setValue(125);
+    widget<QSpinBox>(main, "edtSpeed")->setValue(125);
     main.mnuShowTemplatesClick();
     QTreeWidget* tree = main.frmShowTemplates()->tree;
 
@@ -345,7 +345,7 @@ void tst_Templates::editorSettings() {
 
 void tst_Templates::editorShowsDefaultScriptWithoutFile() {
     EditorFixture fixture;
-    fixture.main->mnuTemplates->trigger();
+    widget<QAction>(*fixture.main, "mnuTemplates")->trigger();
     TemplatesEditor* editor = fixture.main->frmTemplates();
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->edtTemplates->lines(), defaultTemplatesScript());
@@ -370,18 +370,18 @@ void tst_Templates::editorShowsFile() {
     QFETCH(QStringList, lines);
     EditorFixture fixture;
     writeScript(content);
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QCOMPARE(fixture.main->frmTemplates()->edtTemplates->lines(), lines);
 }
 
 void tst_Templates::editorOpenAgainKeepsText() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     clearEditor(edit);
     type(edit, {"+mine"});
     writeScript("+FROM_DISK\n");
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QCOMPARE(edit->lines(), QStringList{"+MINE"});
 }
 
@@ -397,7 +397,7 @@ void tst_Templates::editorCancel() {
     const QByteArray content = "+ON_DISK\n";
     if (withFile)
         writeScript(content);
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"+edited"});
@@ -409,14 +409,14 @@ void tst_Templates::editorCancel() {
     if (withFile)
         QCOMPARE(scriptBytes(), content);
     QCOMPARE(editor->edtTemplates->lines(), QStringList{"+EDITED"});
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QCOMPARE(editor->edtTemplates->lines(),
              withFile ? QStringList{"+ON_DISK"} : QStringList{"+EDITED"});
 }
 
 void tst_Templates::editorOkWritesScript() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
 
     QTest::mouseClick(editor->btnOk, Qt::LeftButton);
@@ -431,7 +431,7 @@ void tst_Templates::editorOkWritesScript() {
     QVERIFY(!fixture.main->frmShowTemplates()->isVisible());
 
     // The saved script replaces the old one completely.
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"+hero  ", "<Enter>", "walk"});
     QTest::mouseClick(editor->btnOk, Qt::LeftButton);
@@ -442,7 +442,7 @@ void tst_Templates::editorOkRebuildsVisibleExplorer() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
     fixture.main->mnuShowTemplatesClick();
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"+villain", "<Enter>", "<Tab>", "laugh", "<Enter>", "run"});
@@ -457,7 +457,7 @@ void tst_Templates::editorOkWithoutDocumentsFolder() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
     fixture.main->mnuShowTemplatesClick();
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     QVERIFY(QDir(fixture.path(QStringLiteral("Documents"))).removeRecursively());
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
@@ -500,7 +500,7 @@ void tst_Templates::editorTyping() {
     QFETCH(QStringList, steps);
     QFETCH(QString, text);
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     clearEditor(edit);
     type(edit, steps);
@@ -509,7 +509,7 @@ void tst_Templates::editorTyping() {
 
 void tst_Templates::editorPasteKeepsCase() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     clearEditor(edit);
     QGuiApplication::clipboard()->setText(QStringLiteral("+hero\n  walk  "));
@@ -523,7 +523,7 @@ void tst_Templates::editorPasteKeepsCase() {
 
 void tst_Templates::editorDoubleClickSelectsLine() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
     QTextCursor cursor(edit->document()->findBlockByNumber(7));
     const QPoint inLine = edit->cursorRect(cursor).center() + QPoint(20, 0);
@@ -533,7 +533,7 @@ void tst_Templates::editorDoubleClickSelectsLine() {
 
 void tst_Templates::layoutsSaved() {
     EditorFixture fixture;
-    fixture.main->mnuTemplatesClick();
+    chooseAction(*fixture.main, "mnuTemplates");
     fixture.main->mnuShowTemplatesClick();
     fixture.main->frmTemplates()->close();
     fixture.main->frmShowTemplates()->close();
@@ -552,7 +552,7 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
     main.show();
     main.startNewProject();
     main.UpdateCaption();
-    main.mnuTemplates->trigger();
+    widget<QAction>(main, "mnuTemplates")->trigger();
     TemplatesEditor* editor = main.frmTemplates();
     clearEditor(editor->edtTemplates);
     type(editor->edtTemplates, {"// my hero", "<Enter>", "+hero moves", "<Enter>", "<Tab>",
@@ -563,7 +563,7 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
     QTest::mouseClick(editor->btnOk, Qt::LeftButton);
     QVERIFY(!editor->isVisible());
 
-    main.mnuNewFromTemplates->trigger();
+    widget<QAction>(main, "mnuNewFromTemplates")->trigger();
     TemplatesExplorer* explorer = main.frmShowTemplates();
     QVERIFY(explorer->isVisible());
     QCOMPARE(treeOf(explorer->tree), (Tree{{"HERO_MOVES", {"WALK_LEFT", "WALK_RIGHT", "JUMP"}}}));

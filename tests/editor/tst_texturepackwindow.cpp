@@ -60,10 +60,10 @@ void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     m.btnOpenTexturePackClick();
     QCOMPARE(f.prompts.fileDialogs.size(), size_t(1));
     QCOMPARE(f.prompts.fileDialogs.front().request.title, QString("Open Texture Pack file..."));
-    QCOMPARE(m.lblPNGFileName->text(), QString("hero.png"));
-    QCOMPARE(m.lblTXTFileName->text(), QString("hero.txt"));
-    QCOMPARE(m.lblTextureSize->text(), QString("192x96"));
-    QCOMPARE(m.lblSprites->text(), QString("12"));
+    QCOMPARE(widget<QLabel>(m, "lblPNGFileName")->text(), QString("hero.png"));
+    QCOMPARE(widget<QLabel>(m, "lblTXTFileName")->text(), QString("hero.txt"));
+    QCOMPARE(widget<QLabel>(m, "lblTextureSize")->text(), QString("192x96"));
+    QCOMPARE(widget<QLabel>(m, "lblSprites")->text(), QString("12"));
     const Project& p = m.project();
     QVERIFY(p.AnimProject.IsOpen);
     QVERIFY(p.AnimProject.TextureLoaded);
@@ -79,8 +79,8 @@ void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     QCOMPARE(explorer.spriteList->model()->index(0, 0).data().toString(), QString("hero_walk_01"));
     QCOMPARE(explorer.CurrentSprite, p.Sprites.object(0));
     QCOMPARE(explorer.spriteList->selectionModel()->selectedRows().size(), 1);
-    QVERIFY(m.mnuSave->isEnabled());
-    QVERIFY(!m.mnuPublish->isEnabled());
+    QVERIFY(widget<QAction>(m, "mnuSave")->isEnabled());
+    QVERIFY(!widget<QAction>(m, "mnuPublish")->isEnabled());
     // A click on another sprite makes it current.
     explorer.spriteList->setCurrentIndex(explorer.spriteList->model()->index(3, 0));
     explorer.spriteListClick();
@@ -113,9 +113,9 @@ void tst_TexturePackWindow::definitionAndImageNames() {
     f.prompts.files.push_back(dir.filePath(chosen));
     f.main->btnOpenTexturePackClick();
     QVERIFY2(f.prompts.messages.empty(), qPrintable(f.prompts.messageTexts().join('|')));
-    QCOMPARE(f.main->lblPNGFileName->text(), png);
-    QCOMPARE(f.main->lblTXTFileName->text(), chosen);
-    QCOMPARE(f.main->lblTextureSize->text(), QString("8x4"));
+    QCOMPARE(widget<QLabel>(*f.main, "lblPNGFileName")->text(), png);
+    QCOMPARE(widget<QLabel>(*f.main, "lblTXTFileName")->text(), chosen);
+    QCOMPARE(widget<QLabel>(*f.main, "lblTextureSize")->text(), QString("8x4"));
     QCOMPARE(f.main->project().Sprites.count(), 1);
 }
 
@@ -126,9 +126,9 @@ void tst_TexturePackWindow::cancelledDialogLeavesNoProject() {
     const ProjectState& p = f.main->project().AnimProject;
     QVERIFY(!p.IsOpen);
     QVERIFY(!p.TextureLoaded);
-    QVERIFY(!f.main->btnPlay->isEnabled());
-    QVERIFY(!f.main->mnuCloseAnimation->isEnabled());
-    QCOMPARE(f.main->lblPNGFileName->text(), QString("..."));
+    QVERIFY(!widget<QPushButton>(*f.main, "btnPlay")->isEnabled());
+    QVERIFY(!widget<QAction>(*f.main, "mnuCloseAnimation")->isEnabled());
+    QCOMPARE(widget<QLabel>(*f.main, "lblPNGFileName")->text(), QString("..."));
 }
 
 void tst_TexturePackWindow::missingImage() {
@@ -197,9 +197,9 @@ void tst_TexturePackWindow::brokenInput() {
     QVERIFY(m.project().Sprites.isEmpty());
     QVERIFY(!m.project().AnimProject.TextureLoaded);
     QVERIFY(!m.project().AnimProject.IsOpen);
-    QVERIFY(!m.mnuAddAnimations->isEnabled());
+    QVERIFY(!widget<DropDownButton>(m, "mnuAddAnimations")->isEnabled());
     QVERIFY(!m.frmTexturePack()->isVisible());
-    QCOMPARE(m.lblSprites->text(), QString("..."));
+    QCOMPARE(widget<QLabel>(m, "lblSprites")->text(), QString("..."));
     QVERIFY(!m.document().isModified());
 }
 
@@ -210,7 +210,7 @@ void tst_TexturePackWindow::emptyDefinitionFile() {
     f.main->startNewProject();
     f.prompts.files.push_back(txt);
     f.main->btnOpenTexturePackClick();
-    QCOMPARE(f.main->lblSprites->text(), QString("0"));
+    QCOMPARE(widget<QLabel>(*f.main, "lblSprites")->text(), QString("0"));
     QVERIFY(f.main->project().AnimProject.TextureLoaded);
     QVERIFY(!f.main->frmTexturePack()->CurrentSprite);
     QVERIFY(f.main->frmTexturePack()->isVisible());
@@ -281,7 +281,7 @@ void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
     Sprite* current = explorer.CurrentSprite;
     QVERIFY(current);
     QVERIFY(QFile::remove(txt));
-    runGuarded(f.prompts, [&] { f.main->btnReloadTextureClick(); });
+    runGuarded(f.prompts, [&] { pressButton(*f.main, "btnReloadTexture"); });
     QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + txt + "\""}));
     QCOMPARE(explorer.CurrentSprite, current);
     QCOMPARE(f.main->project().Sprites.count(), 12);

@@ -27,7 +27,7 @@ private:
     int rowOf(const QString& name) { return project().Animations.indexOfText(name); }
     // Manual order: WALK [A B C D], then RUN [B]; RUN selected and shown.
     void twoAnimations() {
-        main().chkSortNames->setChecked(false);
+        widget<QCheckBox>(main(), "chkSortNames")->setChecked(false);
         main().history().reset(false);
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {0, 1, 2, 3});
@@ -51,45 +51,48 @@ private slots:
     void editMenuNamesTheStep() {
         QCOMPARE(menuTitles().mid(0, 2), (QStringList{"File", "Edit"}));
         QCOMPARE(menuTitles().last(), QStringLiteral("?"));
-        QCOMPARE(main().mnuEdit->objectName(), QStringLiteral("mnuEdit"));
-        QCOMPARE(main().mnuUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-        QCOMPARE(main().mnuRedo->shortcuts(),
+        QCOMPARE(widget<QMenu>(main(), "mnuEdit")->objectName(), QStringLiteral("mnuEdit"));
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(widget<QAction>(main(), "mnuRedo")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
                                       QKeySequence(QStringLiteral("Ctrl+Y"))}));
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo"));
-        QVERIFY(!main().mnuUndo->isEnabled());
-        QVERIFY(!main().mnuRedo->isEnabled());
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo"));
+        QVERIFY(!widget<QAction>(main(), "mnuUndo")->isEnabled());
+        QVERIFY(!widget<QAction>(main(), "mnuRedo")->isEnabled());
 
         twoAnimations();
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Delete Animation"));
-        QVERIFY(main().mnuUndo->isEnabled());
-        main().mnuUndo->trigger();
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Add Frames"));
-        QCOMPARE(main().mnuRedo->text(), QStringLiteral("Redo Delete Animation"));
-        QVERIFY(main().mnuRedo->isEnabled());
+        chooseAction(main(), "mnuAnimDelete");
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(),
+                 QStringLiteral("Undo Delete Animation"));
+        QVERIFY(widget<QAction>(main(), "mnuUndo")->isEnabled());
+        widget<QAction>(main(), "mnuUndo")->trigger();
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo Add Frames"));
+        QCOMPARE(widget<QAction>(main(), "mnuRedo")->text(),
+                 QStringLiteral("Redo Delete Animation"));
+        QVERIFY(widget<QAction>(main(), "mnuRedo")->isEnabled());
 
         main().lstAnimationClick();
         selectFrames(*fixture, {0});
         main().lstFramesClick();
-        main().chkFlipX->setChecked(true);
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Flip X"));
-        QVERIFY(!main().mnuRedo->isEnabled());
-        main().mnuUndo->trigger();
-        QCOMPARE(main().mnuRedo->text(), QStringLiteral("Redo Flip X"));
+        widget<QCheckBox>(main(), "chkFlipX")->setChecked(true);
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo Flip X"));
+        QVERIFY(!widget<QAction>(main(), "mnuRedo")->isEnabled());
+        widget<QAction>(main(), "mnuUndo")->trigger();
+        QCOMPARE(widget<QAction>(main(), "mnuRedo")->text(), QStringLiteral("Redo Flip X"));
     }
 
     void undoShowsWhatItChanged() {
         twoAnimations();
         main().selectAnimation(rowOf(QStringLiteral("WALK")));
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuAnimDeleteClick();
+        chooseAction(main(), "mnuAnimDelete");
         QCOMPARE(animationNames(*fixture), QStringList{"RUN"});
         // The animation selected after the delete is the one shown.
         QCOMPARE(frameNames(*fixture), QStringList{"B"});
 
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
         QCOMPARE(main().currentAnimationIndex(), 0);
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
@@ -97,30 +100,30 @@ private slots:
         // Frames deleted and brought back are the rows selected.
         selectFrames(*fixture, {1, 3});
         fixture->prompts.answers.push_back(PromptAnswer::Yes);
-        main().mnuDelSelClick();
+        chooseAction(main(), "mnuDelSel");
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
         main().selectAnimation(rowOf(QStringLiteral("RUN")));
         QCOMPARE(frameNames(*fixture), QStringList{"B"});
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(main().currentAnimationIndex(), rowOf(QStringLiteral("WALK")));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
         QCOMPARE(selectedFrameRows(*fixture), (QList<int>{1, 3}));
-        QCOMPARE(main().CurrentFrame, project().Animations.object(0)->Frames.object(1));
+        QCOMPARE(previewFrame(main()), project().Animations.object(0)->Frames.object(1));
 
         // Redo takes them again: the preview lets go of the frame it showed.
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C"}));
         const FrameList& frames = project().Animations.object(0)->Frames;
-        QVERIFY(!main().CurrentFrame || frames.indexOfObject(main().CurrentFrame) >= 0);
+        QVERIFY(!previewFrame(main()) || frames.indexOfObject(previewFrame(main())) >= 0);
 
         // Undoing the add of the shown animation leaves nothing shown.
         main().selectAnimation(rowOf(QStringLiteral("RUN")));
         while (main().history().stack().canUndo() && rowOf(QStringLiteral("RUN")) >= 0)
-            main().mnuUndoClick();
+            chooseAction(main(), "mnuUndo");
         QCOMPARE(animationNames(*fixture), QStringList{"WALK"});
         QCOMPARE(main().currentAnimationIndex(), -1);
-        QVERIFY(!main().frameModel->animation());
-        QVERIFY(!main().CurrentFrame);
+        QVERIFY(!frameModel(main())->animation());
+        QVERIFY(!previewFrame(main()));
     }
 
     void savedStateFollowsTheHistory() {
@@ -128,36 +131,36 @@ private slots:
         main().lstAnimationClick();
         markSaved(*fixture);
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
-        main().edtSpeed->setValue(400);
-        main().edtSpeed->setValue(420);
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Speed"));
+        widget<QSpinBox>(main(), "edtSpeed")->setValue(400);
+        widget<QSpinBox>(main(), "edtSpeed")->setValue(420);
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo Speed"));
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
-        main().mnuUndoClick();
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
         QVERIFY(!document().isModified());
-        QCOMPARE(main().edtSpeed->value(), 250);
-        main().mnuUndoClick();
+        QCOMPARE(widget<QSpinBox>(main(), "edtSpeed")->value(), 250);
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         QVERIFY(document().isModified());
-        main().mnuRedoClick();
+        chooseAction(main(), "mnuRedo");
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
 
         // New empties the history.
         fixture->prompts.files.push_back(QString());
         fixture->prompts.answers.push_back(PromptAnswer::No);
-        main().mnuNewAnimationClick();
-        QVERIFY(!main().mnuUndo->isEnabled());
-        QVERIFY(!main().mnuRedo->isEnabled());
+        chooseAction(main(), "mnuNewAnimation");
+        QVERIFY(!widget<QAction>(main(), "mnuUndo")->isEnabled());
+        QVERIFY(!widget<QAction>(main(), "mnuRedo")->isEnabled());
     }
 
     void commandStatesFollowEveryStep() {
-        QVERIFY(!main().mnuPublish->isEnabled());
+        QVERIFY(!widget<QAction>(main(), "mnuPublish")->isEnabled());
         addAnimation(*fixture, QStringLiteral("walk"));
-        QVERIFY(main().mnuPublish->isEnabled());
-        main().mnuUndoClick();
-        QVERIFY(!main().mnuPublish->isEnabled());
-        main().mnuRedoClick();
-        QVERIFY(main().mnuPublish->isEnabled());
+        QVERIFY(widget<QAction>(main(), "mnuPublish")->isEnabled());
+        chooseAction(main(), "mnuUndo");
+        QVERIFY(!widget<QAction>(main(), "mnuPublish")->isEnabled());
+        chooseAction(main(), "mnuRedo");
+        QVERIFY(widget<QAction>(main(), "mnuPublish")->isEnabled());
     }
 
     // Every command's enabled state follows the project after every edit,
@@ -175,14 +178,14 @@ private slots:
         SpriteExplorer* explorer = main().frmTexturePack();
         const auto deleteAll = [this] {
             fixture->prompts.answers.push_back(PromptAnswer::Yes);
-            main().mnuDelAllClick();
+            chooseAction(main(), "mnuDelAll");
         };
         const auto deleteAnimation = [this] {
             fixture->prompts.answers.push_back(PromptAnswer::Yes);
-            main().mnuAnimDeleteClick();
+            chooseAction(main(), "mnuAnimDelete");
         };
-        const auto undo = [this] { main().mnuUndoClick(); };
-        const auto redo = [this] { main().mnuRedoClick(); };
+        const auto undo = [this] { chooseAction(main(), "mnuUndo"); };
+        const auto redo = [this] { chooseAction(main(), "mnuRedo"); };
         const Step steps[] = {
             {"first animation added", [this] { addAnimation(*fixture, QStringLiteral("walk")); },
              true, false, true},
@@ -201,23 +204,26 @@ private slots:
         };
         for (const Step& step : steps) {
             step.run();
-            QVERIFY2(main().mnuPublish->isEnabled() == step.publish, step.what);
-            QVERIFY2(main().btnPlay->isEnabled() == step.play, step.what);
+            QVERIFY2(widget<QAction>(main(), "mnuPublish")->isEnabled() == step.publish, step.what);
+            QVERIFY2(widget<QPushButton>(main(), "btnPlay")->isEnabled() == step.play, step.what);
             QVERIFY2(explorer->btnAddFrame->isEnabled() == step.addFrames, step.what);
             // Save and Save As stay with the open pack.
-            QVERIFY2(main().mnuSave->isEnabled() && main().mnuSaveAs->isEnabled(), step.what);
+            QVERIFY2(widget<QAction>(main(), "mnuSave")->isEnabled() &&
+                         widget<QAction>(main(), "mnuSaveAs")->isEnabled(),
+                     step.what);
         }
     }
 
     void sortSwitchIsAStep() {
         twoAnimations();
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
-        main().chkSortNames->setChecked(true);
+        widget<QCheckBox>(main(), "chkSortNames")->setChecked(true);
         QCOMPARE(animationNames(*fixture), (QStringList{"RUN", "WALK"}));
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Sort Animations Names"));
-        main().mnuUndoClick();
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(),
+                 QStringLiteral("Undo Sort Animations Names"));
+        chooseAction(main(), "mnuUndo");
         QCOMPARE(animationNames(*fixture), (QStringList{"WALK", "RUN"}));
-        QVERIFY(!main().chkSortNames->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkSortNames")->isChecked());
         QVERIFY(!project().Animations.isSorted());
     }
 
@@ -227,16 +233,19 @@ private slots:
         twoAnimations();
         main().selectAnimation(rowOf(QStringLiteral("WALK")));
         QCOMPARE(frameNames(*fixture).size(), 4);
-        QVERIFY(main().chkFlipX->isEnabled());
-        QTest::mouseClick(main().lstAnimation->viewport(), Qt::LeftButton, {},
-                          belowLastRow(main().lstAnimation));
+        QVERIFY(widget<QCheckBox>(main(), "chkFlipX")->isEnabled());
+        QTest::mouseClick(widget<AnimationListView>(main(), "lstAnimation")->viewport(),
+                          Qt::LeftButton, {},
+                          belowLastRow(widget<AnimationListView>(main(), "lstAnimation")));
         QCOMPARE(main().currentAnimationIndex(), -1);
         QVERIFY(frameNames(*fixture).isEmpty());
         for (QCheckBox* box :
-             {main().chkFlipX, main().chkFlipY, main().chkStopFrame, main().chkExcludeFromAnim})
+             {widget<QCheckBox>(main(), "chkFlipX"), widget<QCheckBox>(main(), "chkFlipY"),
+              widget<QCheckBox>(main(), "chkStopFrame"),
+              widget<QCheckBox>(main(), "chkExcludeFromAnim")})
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
-        main().frameMenuPopup();
-        QVERIFY(!main().mnuDelSel->isEnabled());
+        openContextMenu(main(), "lstFrames", "frameMenu");
+        QVERIFY(!widget<QAction>(main(), "mnuDelSel")->isEnabled());
 
         // However the selection moves (in sorted mode a press moved onto
         // another entry moves it), the newly selected animation is shown.
@@ -248,22 +257,23 @@ private slots:
     void boxesShowOnlyStoredValues() {
         addAnimation(*fixture, QStringLiteral("idle"));
         QVERIFY(frameNames(*fixture).isEmpty());
-        main().chkStopFrame->setChecked(true);
-        QVERIFY(!main().chkStopFrame->isChecked());
-        main().chkFlipX->setChecked(true);
-        QVERIFY(!main().chkFlipX->isChecked());
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Add Animation"));
+        widget<QCheckBox>(main(), "chkStopFrame")->setChecked(true);
+        QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
+        widget<QCheckBox>(main(), "chkFlipX")->setChecked(true);
+        QVERIFY(!widget<QCheckBox>(main(), "chkFlipX")->isChecked());
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo Add Animation"));
 
         addFrames(*fixture, {0});
-        main().chkStopFrame->setChecked(true);
-        main().chkExcludeFromAnim->setChecked(true);
-        QCOMPARE(main().mnuUndo->text(), QStringLiteral("Undo Exclude from Animation"));
-        main().mnuUndoClick();
-        QVERIFY(!main().chkExcludeFromAnim->isChecked());
-        QVERIFY(main().chkExcludeFromAnim->isEnabled());
-        main().mnuUndoClick();
-        QVERIFY(!main().chkStopFrame->isChecked());
-        QVERIFY(!main().chkExcludeFromAnim->isEnabled());
+        widget<QCheckBox>(main(), "chkStopFrame")->setChecked(true);
+        widget<QCheckBox>(main(), "chkExcludeFromAnim")->setChecked(true);
+        QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(),
+                 QStringLiteral("Undo Exclude from Animation"));
+        chooseAction(main(), "mnuUndo");
+        QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
+        QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
+        chooseAction(main(), "mnuUndo");
+        QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
+        QVERIFY(!widget<QCheckBox>(main(), "chkExcludeFromAnim")->isEnabled());
         QCOMPARE(project().Animations.object(0)->StopOnFrame, -1);
     }
 };

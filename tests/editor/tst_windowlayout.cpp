@@ -97,8 +97,8 @@ void tst_WindowLayout::savedPlaceComesBackStartAfterStart() {
 void tst_WindowLayout::viewMenu() {
     EditorFixture f;
     MainWindow& m = *f.main;
-    QCOMPARE(m.mnuView, m.findChild<QMenu*>("mnuView"));
-    QCOMPARE(m.mnuView->title(), QString("View"));
+    QCOMPARE(widget<QMenu>(m, "mnuView"), m.findChild<QMenu*>("mnuView"));
+    QCOMPARE(widget<QMenu>(m, "mnuView")->title(), QString("View"));
     // After the File menu and any menu between it and "?".
     const QStringList bar = menuBarTexts(m.menuBar());
     QCOMPARE(bar.first(), QString("File"));
@@ -106,26 +106,27 @@ void tst_WindowLayout::viewMenu() {
     QCOMPARE(m.findChild<QAction*>("mnuShowExplorer")->text(), QString("Sprite Explorer"));
     QCOMPARE(m.findChild<QAction*>("mnuShowTemplatesExplorer")->text(),
              QString("Animations Templates Explorer"));
-    QCOMPARE(m.mnuView->actions().mid(0, 2),
-             QList<QAction*>({m.mnuShowExplorer, m.mnuShowTemplatesExplorer}));
+    QCOMPARE(widget<QMenu>(m, "mnuView")->actions().mid(0, 2),
+             QList<QAction*>({widget<QAction>(m, "mnuShowExplorer"),
+                              widget<QAction>(m, "mnuShowTemplatesExplorer")}));
     QCOMPARE(m.findChild<QAction*>("mnuAutoReload")->text(),
              QString("Reload Texture Pack Automatically"));
-    QVERIFY(m.mnuView->actions().contains(m.mnuAutoReload));
+    QVERIFY(widget<QMenu>(m, "mnuView")->actions().contains(widget<QAction>(m, "mnuAutoReload")));
     // The whole menu, in order; an empty text is a separator.
     QStringList entries;
-    for (const QAction* action : m.mnuView->actions())
+    for (const QAction* action : widget<QMenu>(m, "mnuView")->actions())
         entries << action->text();
     QCOMPARE(entries, QStringList({"Sprite Explorer", "Animations Templates Explorer", "",
                                    "Reload Texture Pack Automatically", "", "Zoom In", "Zoom Out",
                                    "Actual Size", "Checkerboard", "Onion Skin", "",
                                    "Previous Frame", "Next Frame"}));
     // On by default, and an option rather than a command.
-    QVERIFY(m.mnuAutoReload->isCheckable());
-    QVERIFY(m.mnuAutoReload->isChecked());
-    QVERIFY(m.mnuAutoReload->isEnabled());
+    QVERIFY(widget<QAction>(m, "mnuAutoReload")->isCheckable());
+    QVERIFY(widget<QAction>(m, "mnuAutoReload")->isChecked());
+    QVERIFY(widget<QAction>(m, "mnuAutoReload")->isEnabled());
     // Nothing to explore before a project is open.
-    QVERIFY(!m.mnuShowExplorer->isEnabled());
-    QVERIFY(!m.mnuShowTemplatesExplorer->isEnabled());
+    QVERIFY(!widget<QAction>(m, "mnuShowExplorer")->isEnabled());
+    QVERIFY(!widget<QAction>(m, "mnuShowTemplatesExplorer")->isEnabled());
 }
 
 void tst_WindowLayout::viewMenuBringsBackTheSpriteExplorer() {
@@ -135,10 +136,10 @@ void tst_WindowLayout::viewMenuBringsBackTheSpriteExplorer() {
     m.show();
     // A new project without a pack yet: no sprites to show.
     f.prompts.files.push_back(std::nullopt);
-    m.mnuNewAnimation->trigger();
+    widget<QAction>(m, "mnuNewAnimation")->trigger();
     m.startNewProject();
-    QVERIFY(!m.mnuShowExplorer->isEnabled());
-    m.mnuShowExplorer->trigger();
+    QVERIFY(!widget<QAction>(m, "mnuShowExplorer")->isEnabled());
+    widget<QAction>(m, "mnuShowExplorer")->trigger();
     QVERIFY(!m.frmTexturePack()->isVisible());
 
     const QString txt =
@@ -146,26 +147,26 @@ void tst_WindowLayout::viewMenuBringsBackTheSpriteExplorer() {
                                {packfixture::spriteLine("A", 0, 0, 4, 4)});
     packfixture::openPack(f, txt);
     QVERIFY(m.frmTexturePack()->isVisible());
-    QVERIFY(m.mnuShowExplorer->isEnabled());
+    QVERIFY(widget<QAction>(m, "mnuShowExplorer")->isEnabled());
     // Closed by the window manager's close button: it comes back from the menu.
     QVERIFY(m.frmTexturePack()->close());
     QVERIFY(!m.frmTexturePack()->isVisible());
-    m.mnuShowExplorer->trigger();
+    widget<QAction>(m, "mnuShowExplorer")->trigger();
     QVERIFY(m.frmTexturePack()->isVisible());
     QCOMPARE(m.project().Sprites.count(), 1);
     // Shown again, nothing else changes.
-    m.mnuShowExplorer->trigger();
+    widget<QAction>(m, "mnuShowExplorer")->trigger();
     QVERIFY(m.frmTexturePack()->isVisible());
     QCOMPARE(m.project().Sprites.count(), 1);
 
     // Closed without saving: no pack, nothing to bring back.
     f.prompts.answers.push_back(PromptAnswer::No);
-    m.mnuCloseAnimation->trigger();
+    widget<QAction>(m, "mnuCloseAnimation")->trigger();
     QVERIFY(!m.frmTexturePack()->isVisible());
-    emit m.mnuView->aboutToShow();
-    QVERIFY(!m.mnuShowExplorer->isEnabled());
-    QVERIFY(!m.mnuShowTemplatesExplorer->isEnabled());
-    m.mnuShowExplorer->trigger();
+    emit widget<QMenu>(m, "mnuView")->aboutToShow();
+    QVERIFY(!widget<QAction>(m, "mnuShowExplorer")->isEnabled());
+    QVERIFY(!widget<QAction>(m, "mnuShowTemplatesExplorer")->isEnabled());
+    widget<QAction>(m, "mnuShowExplorer")->trigger();
     QVERIFY(!m.frmTexturePack()->isVisible());
     QCOMPARE(f.prompts.messageTexts(), QStringList{"Save Current project before close?"});
 }
@@ -175,14 +176,14 @@ void tst_WindowLayout::viewMenuBringsBackTheTemplatesExplorer() {
     MainWindow& m = *f.main;
     m.show();
     f.prompts.files.push_back(std::nullopt);
-    m.mnuNewAnimation->trigger();
+    widget<QAction>(m, "mnuNewAnimation")->trigger();
     m.startNewProject();
-    QVERIFY(m.mnuShowTemplatesExplorer->isEnabled());
+    QVERIFY(widget<QAction>(m, "mnuShowTemplatesExplorer")->isEnabled());
     TemplatesExplorer* explorer = m.frmShowTemplates();
-    m.mnuShowTemplatesExplorer->trigger();
+    widget<QAction>(m, "mnuShowTemplatesExplorer")->trigger();
     QVERIFY(explorer->isVisible());
     QVERIFY(explorer->close());
-    m.mnuShowTemplatesExplorer->trigger();
+    widget<QAction>(m, "mnuShowTemplatesExplorer")->trigger();
     QVERIFY(explorer->isVisible());
 }
 
@@ -191,7 +192,7 @@ void tst_WindowLayout::templatesExplorerOpensBesideTheEditor() {
     MainWindow& m = *f.main;
     m.show();
     f.prompts.files.push_back(std::nullopt);
-    m.mnuNewAnimation->trigger();
+    widget<QAction>(m, "mnuNewAnimation")->trigger();
     m.startNewProject();
     TemplatesEditor* editor = m.frmTemplates();
     TemplatesExplorer* explorer = m.frmShowTemplates();
@@ -199,10 +200,10 @@ void tst_WindowLayout::templatesExplorerOpensBesideTheEditor() {
     QVERIFY(writeSettings(f.settingsPath, "[TEMPLATES]\nWidth=400\nHeight=500\nTop=100\nLeft=100\n"
                                           "state=0\n[TEMPLATES_EXPLORER]\nWidth=280\n"
                                           "Height=443\nTop=120\nLeft=150\nstate=0\n"));
-    m.mnuTemplates->trigger();
+    widget<QAction>(m, "mnuTemplates")->trigger();
     QApplication::processEvents();
     QVERIFY(editor->isVisible());
-    m.mnuShowTemplatesExplorer->trigger();
+    widget<QAction>(m, "mnuShowTemplatesExplorer")->trigger();
     QApplication::processEvents();
     QVERIFY(explorer->isVisible());
     QVERIFY(!explorer->frameGeometry().intersects(editor->frameGeometry()));
@@ -214,7 +215,7 @@ void tst_WindowLayout::templatesExplorerOpensBesideTheEditor() {
     QVERIFY(writeSettings(f.settingsPath, "[TEMPLATES]\nWidth=400\nHeight=500\nTop=100\nLeft=100\n"
                                           "state=0\n[TEMPLATES_EXPLORER]\nWidth=280\n"
                                           "Height=443\nTop=120\nLeft=700\nstate=0\n"));
-    m.mnuShowTemplatesExplorer->trigger();
+    widget<QAction>(m, "mnuShowTemplatesExplorer")->trigger();
     QApplication::processEvents();
     QCOMPARE(explorer->frameGeometry().topLeft(), QPoint(700, 120));
 }

@@ -2,10 +2,15 @@
 // itself while the editor follows the pack's files.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
 #include "busy.h"
 #include "edit/reloadcommand.h"
 #include "formats/texturepack.h"
 #include "frameloerror.h"
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
 #include "pack/packsnapshot.h"
 #include "pack/packwatcher.h"
 #include "spriteexplorer.h"
@@ -50,7 +55,7 @@ void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
         return;
     stopPlayback();
     // The frame the preview shows, to show it again if the reload keeps it.
-    const Frame* shownFrame = CurrentFrame;
+    const Frame* shownFrame = preview().frame();
     const int savedSprite = frmTexturePack_->spriteListCurrentRow();
 
     // One undo step: the pack, and every frame brought up to date with it.
@@ -62,7 +67,7 @@ void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
     frmTexturePack_->showReloadedPack(savedSprite);
     showPackBox();
     if (byUser)
-        btnReloadTexture->setFocus();
+        packBox_->focusReload();
 
     // The selected animation is shown again with its re-mapped frames, at the
     // frame the preview showed when the reload kept it, else from the first.
@@ -73,7 +78,7 @@ void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
     Animation* animation = frameModel->animation();
     const int row = animation && shownFrame ? animation->Frames.indexOfObject(shownFrame) : -1;
     if (row > 0) {
-        lstFrames->clearSelection();
+        framePanel_->clearSelection();
         setFramesCurrentRow(row);
         lstFramesClick();
     }

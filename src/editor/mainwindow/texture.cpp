@@ -1,6 +1,12 @@
 // Opening a texture pack: the second half of the New command.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "busy.h"
 #include "formats/texturepack.h"
 #include "spriteexplorer.h"

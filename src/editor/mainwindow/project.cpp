@@ -1,6 +1,12 @@
 // The File commands of the main window: projects and publishing.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "busy.h"
 #include "formats/projectfile.h"
 #include "formats/publish.h"
@@ -138,43 +144,39 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
     UpdateCaption();
 }
 
-// Loads `path` in place of the project and leaves it saved. A load that
-// fails leaves no project: what was read before the failure could be edited
-// but never saved. True when it loaded.
-static bool openProjectFile(MainWindow& main, const QString& path) {
-    EditorLoadHooks hooks(main);
+bool MainWindow::openProjectFile(const QString& path) {
+    EditorLoadHooks hooks(*this);
     LoadReport report;
     bool found = false;
     try {
-        const BusyIndicator busy(&main, QStringLiteral("Opening"), path);
+        const BusyIndicator busy(this, QStringLiteral("Opening"), path);
         BusyIndicator::step();
-        found = main.document().open(path, hooks, report);
+        found = document().open(path, hooks, report);
     } catch (...) {
-        main.closeProject();
+        closeProject();
         throw;
     }
     if (!found) {
-        main.closeProject();
-        main.prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok,
-                               PromptIcon::Error);
+        closeProject();
+        prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok, PromptIcon::Error);
         return false;
     }
-    main.frmTexturePack()->activateWindow();
-    main.frmTexturePack()->raise();
+    frmTexturePack()->activateWindow();
+    frmTexturePack()->raise();
 
-    if (!main.project().Animations.isEmpty()) {
-        main.lstAnimation->setFocus();
-        main.selectAnimation(0);
-        main.lstAnimationClick();
-        if (main.frameModel->rowCount() > 0) {
-            main.lstFrames->setFocus();
-            main.setFramesCurrentRow(0);
-            main.lstFramesClick();
+    if (!project().Animations.isEmpty()) {
+        animationPanel_->focusList();
+        selectAnimation(0);
+        lstAnimationClick();
+        if (frameModel->rowCount() > 0) {
+            framePanel_->focusList();
+            setFramesCurrentRow(0);
+            lstFramesClick();
         }
     }
-    main.CheckMainForm();
-    main.UpdateCaption();
-    main.showRemovedOnOpen(report.removed);
+    CheckMainForm();
+    UpdateCaption();
+    showRemovedOnOpen(report.removed);
     return true;
 }
 
@@ -188,7 +190,7 @@ void MainWindow::mnuOpenClick() {
 void MainWindow::openProjectPath(const QString& path) {
     if (!saveBeforeDiscard())
         return;
-    if (!openProjectFile(*this, path))
+    if (!openProjectFile(path))
         return;
     // A settings file that cannot be written costs the recent entry, not the
     // project just opened.
@@ -202,7 +204,7 @@ void MainWindow::HistoryFilesClickHistoryItem(const QString& path) {
     if (!saveBeforeDiscard())
         return;
     // The load shows the first animation itself.
-    openProjectFile(*this, path);
+    openProjectFile(path);
 }
 
 void MainWindow::mnuSaveClick() {

@@ -1,6 +1,12 @@
 // The View menu: the auxiliary windows can always be brought back.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "formats/inifile.h"
 #include "pack/packwatcher.h"
 #include "promptservice.h"

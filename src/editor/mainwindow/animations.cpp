@@ -1,6 +1,12 @@
 // The animation list: the left column of the main window.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "edit/framecommands.h"
 
 #include "edit/animationcommands.h"
@@ -20,40 +26,34 @@ QString animationName(QString answer) {
     return answer.replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
 }
 
-// Shows the frames of `animation` (also none) from the first: the Play
-// button follows whether there is a frame to play.
-void showFromFirstFrame(MainWindow& main, Animation* animation) {
+} // namespace
+
+void MainWindow::showFromFirstFrame(Animation* animation) {
     // An animation without frames is shown as well, so that frames added to
     // it appear in the list.
-    main.frameModel->setAnimation(animation);
-    if (main.frameModel->rowCount() > 0) {
-        main.setFramesCurrentRow(0);
-        main.btnPlay->setEnabled(true);
+    frameModel->setAnimation(animation);
+    if (frameModel->rowCount() > 0) {
+        setFramesCurrentRow(0);
+        previewPanel_->setPlayEnabled(true);
     } else {
-        main.btnPlay->setEnabled(false);
-        main.imagePreview->update();
+        previewPanel_->setPlayEnabled(false);
+        preview().update();
         // No frame to show: the boxes still show the animation's own
         // settings. Silently: there is nothing to play, and looking at an
         // animation whose stored speed lies outside the box's range must
         // not rewrite it.
-        main.syncFrameControls();
-        if (animation) {
-            const QSignalBlocker blocker(main.edtSpeed);
-            main.edtSpeed->setValue(animation->Speed);
-        }
+        syncFrameControls();
+        if (animation)
+            previewPanel_->setSpeedSilently(animation->Speed);
     }
-    main.lstFramesClick();
+    lstFramesClick();
 }
 
-// Selects an entry; the frame list follows the selection, so that no frame
-// command acts on the rows of an animation that is no longer selected.
-void selectAndShow(MainWindow& main, int index) {
-    main.selectAnimation(index);
-    if (main.frameModel->animation() != main.currentAnimation())
-        main.lstAnimationClick();
+void MainWindow::selectAndShow(int index) {
+    selectAnimation(index);
+    if (frameModel->animation() != currentAnimation())
+        lstAnimationClick();
 }
-
-} // namespace
 
 Animation* MainWindow::currentAnimation() const {
     const int row = currentAnimationIndex();
@@ -61,20 +61,16 @@ Animation* MainWindow::currentAnimation() const {
 }
 
 int MainWindow::currentAnimationIndex() const {
-    const QModelIndexList selected = lstAnimation->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return -1;
-    const int row = selected.constFirst().row();
+    const int row = animationPanel_->selectedRow();
     return project_.Animations.isValid(row) ? row : -1;
 }
 
 void MainWindow::selectAnimation(int index) {
     if (!project_.Animations.isValid(index)) {
-        lstAnimation->clearSelection();
+        animationPanel_->clearSelection();
         return;
     }
-    lstAnimation->selectionModel()->setCurrentIndex(animationModel->index(index),
-                                                    QItemSelectionModel::ClearAndSelect);
+    animationPanel_->select(index);
 }
 
 void MainWindow::clearFrameList() {
@@ -96,7 +92,7 @@ void MainWindow::addFramesToCurrentAnimation(std::vector<int> spriteRows) {
     auto command = std::make_unique<AddFramesCommand>(history_, animation, std::move(spriteRows));
     const AddFramesCommand& added = *command;
     if (edit(std::move(command))) {
-        lstFrames->clearSelection();
+        framePanel_->clearSelection();
         setFramesCurrentRow(added.first());
         lstFramesClick();
     }
@@ -114,7 +110,7 @@ void MainWindow::chkSortNamesChange() {
     // Switching order replaces the manual order the project file keeps, so
     // the user's switch is an undo step; loading and New set it directly.
     Animation* selected = currentAnimation();
-    edit(std::make_unique<SortAnimationsCommand>(history_, chkSortNames->isChecked()));
+    edit(std::make_unique<SortAnimationsCommand>(history_, animationPanel_->sortChecked()));
     if (selected)
         selectAnimation(project_.Animations.indexOfObject(selected));
 }
@@ -127,11 +123,11 @@ void MainWindow::lstAnimationClick() {
     stopPlayback();
     clearFrameList();
     if (!animation) {
-        lstAnimation->viewport()->update();
+        animationPanel_->repaintRows();
         return;
     }
-    showFromFirstFrame(*this, animation);
-    lstAnimation->viewport()->update();
+    showFromFirstFrame(animation);
+    animationPanel_->repaintRows();
 }
 
 void MainWindow::AddAnimation() {
@@ -143,14 +139,14 @@ void MainWindow::AddAnimation() {
     const QString name = animationName(answer);
     const int existing = CheckIfPresent(project_.Animations, name);
     if (existing >= 0) {
-        selectAndShow(*this, existing);
+        selectAndShow(existing);
         return;
     }
     insertBlankAnimation(name);
 }
 
 void MainWindow::insertBlankAnimation(const QString& name) {
-    auto command = InsertAnimationCommand::blank(history_, name, edtSpeed->value());
+    auto command = InsertAnimationCommand::blank(history_, name, previewPanel_->speed());
     const Animation* added = command->animation();
     edit(std::move(command));
     // Selecting shows it: the frame list is empty, but frames the sprite
@@ -190,7 +186,7 @@ void MainWindow::animCloneClick() {
     const QString name = answer.toUpper();
     const int existing = CheckIfPresent(project_.Animations, name);
     if (existing >= 0) {
-        selectAndShow(*this, existing);
+        selectAndShow(existing);
         return;
     }
     auto command =
@@ -198,7 +194,7 @@ void MainWindow::animCloneClick() {
     const Animation* added = command->animation();
     edit(std::move(command));
     selectAnimation(project_.Animations.indexOfObject(added));
-    showFromFirstFrame(*this, currentAnimation());
+    showFromFirstFrame(currentAnimation());
 }
 
 void MainWindow::mnuAnimDeleteClick() {
@@ -211,7 +207,7 @@ void MainWindow::mnuAnimDeleteClick() {
                           PromptIcon::Question) != PromptAnswer::Yes)
         return;
     edit(std::make_unique<DeleteAnimationCommand>(history_, project_.Animations.object(index)));
-    lstAnimation->setFocus();
+    animationPanel_->focusList();
     // The first animation becomes the selected one, and the frame list
     // follows it, so that frame edits never go to the deleted one's rows.
     if (!project_.Animations.isEmpty())
@@ -220,8 +216,7 @@ void MainWindow::mnuAnimDeleteClick() {
 
 void MainWindow::AnimMenuPopup() {
     const bool selected = currentAnimationIndex() >= 0;
-    for (QAction* action : {mnuAnimDelete, animClone, animRename})
-        action->setEnabled(selected);
+    animationPanel_->setEntryActionsEnabled(selected);
 }
 
 void MainWindow::lstAnimationMouseDown(QPoint point) {
@@ -233,8 +228,8 @@ void MainWindow::lstAnimationDragDrop(QPoint dropPoint) {
     // Drags start only in manual order; a move would break the sorted order.
     if (project_.Animations.isSorted())
         return;
-    const int from = lstAnimation->indexAt(AnimDragStart).row();
-    int to = lstAnimation->indexAt(dropPoint).row();
+    const int from = animationPanel_->rowAt(AnimDragStart);
+    int to = animationPanel_->rowAt(dropPoint);
     if (to < 0)
         to = project_.Animations.count() - 1;
     if (from < 0 || project_.Animations.isEmpty())
@@ -242,7 +237,7 @@ void MainWindow::lstAnimationDragDrop(QPoint dropPoint) {
     // A drop that moves nothing is no step of the history, so it leaves the
     // project as saved.
     edit(std::make_unique<MoveAnimationCommand>(history_, project_.Animations.object(from), to));
-    selectAndShow(*this, to);
+    selectAndShow(to);
 }
 
 void MainWindow::lstAnimationKeyUp() {

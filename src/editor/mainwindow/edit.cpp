@@ -1,6 +1,12 @@
 // The Edit menu and what follows every change of the undo history.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "spriteexplorer.h"
 #include "widgets.h"
 
@@ -8,15 +14,6 @@
 #include <QCheckBox>
 #include <QListView>
 #include <QSignalBlocker>
-
-namespace {
-
-void setSilently(QCheckBox* box, bool checked) {
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
-} // namespace
 
 bool MainWindow::edit(std::unique_ptr<EditCommand> command) {
     // The views' selections follow rows while the command moves them; what
@@ -76,11 +73,8 @@ void MainWindow::historyChanged() {
         if (!playing || playing->Frames.isEmpty())
             stopPlayback();
     }
-    {
-        const QSignalBlocker blocker(chkSortNames);
-        chkSortNames->setChecked(project_.Animations.isSorted());
-    }
-    lstAnimation->setDraggable(!project_.Animations.isSorted());
+    animationPanel_->setSortSilently(project_.Animations.isSorted());
+    animationPanel_->setDraggable(!project_.Animations.isSorted());
     if (frmTexturePack_)
         frmTexturePack_->followSprites();
     showPackBox();
@@ -97,28 +91,17 @@ void MainWindow::showEditFocus() {
     Animation* animation = currentAnimation();
     if (!animation) {
         clearFrameList();
-        imagePreview->update();
+        preview().update();
         syncFrameControls();
         return;
     }
-    lstAnimation->scrollTo(animationModel->index(currentAnimationIndex()));
+    animationPanel_->scrollTo(currentAnimationIndex());
     lstAnimationClick();
-    QItemSelectionModel* selection = lstFrames->selectionModel();
-    bool first = true;
-    for (int row : rows) {
-        if (!animation->Frames.isValid(row))
-            continue;
-        if (first)
-            selection->clearSelection();
-        selection->select(frameModel->index(row), QItemSelectionModel::Select);
-        if (first)
-            selection->setCurrentIndex(frameModel->index(row), QItemSelectionModel::NoUpdate);
-        first = false;
-    }
-    if (!first) {
-        lstFrames->scrollTo(selection->currentIndex());
+    std::vector<int> valid;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(valid),
+                 [&](int row) { return animation->Frames.isValid(row); });
+    if (framePanel_->selectRows(valid))
         lstFramesClick();
-    }
     syncFrameControls();
 }
 
@@ -132,7 +115,7 @@ void MainWindow::followAnimationSelection() {
     }
     stopPlayback();
     clearFrameList();
-    imagePreview->update();
+    preview().update();
     syncFrameControls();
 }
 
@@ -141,16 +124,10 @@ void MainWindow::syncFrameControls() {
     if (shown != currentAnimation())
         shown = nullptr;
     const bool enabled = document_.isOpen() && shown;
-    for (QCheckBox* box : {chkFlipX, chkFlipY, chkStopFrame})
-        box->setEnabled(enabled);
     const int row = framesCurrentRow();
     const Frame* frame = shown && shown->Frames.isValid(row) ? shown->Frames.object(row) : nullptr;
-    setSilently(chkFlipX, frame && frame->FlipX);
-    setSilently(chkFlipY, frame && frame->FlipY);
     const bool isStopFrame = frame && row == shown->StopOnFrame;
-    setSilently(chkStopFrame, isStopFrame);
-    chkExcludeFromAnim->setEnabled(enabled && isStopFrame);
-    setSilently(chkExcludeFromAnim, shown && shown->ExcludeStopFrame);
+    framePanel_->syncControls(enabled, frame, isStopFrame, shown && shown->ExcludeStopFrame);
     if (shown)
-        setSilently(chkLoop, shown->Loop);
+        previewPanel_->setLoopSilently(shown->Loop);
 }

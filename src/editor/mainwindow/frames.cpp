@@ -1,6 +1,12 @@
 // The frame list: the middle column of the main window.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "edit/animationcommands.h"
 #include "edit/framecommands.h"
 #include "widgets.h"
@@ -13,33 +19,21 @@
 #include <numeric>
 #include <vector>
 
-namespace {
-
-// The animation whose frames the rows are, when it is also the selected one.
-// The rows are that animation's Frames entries themselves, so a row's
-// position is always a valid position in its Frames.
-Animation* shownAnimation(const MainWindow& main) {
-    Animation* shown = main.frameModel->animation();
-    return shown && shown == main.currentAnimation() ? shown : nullptr;
+Animation* MainWindow::shownAnimation() const {
+    Animation* shown = frameModel->animation();
+    return shown && shown == currentAnimation() ? shown : nullptr;
 }
-
-void setSilently(QCheckBox* box, bool checked) {
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
-} // namespace
 
 int MainWindow::framesCurrentRow() const {
-    return currentRow(*lstFrames);
+    return framePanel_->currentRow();
 }
 
 void MainWindow::setFramesCurrentRow(int row) {
-    setCurrentRow(*lstFrames, row, QItemSelectionModel::Select);
+    framePanel_->setCurrentRow(row);
 }
 
 void MainWindow::lstFramesClick() {
-    Animation* animation = shownAnimation(*this);
+    Animation* animation = shownAnimation();
     const int row = framesCurrentRow();
     if (!animation || row < 0 || !animation->Frames.isValid(row))
         return;
@@ -47,13 +41,13 @@ void MainWindow::lstFramesClick() {
     if (!frame)
         return;
     stopPlayback();
-    imagePreview->showRow(row);
+    preview().showRow(row);
     // The frame's and its animation's boxes, silently, and enabled: a frame
     // is shown, whatever came before it.
     syncFrameControls();
     // Not silent: the speed box writes the same value back and sets the
     // interval of the stopped timer.
-    edtSpeed->setValue(animation->Speed);
+    previewPanel_->setSpeed(animation->Speed);
 }
 
 void MainWindow::lstFramesMouseDown(QPoint point) {
@@ -62,18 +56,17 @@ void MainWindow::lstFramesMouseDown(QPoint point) {
 }
 
 void MainWindow::lstFramesDragDrop(QPoint dropPoint) {
-    Animation* animation = shownAnimation(*this);
+    Animation* animation = shownAnimation();
     if (!animation || animation->Frames.isEmpty())
         return;
-    const int from = lstFrames->indexAt(StartingPoint).row();
-    int to = lstFrames->indexAt(dropPoint).row();
+    const int from = framePanel_->rowAt(StartingPoint);
+    int to = framePanel_->rowAt(dropPoint);
     if (to < 0)
         to = animation->Frames.count() - 1;
     if (from < 0)
         return;
     edit(std::make_unique<MoveFrameCommand>(history_, animation, from, to));
-    lstFrames->selectionModel()->setCurrentIndex(frameModel->index(to),
-                                                 QItemSelectionModel::NoUpdate);
+    framePanel_->setCurrentRowOnly(to);
 }
 
 void MainWindow::lstFramesKeyDown(int key) {
@@ -81,25 +74,16 @@ void MainWindow::lstFramesKeyDown(int key) {
         mnuDelSelClick();
 }
 
-void MainWindow::frameMenuPopup() {
-    const bool enabled = frameModel->rowCount() > 0 && framesCurrentRow() >= 0;
-    for (QAction* action : {mnuSelectAll, mnuFrameDeselect, mnuDelAll, mnuDelSel})
-        action->setEnabled(enabled);
-}
-
 void MainWindow::mnuSelectAllClick() {
-    lstFrames->selectAll();
+    framePanel_->selectAll();
 }
 
 void MainWindow::mnuFrameDeselectClick() {
-    lstFrames->clearSelection();
-    if (frameModel->rowCount() > 0)
-        lstFrames->selectionModel()->setCurrentIndex(frameModel->index(0),
-                                                     QItemSelectionModel::NoUpdate);
+    framePanel_->deselectAll();
 }
 
 void MainWindow::mnuDelSelClick() {
-    Animation* animation = shownAnimation(*this);
+    Animation* animation = shownAnimation();
     const int current = framesCurrentRow();
     if (!animation || current < 0)
         return;
@@ -107,19 +91,18 @@ void MainWindow::mnuDelSelClick() {
                           QStringLiteral("Delete frames from animation..."), PromptButtons::YesNo,
                           PromptIcon::Question) != PromptAnswer::Yes)
         return;
-    edit(std::make_unique<DeleteFramesCommand>(history_, animation,
-                                               selectedRowsAscending(*lstFrames->selectionModel()),
+    edit(std::make_unique<DeleteFramesCommand>(history_, animation, framePanel_->selectedRows(),
                                                QStringLiteral("Delete Frames")));
-    imagePreview->update();
+    preview().update();
     const int remaining = animation->Frames.count();
     if (remaining > 0) {
-        lstFrames->setFocus();
+        framePanel_->focusList();
         setFramesCurrentRow(std::min(current, remaining - 1));
     }
 }
 
 void MainWindow::mnuDelAllClick() {
-    Animation* animation = shownAnimation(*this);
+    Animation* animation = shownAnimation();
     if (!animation || framesCurrentRow() < 0)
         return;
     if (prompts().message(QStringLiteral("Remove all frames from animation?"),
@@ -130,36 +113,35 @@ void MainWindow::mnuDelAllClick() {
     std::iota(rows.begin(), rows.end(), 0);
     edit(std::make_unique<DeleteFramesCommand>(history_, animation, std::move(rows),
                                                QStringLiteral("Delete all Frames")));
-    imagePreview->update();
+    preview().update();
 }
 
 void MainWindow::chkFlipXClick(const QString& text) {
-    Animation* animation = shownAnimation(*this);
+    Animation* animation = shownAnimation();
     if (animation)
-        edit(std::make_unique<FlipFramesCommand>(
-            history_, animation, selectedRowsAscending(*lstFrames->selectionModel()),
-            chkFlipX->isChecked(), chkFlipY->isChecked(), text));
+        edit(std::make_unique<FlipFramesCommand>(history_, animation, framePanel_->selectedRows(),
+                                                 framePanel_->flipX(), framePanel_->flipY(), text));
     // Without an animation shown there is nothing to flip; the boxes show
     // what is stored.
     syncFrameControls();
-    imagePreview->update();
+    preview().update();
 }
 
 void MainWindow::chkStopFrameClick() {
     Animation* animation = currentAnimation();
     if (!animation)
         return;
-    if (selectedRowsAscending(*lstFrames->selectionModel()).size() > 1) {
+    if (framePanel_->selectedRows().size() > 1) {
         prompts().message(QStringLiteral("Please select only one frame!"),
                           QStringLiteral("Too many frames selected!"), PromptButtons::Ok,
                           PromptIcon::Error);
-        setSilently(chkStopFrame, false);
+        framePanel_->uncheckStopFrame();
         return;
     }
     const int row = framesCurrentRow();
-    if (animation == shownAnimation(*this) && row >= 0)
+    if (animation == shownAnimation() && row >= 0)
         edit(std::make_unique<SetStopFrameCommand>(history_, animation,
-                                                   chkStopFrame->isChecked() ? row : -1));
+                                                   framePanel_->stopFrameChecked() ? row : -1));
     // The box shows what is stored, also when there was no frame to mark.
     syncFrameControls();
 }
@@ -168,5 +150,5 @@ void MainWindow::chkExcludeFromAnimClick() {
     Animation* animation = currentAnimation();
     if (animation)
         edit(std::make_unique<SetExcludeStopFrameCommand>(history_, animation,
-                                                          chkExcludeFromAnim->isChecked()));
+                                                          framePanel_->excludeChecked()));
 }

@@ -1,10 +1,15 @@
 // The preview and playback: the right column of the main window.
 #include "mainwindow.h"
 
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "edit/animationcommands.h"
 
 #include "spriteexplorer.h"
 
+#include "mainwindow/previewpanel.h"
 #include "playback/playback.h"
 #include "playback/playbacktimer.h"
 #include "playback/preview.h"
@@ -18,13 +23,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-
-namespace {
-
-const QString playCaption = QStringLiteral("Play");
-const QString stopCaption = QStringLiteral("Stop");
-
-} // namespace
 
 void MainWindow::buildPreviewMenu() {
     mnuView->addSeparator();
@@ -54,18 +52,18 @@ void MainWindow::buildPreviewMenu() {
     on(mnuZoomIn, [this] { zoomTarget()->zoomIn(); });
     on(mnuZoomOut, [this] { zoomTarget()->zoomOut(); });
     on(mnuZoomReset, [this] { zoomTarget()->zoomReset(); });
-    on(mnuCheckerboard, [this] { imagePreview->setCheckerboard(mnuCheckerboard->isChecked()); });
-    on(mnuOnionSkin, [this] { imagePreview->setOnionSkin(mnuOnionSkin->isChecked()); });
+    on(mnuCheckerboard, [this] { preview().setCheckerboard(mnuCheckerboard->isChecked()); });
+    on(mnuOnionSkin, [this] { preview().setOnionSkin(mnuOnionSkin->isChecked()); });
     on(mnuPrevFrame, [this] { stepFrame(-1); });
     on(mnuNextFrame, [this] { stepFrame(1); });
     // The checks follow the choices, whichever way they were made.
-    keepPreviewChoices(*imagePreview, settingsPath_, PreviewPane::Main,
+    keepPreviewChoices(preview(), settingsPath_, PreviewPane::Main,
                        [this](const std::function<void()>& save) { guarded(save); });
     const auto showChoices = [this] {
-        mnuCheckerboard->setChecked(imagePreview->checkerboard());
-        mnuOnionSkin->setChecked(imagePreview->onionSkin());
+        mnuCheckerboard->setChecked(preview().checkerboard());
+        mnuOnionSkin->setChecked(preview().onionSkin());
     };
-    connect(imagePreview, &ZoomSurface::choicesChanged, this, showChoices);
+    connect(&preview(), &ZoomSurface::choicesChanged, this, showChoices);
     connect(mnuView, &QMenu::aboutToShow, this, showChoices);
     showChoices();
 }
@@ -74,12 +72,12 @@ ZoomSurface* MainWindow::zoomTarget() const {
     // The sprite explorer floats over this window, and Qt keeps this
     // window's shortcuts working while it is active: they zoom its pane.
     if (frmTexturePack_ && QApplication::activeWindow() == frmTexturePack_)
-        return frmTexturePack_->SpritePaintBox;
-    return imagePreview;
+        return frmTexturePack_->zoomSurface();
+    return &preview();
 }
 
 bool MainWindow::isPlaying() const {
-    return animTimer->isActive();
+    return playTimer().isActive();
 }
 
 void MainWindow::stopPlayback() {
@@ -87,16 +85,16 @@ void MainWindow::stopPlayback() {
     // frame; a stopped timer has nothing to stop and the preview stays. The
     // caller shows what it shows next, so the frame list's rows stay where
     // the user put them.
-    if (animTimer->isActive()) {
+    if (playTimer().isActive()) {
         const bool keep = std::exchange(keepRowsOnStop_, true);
-        animTimer->setEnabled(false);
+        playTimer().setEnabled(false);
         keepRowsOnStop_ = keep;
     }
-    btnPlay->setText(playCaption);
+    previewPanel_->showPlaying(false);
 }
 
 void MainWindow::imagePreviewPaint(QPainter& painter) {
-    imagePreview->paintFrame(painter);
+    preview().paintFrame(painter);
 }
 
 void MainWindow::stepFrame(int delta) {
@@ -104,42 +102,40 @@ void MainWindow::stepFrame(int delta) {
     if (!animation || frameModel->animation() != animation || animation->Frames.isEmpty())
         return;
     const int count = animation->Frames.count();
-    int from = imagePreview->row();
+    int from = preview().row();
     if (from < 0)
         from = framesCurrentRow();
     // Without a frame shown, Next starts at the first frame and Previous at
     // the last.
     const int to =
         from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
-    setCurrentRow(*lstFrames, to, QItemSelectionModel::ClearAndSelect);
-    lstFrames->scrollTo(frameModel->index(to));
+    framePanel_->moveTo(to);
     lstFramesClick();
 }
 
 void MainWindow::showPlayingRow(int row) {
-    imagePreview->showRow(row);
+    preview().showRow(row);
     if (row < 0 || framesCurrentRow() == row)
         return;
-    setCurrentRow(*lstFrames, row, QItemSelectionModel::ClearAndSelect);
-    lstFrames->scrollTo(frameModel->index(row));
+    framePanel_->moveTo(row);
     // The boxes show the playing frame's flags without applying them.
     syncFrameControls();
 }
 
 void MainWindow::btnPlayClick() {
-    animTimer->setInterval(edtSpeed->value());
-    animTimer->setEnabled(!animTimer->isActive());
-    btnPlay->setText(animTimer->isActive() ? stopCaption : playCaption);
+    playTimer().setInterval(previewPanel_->speed());
+    playTimer().setEnabled(!playTimer().isActive());
+    previewPanel_->showPlaying(playTimer().isActive());
 }
 
 void MainWindow::animTimerStartTimer() {
     const bool selected = !project_.Animations.isEmpty() && currentAnimation() != nullptr;
     PlayIndex = playbackStartIndex(selected);
     if (!selected)
-        CurrentFrame = nullptr;
+        preview().showFrame(nullptr);
     // A restart after a change of speed passes through the stop action, which
     // shows "Play"; the timer runs again now.
-    btnPlay->setText(stopCaption);
+    previewPanel_->showPlaying(true);
 }
 
 void MainWindow::animTimerTimer() {
@@ -149,7 +145,7 @@ void MainWindow::animTimerTimer() {
     // The animation and its frame count are taken afresh at every step: the
     // user may have changed either since the last one.
     const FrameList& frames = animation->Frames;
-    const PlaybackStep step = playbackStep(PlayIndex, frames.count(), chkLoop->isChecked(),
+    const PlaybackStep step = playbackStep(PlayIndex, frames.count(), previewPanel_->loops(),
                                            animation->StopOnFrame, animation->ExcludeStopFrame);
     // The preview shows the frame list's rows, which are the selected
     // animation's frames.
@@ -157,8 +153,8 @@ void MainWindow::animTimerTimer() {
         showPlayingRow(step.shown);
     PlayIndex = step.next;
     if (step.stop) {
-        animTimer->setEnabled(false);
-        btnPlay->setText(playCaption);
+        playTimer().setEnabled(false);
+        previewPanel_->showPlaying(false);
     }
 }
 
@@ -170,25 +166,25 @@ void MainWindow::animTimerStopTimer() {
         if (stop >= 0) {
             PlayIndex = stop;
             if (keepRowsOnStop_)
-                imagePreview->showRow(stop);
+                preview().showRow(stop);
             else
                 showPlayingRow(stop);
         }
     }
-    imagePreview->update();
-    btnPlay->setText(playCaption);
+    preview().update();
+    previewPanel_->showPlaying(false);
 }
 
 void MainWindow::chkLoopClick() {
     Animation* animation = currentAnimation();
     if (!animation)
         return;
-    edit(std::make_unique<SetLoopCommand>(history_, animation, chkLoop->isChecked()));
+    edit(std::make_unique<SetLoopCommand>(history_, animation, previewPanel_->loops()));
 }
 
 void MainWindow::edtSpeedChange() {
-    const int speed = edtSpeed->value();
-    animTimer->setInterval(speed);
+    const int speed = previewPanel_->speed();
+    playTimer().setInterval(speed);
     Animation* animation = currentAnimation();
     if (!animation)
         return;
@@ -196,4 +192,12 @@ void MainWindow::edtSpeedChange() {
     // arrives here as no change at all; the values the box passes through
     // while the user turns it merge into one step.
     edit(std::make_unique<SetSpeedCommand>(history_, animation, speed));
+}
+
+PreviewSurface& MainWindow::preview() const {
+    return previewPanel_->surface();
+}
+
+PlaybackTimer& MainWindow::playTimer() const {
+    return previewPanel_->timer();
 }

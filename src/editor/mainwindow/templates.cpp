@@ -1,6 +1,12 @@
 // The templates editor and explorer, as opened from the main window.
 #include "mainwindow.h"
 
+#include "mainwindow/previewpanel.h"
+
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+
 #include "templateseditor.h"
 #include "templatesexplorer.h"
 #include "widgets.h"

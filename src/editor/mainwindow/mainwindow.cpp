@@ -1,0 +1,404 @@
+#include "mainwindow.h"
+
+#include "about.h"
+#include "artwork.h"
+#include "busy.h"
+#include "formats/recentfiles.h"
+#include "mainwindow/animationlistpanel.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/framelistpanel.h"
+#include "mainwindow/packbox.h"
+#include "mainwindow/previewpanel.h"
+#include "nameinput.h"
+#include "playback/playbacktimer.h"
+#include "spriteexplorer.h"
+#include "templateseditor.h"
+#include "templatesexplorer.h"
+#include "widgets.h"
+#include "windowlayout.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace mainwindow;
+
+MainWindow::MainWindow(const QString& settingsPath, PromptService& prompts)
+    : settingsPath_(settingsPath), prompts_(prompts) {
+    setObjectName(QStringLiteral("frmMain"));
+    buildControls();
+    buildMenus();
+    buildViewMenu();
+    buildPreviewMenu();
+    connectControls();
+    resize(668, 531);
+    setMinimumSize(668, 531);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    FormCreate();
+}
+
+MainWindow::~MainWindow() {
+    // The views must let go of the collections before the project goes.
+    frameModel->setAnimation(nullptr);
+    animationModel->setList(nullptr);
+}
+
+void MainWindow::attachWindows(SpriteExplorer* texturePack, AboutBox* about,
+                               TemplatesEditor* templates, TemplatesExplorer* showTemplates,
+                               NameInputDialog* input) {
+    frmTexturePack_ = texturePack;
+    frmAbout_ = about;
+    frmTemplates_ = templates;
+    frmShowTemplates_ = showTemplates;
+    frmInput_ = input;
+}
+
+void MainWindow::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(client);
+    const QSize clientSize(668, 511);
+    client->resize(clientSize);
+    auto* anchors = new Anchors(client, clientSize);
+
+    // The texture pack box.
+    packBox_ = new PackBox(client);
+    anchors->add(packBox_, QRect(16, 8, 636, 128), Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge);
+
+    // The three columns.
+    columns_ = named(new QSplitter(Qt::Horizontal, client), "Panel1");
+    columns_->setHandleWidth(10);
+    columns_->setChildrenCollapsible(false);
+    anchors->add(columns_, QRect(16, 152, 636, 343),
+                 Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    animationPanel_ = new AnimationListPanel(&project_.Animations);
+    columns_->addWidget(animationPanel_);
+
+    framePanel_ = new FrameListPanel(&project_.AnimProject.Texture);
+    columns_->addWidget(framePanel_);
+
+    previewPanel_ = new PreviewPanel;
+    columns_->addWidget(previewPanel_);
+
+    columns_->setStretchFactor(0, 0);
+    columns_->setStretchFactor(1, 0);
+    columns_->setStretchFactor(2, 1);
+    columns_->setSizes({184, 184, 248});
+    columns_->handle(1)->setObjectName(QStringLiteral("Splitter1"));
+    columns_->handle(2)->setObjectName(QStringLiteral("Splitter2"));
+
+    animationModel = &animationPanel_->model();
+    frameModel = &framePanel_->model();
+    preview().attach(frameModel, &project_.AnimProject);
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    mnuFile = named(bar->addMenu(QStringLiteral("File")), "mnuFile");
+    mnuNewAnimation = makeAction(mnuFile, "mnuNewAnimation", QStringLiteral("New Brevo Animation"));
+    mnuOpen = makeAction(mnuFile, "mnuOpen", QStringLiteral("Open Animation Project"));
+    mnuRecent = named(mnuFile->addMenu(QStringLiteral("Open Recent Project...")), "mnuRecent");
+    mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
+    mnuFile->addSeparator();
+    mnuCloseAnimation =
+        makeAction(mnuFile, "mnuCloseAnimation", QStringLiteral("Close Current Animation Project"));
+    mnuSave = makeAction(mnuFile, "mnuSave", QStringLiteral("Save Animation Project"));
+    mnuSaveAs = makeAction(mnuFile, "mnuSaveAs", QStringLiteral("Save Animation Project As..."));
+    mnuFile->addSeparator();
+    mnuTemplates =
+        makeAction(mnuFile, "mnuTemplates", QStringLiteral("Animations \"Naming\" Templates"));
+    mnuPublish = makeAction(mnuFile, "mnuPublish", QStringLiteral("Publish Brevo Animation"));
+    mnuFile->addSeparator();
+    mnuQuit = makeAction(mnuFile, "mnuQuit", QStringLiteral("Quit Brevo Framelo Studio"));
+    mnuQuit->setMenuRole(QAction::NoRole);
+    mnuEdit = named(bar->addMenu(QStringLiteral("Edit")), "mnuEdit");
+    mnuUndo = makeAction(mnuEdit, "mnuUndo", QStringLiteral("Undo"));
+    mnuRedo = makeAction(mnuEdit, "mnuRedo", QStringLiteral("Redo"));
+    mnuUndo->setEnabled(false);
+    mnuRedo->setEnabled(false);
+    mnuHelp = named(bar->addMenu(QStringLiteral("?")), "mnuHelp");
+    mnuAbout = makeAction(mnuHelp, "mnuAbout", QStringLiteral("About Brevo Framelo"));
+    mnuAbout->setMenuRole(QAction::NoRole);
+    mnuCloseAnimation->setEnabled(false);
+    mnuSave->setEnabled(false);
+    mnuSaveAs->setEnabled(false);
+    mnuPublish->setEnabled(false);
+}
+
+void MainWindow::guarded(const std::function<void()>& command) {
+    runGuarded(prompts_, command);
+}
+
+void MainWindow::connectControls() {
+    auto on = [this](QAction* action, void (MainWindow::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(mnuNewAnimation, &MainWindow::mnuNewAnimationClick);
+    on(mnuOpen, &MainWindow::mnuOpenClick);
+    on(mnuCloseAnimation, &MainWindow::mnuCloseAnimationClick);
+    on(mnuSave, &MainWindow::mnuSaveClick);
+    on(mnuSaveAs, &MainWindow::mnuSaveAsClick);
+    on(mnuTemplates, &MainWindow::mnuTemplatesClick);
+    on(mnuPublish, &MainWindow::mnuPublishClick);
+    on(mnuQuit, &MainWindow::mnuQuitClick);
+    on(mnuAbout, &MainWindow::mnuAboutClick);
+    on(mnuUndo, &MainWindow::mnuUndoClick);
+    on(mnuRedo, &MainWindow::mnuRedoClick);
+    connect(&document_, &ProjectDocument::aboutToReset, this,
+            [this] { guarded([&] { documentAboutToReset(); }); });
+    connect(&document_, &ProjectDocument::reset, this,
+            [this] { guarded([&] { documentReset(); }); });
+    connect(&history_.stack(), &QUndoStack::indexChanged, this,
+            [this] { guarded([&] { historyChanged(); }); });
+    connect(&history_.stack(), &QUndoStack::cleanChanged, this,
+            [this] { guarded([&] { historyChanged(); }); });
+    const auto onAnimations = [this](void (AnimationListPanel::*signal)(),
+                                     void (MainWindow::*handler)()) {
+        connect(animationPanel_, signal, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    onAnimations(&AnimationListPanel::templatesClicked, &MainWindow::mnuShowTemplatesClick);
+    onAnimations(&AnimationListPanel::addClicked, &MainWindow::AddAnimation);
+    onAnimations(&AnimationListPanel::cloneClicked, &MainWindow::animCloneClick);
+    onAnimations(&AnimationListPanel::renameClicked, &MainWindow::animRenameClick);
+    onAnimations(&AnimationListPanel::deleteClicked, &MainWindow::mnuAnimDeleteClick);
+    onAnimations(&AnimationListPanel::menuRequested, &MainWindow::AnimMenuPopup);
+    const auto onFrames = [this](void (FrameListPanel::*signal)(), void (MainWindow::*handler)()) {
+        connect(framePanel_, signal, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    onFrames(&FrameListPanel::selectAllClicked, &MainWindow::mnuSelectAllClick);
+    onFrames(&FrameListPanel::deselectClicked, &MainWindow::mnuFrameDeselectClick);
+    onFrames(&FrameListPanel::deleteSelectedClicked, &MainWindow::mnuDelSelClick);
+    onFrames(&FrameListPanel::deleteAllClicked, &MainWindow::mnuDelAllClick);
+
+    // A click on the animation list shows the animation; a selection change
+    // made with the keyboard waits for the key release.
+    onAnimations(&AnimationListPanel::animationClicked, &MainWindow::lstAnimationClick);
+    connect(animationPanel_, &AnimationListPanel::mouseDown, this,
+            [this](QPoint p) { guarded([&] { lstAnimationMouseDown(p); }); });
+    connect(animationPanel_, &AnimationListPanel::dropped, this,
+            [this](QPoint p) { guarded([&] { lstAnimationDragDrop(p); }); });
+    onAnimations(&AnimationListPanel::keyReleased, &MainWindow::lstAnimationKeyUp);
+    connect(animationPanel_, &AnimationListPanel::selectionChanged, this, [this] {
+        if (!applyingEdit_)
+            guarded([&] { followAnimationSelection(); });
+    });
+
+    // Every selection change the user makes in the frame list shows the frame.
+    connect(framePanel_, &FrameListPanel::frameChosen, this,
+            [this] { guarded([&] { lstFramesClick(); }); });
+    connect(framePanel_, &FrameListPanel::mouseDown, this,
+            [this](QPoint p) { guarded([&] { lstFramesMouseDown(p); }); });
+    connect(framePanel_, &FrameListPanel::dropped, this,
+            [this](QPoint p) { guarded([&] { lstFramesDragDrop(p); }); });
+    connect(framePanel_, &FrameListPanel::keyDown, this,
+            [this](int key) { guarded([&] { lstFramesKeyDown(key); }); });
+
+    onAnimations(&AnimationListPanel::sortToggled, &MainWindow::chkSortNamesChange);
+    connect(framePanel_, &FrameListPanel::flipToggled, this,
+            [this](const QString& text) { guarded([&] { chkFlipXClick(text); }); });
+    connect(framePanel_, &FrameListPanel::stopFrameToggled, this,
+            [this] { guarded([&] { chkStopFrameClick(); }); });
+    connect(framePanel_, &FrameListPanel::excludeToggled, this,
+            [this] { guarded([&] { chkExcludeFromAnimClick(); }); });
+    connect(previewPanel_, &PreviewPanel::loopToggled, this,
+            [this] { guarded([&] { chkLoopClick(); }); });
+    connect(previewPanel_, &PreviewPanel::speedEdited, this,
+            [this] { guarded([&] { edtSpeedChange(); }); });
+    connect(previewPanel_, &PreviewPanel::playClicked, this,
+            [this] { guarded([&] { btnPlayClick(); }); });
+    // Files deleted while the editor runs leave the submenu when it opens.
+    connect(mnuRecent, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateParentMenu(); }); });
+    connect(packBox_, &PackBox::reloadClicked, this,
+            [this] { guarded([&] { btnReloadTextureClick(); }); });
+
+    connect(previewPanel_, &PreviewPanel::paintRequested, this,
+            [this](QPainter& painter) { guarded([&] { imagePreviewPaint(painter); }); });
+    connect(previewPanel_, &PreviewPanel::stepRequested, this,
+            [this](int delta) { guarded([&] { stepFrame(delta); }); });
+
+    PlaybackTimer* animTimer = &playTimer();
+    connect(animTimer, &PlaybackTimer::started, this,
+            [this] { guarded([&] { animTimerStartTimer(); }); });
+    connect(animTimer, &PlaybackTimer::step, this, [this] { guarded([&] { animTimerTimer(); }); });
+    connect(animTimer, &PlaybackTimer::stopped, this,
+            [this] { guarded([&] { animTimerStopTimer(); }); });
+}
+
+void MainWindow::FormCreate() {
+    const QString localPath = QFileInfo(settingsPath_).absolutePath() + QLatin1Char('/');
+    HistoryFiles = std::make_unique<RecentFiles>(settingsPath_, localPath);
+    setSortNames(true);
+    UpdateParentMenu();
+    mnuNewAnimation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuCloseAnimation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+    mnuPublish->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    setWindowTitle(MainTexts::banner);
+    CheckMainForm();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        guarded([&] { FormShow(); });
+}
+
+void MainWindow::FormShow() {
+    LoadFormInfo(settingsPath_, QStringLiteral("MAIN"), this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close from the window manager can arrive while a load paints its
+    // progress dialog; the load finishes first.
+    if (BusyIndicator::active()) {
+        event->ignore();
+        return;
+    }
+    bool mayClose = true;
+    guarded([&] { mayClose = FormClose(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::mnuQuitClick() {
+    close();
+}
+
+void MainWindow::mnuAboutClick() {
+    frmAbout_->execAbout(prompts_);
+}
+
+void MainWindow::UpdateParentMenu() {
+    mnuRecent->clear();
+    for (const QString& path : HistoryFiles->visibleEntries()) {
+        QAction* action = mnuRecent->addAction(HistoryFiles->displayName(path));
+        connect(action, &QAction::triggered, this,
+                [this, path] { guarded([&] { HistoryFilesClickHistoryItem(path); }); });
+    }
+}
+
+QList<int> MainWindow::columnWidths() const {
+    return {animationPanel_->width(), framePanel_->width(), previewPanel_->width()};
+}
+
+QList<int> MainWindow::columnSizes() const {
+    return columns_->sizes();
+}
+
+void MainWindow::setColumnSizes(const QList<int>& sizes) {
+    columns_->setSizes(sizes);
+}
+
+// ---------------------------------------------------------------------------
+// Project state
+
+void MainWindow::startNewProject() {
+    document_.startNew();
+}
+
+void MainWindow::closeProject() {
+    frmTexturePack_->close();
+    frmShowTemplates_->close();
+    document_.close();
+}
+
+void MainWindow::documentAboutToReset() {
+    // Nothing may go on showing an animation or a sprite about to go.
+    stopPlayback();
+    clearFrameList();
+    preview().showFrame(nullptr);
+    if (frmTexturePack_)
+        frmTexturePack_->letGoOfSprites();
+}
+
+void MainWindow::documentReset() {
+    showPackBox();
+    CheckMainForm();
+    UpdateCaption();
+    if (frmTexturePack_)
+        frmTexturePack_->update();
+    update();
+    preview().update();
+}
+
+void MainWindow::CheckMainForm() {
+    const bool open = document_.isOpen();
+    animationPanel_->setProjectOpen(open);
+    previewPanel_->setProjectOpen(open);
+    packBox_->setReloadEnabled(open);
+    // Play needs a frame of the selected animation to show.
+    const Animation* shown = frameModel->animation();
+    previewPanel_->setPlayEnabled(open && shown && shown == currentAnimation() &&
+                                  !shown->Frames.isEmpty());
+    // The frame check boxes belong to the animation shown.
+    syncFrameControls();
+    for (QAction* a : {mnuPublish, mnuSave, mnuSaveAs, mnuCloseAnimation})
+        a->setEnabled(open);
+    if (!open)
+        framePanel_->disableExclude();
+    // "Add to Animation" follows the animation count after every edit too,
+    // not only when its window is activated.
+    if (frmTexturePack_)
+        frmTexturePack_->FormActivate();
+    updateViewMenu();
+    // Every change of the project's state passes here: the pack followed on
+    // disk is the one loaded now, or none.
+    followPackOnDisk();
+    if (document_.hasPack()) {
+        mnuPublish->setEnabled(project_.Animations.count() > 0);
+        mnuSave->setEnabled(true);
+        mnuSaveAs->setEnabled(true);
+    } else {
+        mnuPublish->setEnabled(false);
+        mnuSave->setEnabled(false);
+        mnuSaveAs->setEnabled(false);
+    }
+}
+
+void MainWindow::UpdateCaption() {
+    QString caption = document_.isModified() ? MainTexts::captionModified : MainTexts::captionSaved;
+    if (document_.fileName().isEmpty())
+        caption = MainTexts::captionNew;
+    if (!document_.isOpen())
+        caption = MainTexts::captionClosed;
+    setWindowTitle(caption);
+}
+
+void MainWindow::setSortNames(bool sorted) {
+    animationPanel_->setSortSilently(sorted);
+    // Start-up, New and loading set the order directly: no undo step.
+    Animation* selected = currentAnimation();
+    project_.Animations.setSorted(sorted);
+    animationPanel_->setDraggable(!sorted);
+    if (selected)
+        selectAnimation(project_.Animations.indexOfObject(selected));
+}
+
+void MainWindow::showPackBox() {
+    packBox_->showPack(document_);
+}

@@ -125,7 +125,8 @@ public:
     // change nothing); true when it ran. The caption, the command states and
     // the frame controls follow through historyChanged.
     bool edit(std::unique_ptr<EditCommand> command);
-    // Checks or unchecks "Sort Animations Names" and runs its change handler.
+    // Checks or unchecks "Sort Animations Names" without its change handler and
+    // puts the list in that order, no undo step (start-up, New and loading).
     void setSortNames(bool sorted);
 
     // The animation list (left column).

@@ -1,5 +1,5 @@
 // Loading a large project: 5,000 animations of 100 frames on a pack of 50,000
-// sprites. Compares LoadProject with one plain QXmlStreamReader pass over the
+// sprites. Compares readProjectFile with one plain QXmlStreamReader pass over the
 // same file, and reports saving and publishing the loaded project.
 
 #include "formats/projectfile.h"
@@ -70,22 +70,24 @@ int main(int argc, char* argv[]) {
     const double load = timeIt([&] {
         Project project;
         CoreLoadHooks hooks(project);
-        LoadProject(projectPath, project, hooks);
+        readProjectFile(projectPath, project, hooks);
         frames = project.AnimProject.NextFrameId;
     });
 
     Project project;
     CoreLoadHooks hooks(project);
-    LoadProject(projectPath, project, hooks);
-    const double save = timeIt(
-        [&] { SaveProject(dir.filePath("saved.bfp"), project, "pack.png", "pack.txt", true); });
-    const double publish = timeIt([&] { Export(dir.filePath("out.bfa"), project.Animations); });
+    readProjectFile(projectPath, project, hooks);
+    const double save = timeIt([&] {
+        writeProjectFile(dir.filePath("saved.bfp"), project, "pack.png", "pack.txt", true);
+    });
+    const double publish =
+        timeIt([&] { publishAnimations(dir.filePath("out.bfa"), project.Animations); });
 
     out << "plain QXmlStreamReader pass:     " << plain << " ms\n";
     out << "texture pack alone (50,000 defs): " << packOnly << " ms\n";
-    out << "LoadProject (pack included):     " << load << " ms (" << frames << " frames)\n";
-    out << "LoadProject minus pack / plain:  " << (load - packOnly) / plain << "\n";
-    out << "SaveProject:                     " << save << " ms\n";
-    out << "Export (publish):                " << publish << " ms\n";
+    out << "readProjectFile (pack included):     " << load << " ms (" << frames << " frames)\n";
+    out << "readProjectFile minus pack / plain:  " << (load - packOnly) / plain << "\n";
+    out << "writeProjectFile:                     " << save << " ms\n";
+    out << "publishAnimations (publish):                " << publish << " ms\n";
     return tokens > 0 ? 0 : 1;
 }

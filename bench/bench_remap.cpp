@@ -42,7 +42,7 @@ void fillSprites(SpriteList& sprites, int offset, int removeEvery) {
 }
 
 void fillAnimations(AnimationList& animations, int animationCount) {
-    FreeAnimationList(animations);
+    freeAnimations(animations);
     animations.setSorted(false);
     QRandomGenerator random(7);
     const int perAnimation = frameCount / animationCount;

@@ -66,10 +66,10 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 3; ++i) {
         Project fresh;
         CoreLoadHooks hooks(fresh);
-        open = std::min(open, milliseconds([&] { LoadProject(projectPath, fresh, hooks); }));
+        open = std::min(open, milliseconds([&] { readProjectFile(projectPath, fresh, hooks); }));
     }
     CoreLoadHooks hooks(project);
-    LoadProject(projectPath, project, hooks);
+    readProjectFile(projectPath, project, hooks);
     EditHistory history(project);
     AnimationList& list = project.Animations;
     Animation* middle = list.object(animationCount / 2);

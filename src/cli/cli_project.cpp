@@ -29,7 +29,7 @@ int fail(const QString& text) {
 bool loadForCommand(const QString& fileName, Project& project, LoadReport* report = nullptr) {
     // No command here draws: the image's header says all they need of it.
     CoreLoadHooks hooks(project, TextureReading::HeaderOnly);
-    project.ProjectInfo = LoadProject(fileName, project, hooks, report);
+    project.ProjectInfo = readProjectFile(fileName, project, hooks, report);
     if (project.ProjectInfo.ErrorCode != 0) {
         fail(QStringLiteral("Unable to find texture pack."));
         return false;
@@ -134,8 +134,8 @@ int runResave(QStringList args) {
         if (!loadForWriting(args[0], project, strict, status))
             return status;
         const QString target = args.size() == 2 ? args[1] : args[0];
-        SaveProject(target, project, project.ProjectInfo.GfxFile, project.ProjectInfo.DefFile,
-                    project.Animations.isSorted());
+        writeProjectFile(target, project, project.ProjectInfo.GfxFile, project.ProjectInfo.DefFile,
+                         project.Animations.isSorted());
         return 0;
     });
 }
@@ -150,7 +150,7 @@ int runPublish(QStringList args) {
         if (!loadForWriting(args[0], project, strict, status))
             return status;
         const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
-        Export(target, project.Animations);
+        publishAnimations(target, project.Animations);
         return 0;
     });
 }

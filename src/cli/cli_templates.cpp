@@ -33,7 +33,7 @@ int runTemplates(const QStringList& args) {
     const QString path = args.isEmpty() ? templatesScriptPath() : args.at(0);
     QStringList lines;
     try {
-        lines = ParseTemplate(path);
+        lines = parseTemplates(path);
     } catch (const FrameloError& error) {
         writeOut(error.located().toUtf8() + '\n', stderr);
         return 2;

@@ -15,7 +15,7 @@ AboutBox::AboutBox(QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
     setFixedSize(481, 197);
-    // FormCreate
+    // initialize
     setWindowTitle(QStringLiteral("- Brevo Framelo Studio v1.1  - "));
 
     auto* panel = new QFrame(this);

@@ -71,7 +71,7 @@ inline const FileDialogRequest dlgSaveProject{
     QStringLiteral(".bfp"),
     {},
     {}};
-inline const FileDialogRequest dlgExport{QStringLiteral("Export Framelo Project"),
+inline const FileDialogRequest dlgExport{QStringLiteral("publishAnimations Framelo Project"),
                                          QStringLiteral("Brevo Framelo File (*.bfa)|*.bfa"),
                                          QStringLiteral(".bfa"),
                                          {},
@@ -117,10 +117,10 @@ public:
     // failed: lists emptied, explorers hidden, commands disabled).
     void startNewProject();
     void closeProject();
-    void CheckMainForm();
-    void UpdateCaption();
+    void updateCommandStates();
+    void updateCaption();
     // The save question; true when the project is saved afterwards.
-    bool SaveBeforeClose();
+    bool saveBeforeClose();
     // Runs an edit of the project as one undo step (dropped when it would
     // change nothing); true when it ran. The caption, the command states and
     // the frame controls follow through historyChanged.
@@ -130,10 +130,10 @@ public:
     void setSortNames(bool sorted);
 
     // The animation list (left column).
-    void lstAnimationClick();
-    void lstAnimationMouseDown(QPoint point);
-    void lstAnimationDragDrop(QPoint dropPoint);
-    void PopolateFrameList(Animation* animation);
+    void showSelectedAnimation();
+    void animationPressed(QPoint point);
+    void dropAnimation(QPoint dropPoint);
+    void showFrames(Animation* animation);
     // Adds the sprites at `spriteRows` as frames of the current animation
     // (one undo step) and shows the first of them (the sprite explorer's Add).
     void addFramesToCurrentAnimation(std::vector<int> spriteRows);
@@ -142,13 +142,13 @@ public:
     int currentAnimationIndex() const;
     void selectAnimation(int index);
     // Adds a blank animation named `name` (already in its final form) after
-    // the name checks; shared by AddAnimation and the templates explorer.
+    // the name checks; shared by newAnimation and the templates explorer.
     void insertBlankAnimation(const QString& name);
 
     // The frame list (middle column).
-    void lstFramesClick();
-    void lstFramesMouseDown(QPoint point);
-    void lstFramesDragDrop(QPoint dropPoint);
+    void showCurrentFrame();
+    void framesPressed(QPoint point);
+    void dropFrames(QPoint dropPoint);
     int framesCurrentRow() const;
     void setFramesCurrentRow(int row);
 
@@ -161,24 +161,24 @@ public:
     // New with its texture-pack dialog already answered with `txtPath` (asked
     // for when empty).
     void newProjectFromPack(const QString& txtPath);
-    void btnOpenTexturePackClick();
+    void chooseTexturePack();
     // The open-texture-pack command after its dialog: `chosen` is the
     // definition file, or nothing when the dialog was cancelled.
     void openTexturePack(const std::optional<QString>& chosen);
     // Open after its dialog returned `path`.
     void openProjectPath(const QString& path);
-    void HistoryFilesClickHistoryItem(const QString& path);
+    void openRecentProject(const QString& path);
     // Save and Save As keep their "No texture pack loaded." guard for the
     // ways they start while their menu entries are disabled (Save before a
     // discard, the tests).
-    void mnuSaveClick();
-    void mnuSaveAsClick();
+    void saveCommand();
+    void saveAsCommand();
     // Shows the templates explorer, or brings it to the front; also without
     // an open project, where its menu entries are disabled.
-    void mnuShowTemplatesClick();
+    void showTemplatesExplorer();
     TexturePackWatcher* packWatcher();
     // Rebuilds "Open Recent Project..." from the recent-files list.
-    void UpdateParentMenu();
+    void rebuildRecentMenu();
 
     // The playback position: the frame list row Play shows next.
     int playIndex() const { return PlayIndex; }
@@ -190,52 +190,52 @@ protected:
 private:
     // The handlers of the menus and panels, and what they share.
     // Playback (right column).
-    void btnPlayClick();
-    void btnReloadTextureClick();
-    void mnuTemplatesClick();
-    void mnuOpenClick();
+    void togglePlayback();
+    void reloadPackFromDisk();
+    void editTemplates();
+    void openCommand();
     // File commands.
-    void mnuNewAnimationClick();
-    void mnuCloseAnimationClick();
-    void mnuAboutClick();
-    void AddAnimation();
-    void animRenameClick();
-    void animCloneClick();
-    void mnuAnimDeleteClick();
-    void mnuSelectAllClick();
-    void mnuDelSelClick();
-    void mnuDelAllClick();
+    void newProjectCommand();
+    void closeProjectCommand();
+    void showAbout();
+    void newAnimation();
+    void renameAnimation();
+    void duplicateAnimation();
+    void deleteCurrentAnimation();
+    void selectAllFrames();
+    void deleteSelectedFrames();
+    void deleteAllFrames();
     // Edit menu.
-    void mnuUndoClick();
-    void mnuRedoClick();
-    void animTimerTimer();
+    void undoEdit();
+    void redoEdit();
+    void playbackTick();
     // The texture-pack box from the document: the pack's two file names, the
     // picture's size and the sprite count, or "..." without a pack.
     void showPackBox();
-    void AnimMenuPopup();
-    void chkSortNamesChange();
-    void lstAnimationKeyUp();
+    void prepareAnimationMenu();
+    void sortBoxToggled();
+    void animationKeyReleased();
     // The selection moved by other means than a click (a click on the blank
     // area, a press moved onto another entry, a command): the frame list
     // follows it.
     void followAnimationSelection();
     // The frame list shows no animation (the preview lets go with it).
     void clearFrameList();
-    void lstFramesKeyDown(int key);
-    void mnuFrameDeselectClick();
+    void framesKeyPressed(int key);
+    void deselectAllFrames();
     // `text` names the box clicked, for the undo step.
-    void chkFlipXClick(const QString& text = QStringLiteral("Flip X"));
-    void chkStopFrameClick();
-    void chkExcludeFromAnimClick();
+    void flipBoxToggled(const QString& text = QStringLiteral("Flip X"));
+    void stopFrameBoxToggled();
+    void excludeStopFrameBoxToggled();
     // The four frame check boxes from the stored values of the shown
     // animation and frame, silently; disabled while no animation is shown.
     void syncFrameControls();
     // The preview and playback (right column).
-    void imagePreviewPaint(QPainter& painter);
-    void animTimerStartTimer();
-    void animTimerStopTimer();
-    void chkLoopClick();
-    void edtSpeedChange();
+    void drawPreview(QPainter& painter);
+    void playbackStarted();
+    void playbackStopped();
+    void loopBoxToggled();
+    void speedBoxEdited();
     // Shows the frame `delta` rows before or after the one shown, in the
     // frame list's order and round its ends, as a click on its row does
     // (playback stops).
@@ -251,8 +251,8 @@ private:
     // save that did not happen stop the command with the project as it is.
     bool saveBeforeDiscard();
     PromptAnswer askToSave(); // "Save Current project before close?", Yes/No/Cancel
-    void mnuQuitClick();
-    void mnuPublishClick();
+    void quitCommand();
+    void publishCommand();
     // Puts a pack read from disk into the project as one undo step ("Reload
     // Texture Pack"), for the button (`byUser`) and for the pack followed on
     // disk: playback stops, the sprite explorer and the texture-pack box show
@@ -267,9 +267,9 @@ private:
     void followPackOnDisk();
     // The pack's files changed and settled: the automatic reload.
     void packFilesSettled();
-    void mnuAutoReloadClick();
+    void autoReloadToggled();
     // The View menu: windows closed by the user come back from here.
-    void mnuShowExplorerClick();
+    void showSpriteExplorer();
     void updateViewMenu();
 
     // The frames-removed box: the report, then `afterwards` (with %1 for
@@ -286,10 +286,10 @@ private:
     void buildViewMenu();
     void buildPreviewMenu();
     void connectControls();
-    void FormCreate();
-    void FormShow();
-    // FormClose: true when the window may close.
-    bool FormClose();
+    void initialize();
+    void windowShown();
+    // windowClosing: true when the window may close.
+    bool windowClosing();
     // Runs a handler inside the command guard.
     void guarded(const std::function<void()>& command);
     // After every change of the history: saved state, caption, command

@@ -63,10 +63,10 @@ NameInputDialog::NameInputDialog(QWidget* parent)
     setTabOrder(btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(edtInput, &QLineEdit::textChanged, this, [this] { edtInputChange(); });
-    // FormCreate
+    connect(edtInput, &QLineEdit::textChanged, this, [this] { inputEdited(); });
+    // initialize
     edtInput->setText(QString());
-    edtInputChange();
+    inputEdited();
 }
 
 QString NameInputDialog::ask(PromptService& prompts, const QString& caption, const QString& prompt,
@@ -84,12 +84,12 @@ QString NameInputDialog::ask(PromptService& prompts, const QString& caption, con
     return result == 1 ? edtInput->text() : QString();
 }
 
-void NameInputDialog::edtInputChange() {
+void NameInputDialog::inputEdited() {
     btnOk->setEnabled(!edtInput->text().isEmpty());
 }
 
-void NameInputDialog::FormActivate() {
-    edtInputChange();
+void NameInputDialog::windowActivated() {
+    inputEdited();
     const int length = static_cast<int>(edtInput->text().size());
     edtInput->setFocus();
     if (SelectSuffix > 0)
@@ -102,13 +102,13 @@ void NameInputDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Activation is not reported on every platform when the dialog opens, so
     // the rule is applied on show as well.
-    FormActivate();
+    windowActivated();
 }
 
 void NameInputDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        windowActivated();
 }
 
 void NameInputDialog::keyPressEvent(QKeyEvent* event) {

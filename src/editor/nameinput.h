@@ -34,8 +34,8 @@ public:
     QString ask(PromptService& prompts, const QString& caption, const QString& prompt,
                 const QString& text, std::optional<int> selectSuffix);
 
-    void FormActivate();
-    void edtInputChange();
+    void windowActivated();
+    void inputEdited();
 
     QLabel* lblMessage = nullptr;
     UpperCaseLineEdit* edtInput = nullptr;

@@ -73,15 +73,15 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     spriteList->setModel(spriteModel);
 
     SpritePaintBox->onPaint = [this](QPainter& painter) {
-        runGuarded(main_.prompts(), [&] { spritePaintBoxPaint(painter); });
+        runGuarded(main_.prompts(), [&] { drawSprite(painter); });
     };
     connect(spriteList, &QAbstractItemView::clicked, this,
-            [this] { runGuarded(main_.prompts(), [&] { spriteListClick(); }); });
+            [this] { runGuarded(main_.prompts(), [&] { showCurrentSprite(); }); });
     connect(spriteList, &QAbstractItemView::doubleClicked, this,
-            [this] { runGuarded(main_.prompts(), [&] { spriteListDblClick(); }); });
+            [this] { runGuarded(main_.prompts(), [&] { spriteDoubleClicked(); }); });
     connect(btnAddFrame, &QPushButton::clicked, this,
-            [this] { runGuarded(main_.prompts(), [&] { btnAddFrameClick(); }); });
-    // FormCreate: the pane starts blank.
+            [this] { runGuarded(main_.prompts(), [&] { addSelectedSprites(); }); });
+    // initialize: the pane starts blank.
     SpritePaintBox->update();
 }
 
@@ -114,34 +114,35 @@ void SpriteExplorer::setSpriteListCurrentRow(int row) {
 void SpriteExplorer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        runGuarded(main_.prompts(),
-                   [&] { LoadFormInfo(main_.settingsPath(), QStringLiteral("EXPLORER"), this); });
+        runGuarded(main_.prompts(), [&] {
+            restoreWindowLayout(main_.settingsPath(), QStringLiteral("EXPLORER"), this);
+        });
 }
 
-void SpriteExplorer::FormClose() {
-    SaveFormInfo(main_.settingsPath(), QStringLiteral("EXPLORER"), this);
+void SpriteExplorer::windowClosing() {
+    saveWindowLayout(main_.settingsPath(), QStringLiteral("EXPLORER"), this);
 }
 
 void SpriteExplorer::closeEvent(QCloseEvent* event) {
-    runGuarded(main_.prompts(), [&] { FormClose(); });
+    runGuarded(main_.prompts(), [&] { windowClosing(); });
     event->accept();
 }
 
 void SpriteExplorer::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        runGuarded(main_.prompts(), [&] { FormActivate(); });
+        runGuarded(main_.prompts(), [&] { windowActivated(); });
 }
 
-void SpriteExplorer::FormActivate() {
+void SpriteExplorer::windowActivated() {
     btnAddFrame->setEnabled(project_.Animations.count() > 0);
 }
 
-int SpriteExplorer::GetTextureWidth() const {
+int SpriteExplorer::textureWidth() const {
     return project_.AnimProject.Texture.width();
 }
 
-int SpriteExplorer::GetTextureHeight() const {
+int SpriteExplorer::textureHeight() const {
     return project_.AnimProject.Texture.height();
 }
 
@@ -157,10 +158,10 @@ void SpriteExplorer::showLoadedSprites() {
         spriteList->setFocus();
         spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
                                                       QItemSelectionModel::ClearAndSelect);
-        spriteListClick();
+        showCurrentSprite();
     }
     SpritePaintBox->update();
-    main_.CheckMainForm();
+    main_.updateCommandStates();
 }
 
 void SpriteExplorer::showNewPack() {
@@ -191,7 +192,7 @@ void SpriteExplorer::followSprites() {
     }
 }
 
-void SpriteExplorer::spriteListClick() {
+void SpriteExplorer::showCurrentSprite() {
     const int row = spriteListCurrentRow();
     if (project_.Sprites.isEmpty() || row < 0)
         return;
@@ -199,11 +200,11 @@ void SpriteExplorer::spriteListClick() {
     SpritePaintBox->update();
 }
 
-void SpriteExplorer::spriteListDblClick() {
-    btnAddFrameClick();
+void SpriteExplorer::spriteDoubleClicked() {
+    addSelectedSprites();
 }
 
-void SpriteExplorer::spritePaintBoxPaint(QPainter& painter) {
+void SpriteExplorer::drawSprite(QPainter& painter) {
     const QImage& texture = project_.AnimProject.Texture;
     if (!CurrentSprite || texture.isNull())
         return; // the box's background brush shows
@@ -222,11 +223,11 @@ void SpriteExplorer::spritePaintBoxPaint(QPainter& painter) {
                  unused);
 }
 
-void SpriteExplorer::btnAddFrameClick() {
+void SpriteExplorer::addSelectedSprites() {
     Animation* animation = main_.currentAnimation();
     if (!project_.Animations.isEmpty() && !project_.Sprites.isEmpty() && animation) {
         // List order, not the order in which the sprites were selected.
         main_.addFramesToCurrentAnimation(selectedRowsAscending(*spriteList->selectionModel()));
     }
-    main_.CheckMainForm();
+    main_.updateCommandStates();
 }

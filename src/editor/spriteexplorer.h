@@ -35,15 +35,15 @@ public:
     // After an edit: a shown sprite that left the pack makes way for the one
     // at the current position.
     void followSprites();
-    int GetTextureWidth() const;
-    int GetTextureHeight() const;
+    int textureWidth() const;
+    int textureHeight() const;
 
     // Handlers.
-    void spriteListClick();
-    void spriteListDblClick();
-    void spritePaintBoxPaint(QPainter& painter);
-    void btnAddFrameClick();
-    void FormActivate();
+    void showCurrentSprite();
+    void spriteDoubleClicked();
+    void drawSprite(QPainter& painter);
+    void addSelectedSprites();
+    void windowActivated();
 
     // The pane that the main window's Zoom In, Zoom Out and Actual Size act
     // on while this window is active.
@@ -69,7 +69,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FormClose();
+    void windowClosing();
     // The first sprite selected and shown, the main window's commands
     // brought up to date.
     void showLoadedSprites();

@@ -213,9 +213,9 @@ TemplatesEditor::TemplatesEditor(MainWindow& main)
     setTabOrder(edtTemplates, btnOk);
     setTabOrder(btnOk, btnCancel);
     connect(btnOk, &QPushButton::clicked, this,
-            [this] { runGuarded(main_.prompts(), [&] { btnOkClick(); }); });
+            [this] { runGuarded(main_.prompts(), [&] { okClicked(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
-            [this] { runGuarded(main_.prompts(), [&] { btnCancelClick(); }); });
+            [this] { runGuarded(main_.prompts(), [&] { cancelClicked(); }); });
     // Until a script file exists, the editor offers the example script.
     edtTemplates->setLines(defaultTemplatesScript());
 }
@@ -223,11 +223,11 @@ TemplatesEditor::TemplatesEditor(MainWindow& main)
 void TemplatesEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        runGuarded(main_.prompts(), [&] { FormShow(); });
+        runGuarded(main_.prompts(), [&] { windowShown(); });
 }
 
 void TemplatesEditor::closeEvent(QCloseEvent* event) {
-    runGuarded(main_.prompts(), [&] { FormClose(); });
+    runGuarded(main_.prompts(), [&] { windowClosing(); });
     event->accept();
 }
 
@@ -241,25 +241,25 @@ void TemplatesEditor::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TemplatesEditor::FormShow() {
-    LoadFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES"), this);
+void TemplatesEditor::windowShown() {
+    restoreWindowLayout(main_.settingsPath(), QStringLiteral("TEMPLATES"), this);
     const QString path = templatesScriptPath();
     if (templatesScriptExists(path))
         edtTemplates->setLines(readTemplatesScriptLines(path));
 }
 
-void TemplatesEditor::btnOkClick() {
+void TemplatesEditor::okClicked() {
     writeTemplatesScript(templatesScriptPath(), edtTemplates->lines());
     TemplatesExplorer* explorer = main_.frmShowTemplates();
     if (explorer && explorer->isVisible())
-        explorer->FormShow();
+        explorer->windowShown();
     close();
 }
 
-void TemplatesEditor::btnCancelClick() {
+void TemplatesEditor::cancelClicked() {
     close();
 }
 
-void TemplatesEditor::FormClose() {
-    SaveFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES"), this);
+void TemplatesEditor::windowClosing() {
+    saveWindowLayout(main_.settingsPath(), QStringLiteral("TEMPLATES"), this);
 }

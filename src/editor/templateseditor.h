@@ -42,10 +42,10 @@ class TemplatesEditor : public QWidget {
 public:
     explicit TemplatesEditor(MainWindow& main);
 
-    void FormShow();
-    void btnOkClick();
-    void btnCancelClick();
-    void FormClose();
+    void windowShown();
+    void okClicked();
+    void cancelClicked();
+    void windowClosing();
 
     QGroupBox* GroupBox1 = nullptr;
     TemplatesEdit* edtTemplates = nullptr;

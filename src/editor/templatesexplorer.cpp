@@ -144,25 +144,27 @@ TemplatesExplorer::TemplatesExplorer(MainWindow& main)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     anchors->add(Label1, QRect(8, 400, 260, 39), Qt::LeftEdge | Qt::BottomEdge);
-    templateTree->onDoubleClick = [this] { runGuarded(main_.prompts(), [&] { treeDblClick(); }); };
+    templateTree->onDoubleClick = [this] {
+        runGuarded(main_.prompts(), [&] { templateDoubleClicked(); });
+    };
 }
 
 void TemplatesExplorer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        runGuarded(main_.prompts(), [&] { FormShow(); });
+        runGuarded(main_.prompts(), [&] { windowShown(); });
 }
 
 void TemplatesExplorer::closeEvent(QCloseEvent* event) {
-    runGuarded(main_.prompts(), [&] { FormClose(); });
+    runGuarded(main_.prompts(), [&] { windowClosing(); });
     event->accept();
 }
 
-void TemplatesExplorer::FormShow() {
-    LoadFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES_EXPLORER"), this);
+void TemplatesExplorer::windowShown() {
+    restoreWindowLayout(main_.settingsPath(), QStringLiteral("TEMPLATES_EXPLORER"), this);
     standBesideEditor();
     bool exists = false;
-    const QStringList parsed = ParseTemplate(templatesScriptPath(), &exists);
+    const QStringList parsed = parseTemplates(templatesScriptPath(), &exists);
     if (!exists)
         return;
     // The nodes are built apart and handed over at once, so the tree
@@ -194,11 +196,11 @@ void TemplatesExplorer::standBesideEditor() {
     placeFrame(this, besideOf(anchor, frameGeometry().size(), available, 8));
 }
 
-void TemplatesExplorer::treeDblClick() {
+void TemplatesExplorer::templateDoubleClicked() {
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
     QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.constFirst();
     if (node && node->childCount() == 0 && node->parent()) {
-        if (AddAnim(node->text(0))) {
+        if (addAnimationByName(node->text(0))) {
             main_.prompts().message(QStringLiteral("Added animation \"%1\" from \"%2\" template.")
                                         .arg(node->text(0), node->parent()->text(0)),
                                     QStringLiteral("Info..."), PromptButtons::Ok,
@@ -212,7 +214,7 @@ void TemplatesExplorer::treeDblClick() {
             const EditHistory::Macro macro(main_.history(),
                                            QStringLiteral("Add Animations from Template"));
             for (int i = 0; i < node->childCount(); ++i)
-                added = AddAnim(node->child(i)->text(0)) || added;
+                added = addAnimationByName(node->child(i)->text(0)) || added;
         }
         if (added) {
             main_.prompts().message(
@@ -220,12 +222,12 @@ void TemplatesExplorer::treeDblClick() {
                 QStringLiteral("Info..."), PromptButtons::Ok, PromptIcon::Information);
         }
     }
-    main_.CheckMainForm();
+    main_.updateCommandStates();
 }
 
-bool TemplatesExplorer::AddAnim(const QString& Name) {
+bool TemplatesExplorer::addAnimationByName(const QString& Name) {
     const QString key = Name.toUpper();
-    const int present = CheckIfPresent(main_.project().Animations, key);
+    const int present = findAnimation(main_.project().Animations, key);
     if (present >= 0) {
         main_.selectAnimation(present);
         return false;
@@ -234,6 +236,6 @@ bool TemplatesExplorer::AddAnim(const QString& Name) {
     return true;
 }
 
-void TemplatesExplorer::FormClose() {
-    SaveFormInfo(main_.settingsPath(), QStringLiteral("TEMPLATES_EXPLORER"), this);
+void TemplatesExplorer::windowClosing() {
+    saveWindowLayout(main_.settingsPath(), QStringLiteral("TEMPLATES_EXPLORER"), this);
 }

@@ -13,12 +13,12 @@ class TemplatesExplorer : public QWidget {
 public:
     explicit TemplatesExplorer(MainWindow& main);
 
-    void FormShow();
-    void treeDblClick();
+    void windowShown();
+    void templateDoubleClicked();
     // Creates the animation Name in upper case; false when the animation list
     // already holds that name (its entry is then selected).
-    bool AddAnim(const QString& Name);
-    void FormClose();
+    bool addAnimationByName(const QString& Name);
+    void windowClosing();
 
     QTreeWidget* tree = nullptr;
     QLabel* Label1 = nullptr;

@@ -32,7 +32,7 @@ void applyPanes(QWidget* Form, const FormLayout& values);
 
 } // namespace
 
-void SaveFormInfo(const QString& iniPath, const QString& Section, QWidget* Form) {
+void saveWindowLayout(const QString& iniPath, const QString& Section, QWidget* Form) {
     if (!Form || !Form->isVisible())
         return;
     FormLayout values;
@@ -47,14 +47,14 @@ void SaveFormInfo(const QString& iniPath, const QString& Section, QWidget* Form)
         values.Splitter = explorer->previewPaneHeight();
     }
     values.state = Form->isMaximized() ? 1 : 0;
-    SaveFormInfo(iniPath, Section, kind, values);
+    writeFormLayout(iniPath, Section, kind, values);
 }
 
-bool LoadFormInfo(const QString& iniPath, const QString& Section, QWidget* Form) {
+bool restoreWindowLayout(const QString& iniPath, const QString& Section, QWidget* Form) {
     if (!Form || !Form->isVisible())
         return false;
     const LayoutKind kind = kindOf(Form);
-    const FormLayout values = LoadFormInfo(iniPath, Section, kind);
+    const FormLayout values = readFormLayout(iniPath, Section, kind);
     // The panes are applied after the bounds: the stored widths belong to the
     // stored window size.
     if (values.state && *values.state == 1)

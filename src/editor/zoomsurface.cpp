@@ -241,9 +241,9 @@ void ZoomSurface::contextMenuEvent(QContextMenuEvent* event) {
 
 void keepPreviewChoices(ZoomSurface& surface, const QString& iniPath, PreviewPane pane,
                         const std::function<void(const std::function<void()>&)>& report) {
-    surface.setChoices(LoadPreviewChoices(iniPath, pane));
+    surface.setChoices(loadPreviewChoices(iniPath, pane));
     QObject::connect(&surface, &ZoomSurface::choicesChanged, &surface,
                      [&surface, iniPath, pane, report] {
-                         report([&] { SavePreviewChoices(iniPath, pane, surface.choices()); });
+                         report([&] { savePreviewChoices(iniPath, pane, surface.choices()); });
                      });
 }

@@ -80,7 +80,7 @@ inline void markSaved(EditorFixture& fixture) {
     ProjectState& state = fixture.main->project().AnimProject;
     state.FileName = fixture.path(QStringLiteral("p.bfp"));
     fixture.main->history().stack().setClean();
-    fixture.main->UpdateCaption();
+    fixture.main->updateCaption();
 }
 
 // What the name dialog showed when it opened.
@@ -117,7 +117,7 @@ inline void selectSprites(EditorFixture& fixture, const QList<int>& rows) {
 // Adds the given sprite rows as frames of the selected animation.
 inline void addFrames(EditorFixture& fixture, const QList<int>& rows) {
     selectSprites(fixture, rows);
-    fixture.main->frmTexturePack()->btnAddFrameClick();
+    fixture.main->frmTexturePack()->addSelectedSprites();
 }
 
 inline QStringList texts(const QAbstractItemModel& model) {

@@ -59,7 +59,7 @@ inline const QStringList fourSprites{
 // Opens the pack as the New command's second half does (labels, pack path).
 inline void openPack(EditorFixture& fixture, const QString& txtPath) {
     fixture.prompts.files.push_back(txtPath);
-    fixture.main->btnOpenTexturePackClick();
+    fixture.main->chooseTexturePack();
 }
 
 // Adds an animation whose frames are the named sprites (the last sprite of
@@ -86,7 +86,7 @@ inline Animation* addAnimation(MainWindow& main, const QString& name, const QStr
 // row 0, without running any display routine.
 inline void showAnimation(MainWindow& main, Animation* animation) {
     main.selectAnimation(main.project().Animations.indexOfObject(animation));
-    main.PopolateFrameList(animation);
+    main.showFrames(animation);
 }
 
 // The sprite names of an animation's frames, in order.

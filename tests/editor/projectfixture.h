@@ -44,7 +44,7 @@ inline void newProjectOn(EditorFixture& fixture, const QString& txtPath) {
 inline Animation* addAnimation(MainWindow& main, const QString& name, const QStringList& sprites,
                                int speed = 100) {
     Animation* animation = packfixture::addAnimation(main, name, sprites, speed);
-    main.CheckMainForm();
+    main.updateCommandStates();
     return animation;
 }
 

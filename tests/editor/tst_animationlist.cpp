@@ -158,7 +158,7 @@ private slots:
         markSaved(*fixture);
         // RUN is selected and shown; the answer names WALK.
         main().selectAnimation(0);
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         QCOMPARE(frameModel(main())->rowCount(), 0);
         fixture->prompts.modals.push_back([](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
@@ -304,7 +304,7 @@ private slots:
         walk->Loop = false;
         walk->Speed = 120;
         walk->ExcludeStopFrame = true;
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         setFramesCurrent(2);
         QVERIFY(widget<QCheckBox>(main(), "chkExcludeFromAnim")->isChecked());
         markSaved(*fixture);
@@ -466,12 +466,12 @@ private slots:
             addAnimation(*fixture, QLatin1String(name));
         addFrames(*fixture, {0}); // D has a frame
         main().selectAnimation(3);
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         markSaved(*fixture);
         ReorderListView* list = widget<AnimationListView>(main(), "lstAnimation");
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
-        main().lstAnimationDragDrop(to < 0 ? belowLastRow(list) : rowCentre(list, to));
+        main().dropAnimation(to < 0 ? belowLastRow(list) : rowCentre(list, to));
         QCOMPARE(animationNames(*fixture), expected);
         QCOMPARE(main().currentAnimationIndex(), selected);
         // A drop that moves nothing is no step of the history.
@@ -487,10 +487,8 @@ private slots:
         for (const char* name : {"a", "b"})
             addAnimation(*fixture, QLatin1String(name));
         markSaved(*fixture);
-        main().lstAnimationMouseDown(
-            belowLastRow(widget<AnimationListView>(main(), "lstAnimation")));
-        main().lstAnimationDragDrop(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
+        main().animationPressed(belowLastRow(widget<AnimationListView>(main(), "lstAnimation")));
+        main().dropAnimation(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));
         QVERIFY(!document().isModified());
     }
@@ -500,10 +498,8 @@ private slots:
         addAnimation(*fixture, QStringLiteral("a"));
         QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->dragEnabled());
         QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->viewport()->acceptDrops());
-        main().lstAnimationMouseDown(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
-        main().lstAnimationDragDrop(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
+        main().animationPressed(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
+        main().dropAnimation(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));
     }
 
@@ -529,7 +525,7 @@ private slots:
         addAnimation(*fixture, QStringLiteral("a"));
         addFrames(*fixture, {0});
         addAnimation(*fixture, QStringLiteral("b"));
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         QCOMPARE(frameModel(main())->animation(), animation(QStringLiteral("B")));
         QCOMPARE(frameModel(main())->rowCount(), 0);
         QVERIFY(!widget<QPushButton>(main(), "btnPlay")->isEnabled());
@@ -541,10 +537,8 @@ private slots:
         setManualOrder();
         for (const char* name : {"c", "a", "b"})
             addAnimation(*fixture, QLatin1String(name));
-        main().lstAnimationMouseDown(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
-        main().lstAnimationDragDrop(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 2));
+        main().animationPressed(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
+        main().dropAnimation(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 2));
         widget<QCheckBox>(main(), "chkSortNames")->setChecked(true);
         answerName(*fixture, QStringLiteral("z"));
         chooseAction(main(), "animRename");
@@ -556,7 +550,7 @@ private slots:
 private:
     void setFramesCurrent(int row) {
         selectFrames(*fixture, {row});
-        main().lstFramesClick();
+        main().showCurrentFrame();
     }
 };
 

@@ -67,7 +67,7 @@ struct LiveEditor {
         for (Animation* animation : {walk, jump})
             for (int i = 0; i < animation->Frames.count(); ++i)
                 animation->Frames.object(i)->FrameId = i;
-        main.CheckMainForm();
+        main.updateCommandStates();
         showAnimation(main, walk);
         main.history().reset(true);
         clock = &useManualClock(*main.packWatcher());
@@ -288,7 +288,7 @@ void tst_AutoReload::previewKeepsItsFrame() {
     Frame* walk3 = editor.walk->Frames.object(2);
     widget<FrameListView>(main, "lstFrames")->clearSelection();
     main.setFramesCurrentRow(2);
-    main.lstFramesClick();
+    main.showCurrentFrame();
     pressButton(main, "btnPlay");
     QVERIFY(main.isPlaying());
 
@@ -310,7 +310,7 @@ void tst_AutoReload::previewKeepsItsFrame() {
     // Not playing, on walk_3: still walk_3 afterwards.
     widget<FrameListView>(main, "lstFrames")->clearSelection();
     main.setFramesCurrentRow(2);
-    main.lstFramesClick();
+    main.showCurrentFrame();
     lines[0] = spriteLine("walk_1", 48, 8, 8, 8);
     QVERIFY(editor.write(editor.txt, definitionBytes(lines)));
     editor.settle();

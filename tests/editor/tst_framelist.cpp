@@ -28,11 +28,11 @@ private:
     void walkWithFourFrames() {
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {0, 1, 2, 3});
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
     }
     void showFrame(int row) {
         selectFrames(*fixture, {row});
-        main().lstFramesClick();
+        main().showCurrentFrame();
     }
     // A double click as the platform delivers it: press, release, press,
     // double click, release.
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(document().isModified());
         QCOMPARE(main().windowTitle(), MainTexts::captionModified);
         // The sprites stay selected, so they can be added again at once.
-        main().frmTexturePack()->btnAddFrameClick();
+        main().frmTexturePack()->addSelectedSprites();
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "C", "A", "C"}));
         QCOMPARE(walk().Frames.object(2)->FrameId, 9);
         QCOMPARE(main().framesCurrentRow(), 2);
@@ -97,12 +97,12 @@ private slots:
     void doubleClickAddsAndNeedsAnAnimation() {
         SpriteExplorer* explorer = main().frmTexturePack();
         selectSprites(*fixture, {1});
-        explorer->FormActivate();
+        explorer->windowActivated();
         QVERIFY(!explorer->btnAddFrame->isEnabled());
-        explorer->spriteListDblClick();
+        explorer->spriteDoubleClicked();
         QCOMPARE(project().AnimProject.NextFrameId, 0);
         addAnimation(*fixture, QStringLiteral("walk"));
-        explorer->FormActivate();
+        explorer->windowActivated();
         QVERIFY(explorer->btnAddFrame->isEnabled());
         selectSprites(*fixture, {1});
         doubleClick(explorer->spriteList, 1);
@@ -238,7 +238,7 @@ private slots:
         setStopFrame(3);
         markSaved(*fixture);
         selectFrames(*fixture, {0, 1});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         QVERIFY(!widget<QCheckBox>(main(), "chkStopFrame")->isChecked());
         widget<QCheckBox>(main(), "chkStopFrame")->setChecked(true);
         QCOMPARE(fixture->prompts.messages.size(), size_t(1));
@@ -290,7 +290,7 @@ private slots:
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, from));
         shown = previewFrame(main());
-        main().lstFramesDragDrop(to < 0 ? belowLastRow(list) : rowCentre(list, to));
+        main().dropFrames(to < 0 ? belowLastRow(list) : rowCentre(list, to));
         QCOMPARE(frameNames(*fixture), expected);
         QCOMPARE(walk().StopOnFrame, stop);
         QCOMPARE(walk().Frames.text(stop), QStringLiteral("C"));
@@ -310,8 +310,8 @@ private slots:
     void dropFromNoRowMovesNothing() {
         walkWithFourFrames();
         markSaved(*fixture);
-        main().lstFramesMouseDown(belowLastRow(widget<FrameListView>(main(), "lstFrames")));
-        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
+        main().framesPressed(belowLastRow(widget<FrameListView>(main(), "lstFrames")));
+        main().dropFrames(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"A", "B", "C", "D"}));
         QVERIFY(!document().isModified());
     }
@@ -358,7 +358,7 @@ private slots:
         widget<FrameListView>(main(), "lstFrames")
             ->selectionModel()
             ->setCurrentIndex(frameModel(main())->index(current), QItemSelectionModel::NoUpdate);
-        main().lstFramesClick();
+        main().showCurrentFrame();
         const bool shownGoes = selected.contains(current);
         Frame* shown = previewFrame(main());
         markSaved(*fixture);
@@ -544,19 +544,17 @@ private slots:
         addAnimation(*fixture, QStringLiteral("run left"));
         addFrames(*fixture, {3, 2});
         main().selectAnimation(0);
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         showFrame(1);
         widget<QCheckBox>(main(), "chkFlipX")->setChecked(true);
         setStopFrame(2);
         main().grab().save(folder + QStringLiteral("/anim-1-stop-frame.png"));
-        main().lstFramesMouseDown(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
-        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
+        main().framesPressed(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
+        main().dropFrames(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
         showFrame(0);
         main().grab().save(folder + QStringLiteral("/anim-2-dragged.png"));
-        main().lstAnimationMouseDown(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
-        main().lstAnimationDragDrop(
-            rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
+        main().animationPressed(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
+        main().dropAnimation(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         main().grab().save(folder + QStringLiteral("/anim-3-animation-dragged.png"));
         main().frmTexturePack()->grab().save(folder + QStringLiteral("/anim-4-explorer.png"));
         fixture->prompts.modals.push_back([&](QDialog& d) {

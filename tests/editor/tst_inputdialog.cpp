@@ -150,7 +150,7 @@ private slots:
             // Coming back to the dialog applies the rule again.
             in.edtInput->deselect();
             in.edtInput->setCursorPosition(0);
-            in.FormActivate();
+            in.windowActivated();
             againStart = in.edtInput->selectionStart();
             againSelection = in.edtInput->selectedText();
             return 2;

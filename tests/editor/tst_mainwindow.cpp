@@ -214,7 +214,7 @@ void tst_MainWindow::fileDialogs() {
     QCOMPARE(dlgOpenProject.filter, QString("Brevo Framelo Project File (*.bfp)|*.bfp"));
     QCOMPARE(dlgSaveProject.title, QString("Save animation project as"));
     QCOMPARE(dlgSaveProject.defaultSuffix, QString(".bfp"));
-    QCOMPARE(dlgExport.title, QString("Export Framelo Project"));
+    QCOMPARE(dlgExport.title, QString("publishAnimations Framelo Project"));
     QCOMPARE(dlgExport.filter, QString("Brevo Framelo File (*.bfa)|*.bfa"));
     QCOMPARE(dlgExport.defaultSuffix, QString(".bfa"));
     QCOMPARE(qtFilter(dlgExport.filter), QString("Brevo Framelo File (*.bfa)"));
@@ -297,7 +297,7 @@ void tst_MainWindow::caption() {
         f.main->history().stack().setClean();
     else
         f.main->history().stack().resetClean();
-    f.main->UpdateCaption();
+    f.main->updateCaption();
     QCOMPARE(f.main->windowTitle(), caption);
 }
 
@@ -327,7 +327,7 @@ void tst_MainWindow::checkMainForm() {
     for (int i = 0; i < animations; ++i)
         m.project().Animations.add(QString("A%1").arg(i), makeAnimation("A", 100));
     widget<QCheckBox>(m, "chkExcludeFromAnim")->setEnabled(true);
-    m.CheckMainForm();
+    m.updateCommandStates();
     for (QWidget* w : std::initializer_list<QWidget*>{
              widget<DropDownButton>(m, "mnuAddAnimations"), widget<QCheckBox>(m, "chkSortNames"),
              widget<QCheckBox>(m, "chkLoop"), widget<QSpinBox>(m, "edtSpeed"),
@@ -345,7 +345,7 @@ void tst_MainWindow::checkMainForm() {
         QVERIFY(!w->isEnabled());
     if (open && animations > 0) {
         m.selectAnimation(0);
-        m.CheckMainForm();
+        m.updateCommandStates();
         for (QWidget* w : std::initializer_list<QWidget*>{widget<QCheckBox>(m, "chkFlipX"),
                                                           widget<QCheckBox>(m, "chkFlipY"),
                                                           widget<QCheckBox>(m, "chkStopFrame")})
@@ -405,25 +405,25 @@ void tst_MainWindow::newProjectReleasesFrames() {
 
 void tst_MainWindow::checkIfPresentIsCaseSensitive() {
     AnimationList list;
-    QCOMPARE(CheckIfPresent(list, "WALK"), -1);
+    QCOMPARE(findAnimation(list, "WALK"), -1);
     list.add("WALK", makeAnimation("WALK", 1));
     list.add("walk", makeAnimation("walk", 1));
     list.add("WALK", makeAnimation("WALK", 1));
-    QCOMPARE(list.text(CheckIfPresent(list, "walk")), QString("walk"));
-    QCOMPARE(CheckIfPresent(list, "Walk"), -1);
-    QCOMPARE(CheckIfPresent(list, "WALK"), list.indexOfText("WALK"));
+    QCOMPARE(list.text(findAnimation(list, "walk")), QString("walk"));
+    QCOMPARE(findAnimation(list, "Walk"), -1);
+    QCOMPARE(findAnimation(list, "WALK"), list.indexOfText("WALK"));
 }
 
 void tst_MainWindow::saveBeforeCloseAnsweredNo() {
     EditorFixture f;
     ProjectState& p = f.main->project().AnimProject;
-    QVERIFY(f.main->SaveBeforeClose());
+    QVERIFY(f.main->saveBeforeClose());
     QVERIFY(f.prompts.messages.empty());
     p.IsOpen = true;
     f.main->history().stack().resetClean();
     p.FileName = "/tmp/x.bfp";
     f.prompts.answers.push_back(PromptAnswer::No);
-    QVERIFY(!f.main->SaveBeforeClose());
+    QVERIFY(!f.main->saveBeforeClose());
     QCOMPARE(f.prompts.messages.size(), size_t(1));
     const ShownMessage& shown = f.prompts.messages.front();
     QCOMPARE(shown.text, QString("Save Current project before close?"));
@@ -543,8 +543,8 @@ void tst_MainWindow::recentEntriesHideDeletedFiles() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     EditorFixture f;
-    f.main->historyFiles().UpdateList(kept);
-    f.main->historyFiles().UpdateList(gone);
+    f.main->historyFiles().addRecentFile(kept);
+    f.main->historyFiles().addRecentFile(gone);
     QFile::remove(gone);
     // A new start reads the list from the settings file.
     f.main.reset();

@@ -356,10 +356,10 @@ void tst_Playback::otherViewsStopPlayback() {
     case Stopper::FrameClick:
         widget<FrameListView>(main, "lstFrames")->clearSelection();
         main.setFramesCurrentRow(2);
-        main.lstFramesClick();
+        main.showCurrentFrame();
         break;
     case Stopper::AnimationClick:
-        main.lstAnimationClick();
+        main.showSelectedAnimation();
         break;
     case Stopper::AnimationListPress:
         // The press alone: the release would show the animation as a click.
@@ -386,7 +386,7 @@ void tst_Playback::showingAFrameLeavesProjectSaved() {
     main.history().stack().setClean();
     for (Animation* animation : {slow, fast, slow}) {
         main.selectAnimation(main.project().Animations.indexOfObject(animation));
-        main.lstAnimationClick();
+        main.showSelectedAnimation();
         QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), animation->Speed);
         QCOMPARE(widget<QCheckBox>(main, "chkLoop")->isChecked(), animation->Loop);
     }
@@ -438,7 +438,7 @@ void tst_Playback::loopAndSpeedMarkModified() {
     ProjectState& p = main.project().AnimProject;
     p.FileName = editor.dir.filePath(QStringLiteral("walk.bfp"));
     main.history().stack().setClean();
-    main.UpdateCaption();
+    main.updateCaption();
 
     widget<QCheckBox>(main, "chkLoop")->setChecked(boxLoop);
     widget<QSpinBox>(main, "edtSpeed")->setValue(boxSpeed);
@@ -466,7 +466,7 @@ void tst_Playback::playingTheExampleWalk() {
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     showAnimation(main, walk);
-    main.lstFramesClick();
+    main.showCurrentFrame();
     widget<QSpinBox>(main, "edtSpeed")->setValue(5000);
 
     const QString shots = qEnvironmentVariable("FRAMELO_SHOTS");
@@ -524,7 +524,7 @@ void tst_Playback::playbackEndsWhenItsFramesGo() {
     MainWindow& main = editor.main;
     Animation* other = addAnimation(main, QStringLiteral("RUN"), {"A", "B"});
     Animation* walk = editor.play(QStringLiteral("ABC"), true, -1, false);
-    main.CheckMainForm();
+    main.updateCommandStates();
     QVERIFY(widget<QPushButton>(main, "btnPlay")->isEnabled());
     pressButton(main, "btnPlay");
     timerStep(main);
@@ -574,7 +574,7 @@ void tst_Playback::boxesShowTheSelectedAnimation() {
     QVERIFY(!widget<QCheckBox>(main, "chkLoop")->isChecked());
     QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 777);
     QVERIFY(!widget<QPushButton>(main, "btnPlay")->isEnabled());
-    main.lstAnimationClick();
+    main.showSelectedAnimation();
     QVERIFY(!widget<QCheckBox>(main, "chkLoop")->isChecked());
     QCOMPARE(widget<QSpinBox>(main, "edtSpeed")->value(), 777);
     QVERIFY(!widget<QPushButton>(main, "btnPlay")->isEnabled());

@@ -66,7 +66,7 @@ private:
     void walkWithFourFrames() {
         addAnimation(*fixture, QStringLiteral("walk"));
         addFrames(*fixture, {0, 1, 2, 3});
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
     }
     QString shown() { return previewFrame(main()) ? previewFrame(main())->SpriteName : QString(); }
     QString flags() {
@@ -213,7 +213,7 @@ private slots:
         walk().Frames.object(2)->FlipX = true;
         if (startRow >= 0) {
             selectFrames(*fixture, {startRow});
-            main().lstFramesClick();
+            main().showCurrentFrame();
         } else {
             widget<PreviewSurface>(main(), "imagePreview")->showFrame(nullptr);
             widget<FrameListView>(main(), "lstFrames")->setCurrentIndex(QModelIndex());
@@ -248,11 +248,11 @@ private slots:
 
         // The steps follow the frame list's order, also after a drag.
         walkWithFourFrames();
-        main().lstFramesMouseDown(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
-        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
+        main().framesPressed(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
+        main().dropFrames(rowCentre(widget<FrameListView>(main(), "lstFrames"), 0));
         QCOMPARE(frameNames(*fixture), (QStringList{"D", "A", "B", "C"}));
         selectFrames(*fixture, {0});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         widget<QAction>(main(), "mnuNextFrame")->trigger();
         QCOMPARE(shown(), QStringLiteral("A"));
         widget<QAction>(main(), "mnuPrevFrame")->trigger();
@@ -330,14 +330,14 @@ private slots:
         walkWithFourFrames();
         Animation* walking = &walk();
         selectFrames(*fixture, {1});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         Frame* b = walk().Frames.object(1);
         QCOMPARE(preview()->animation(), walking);
         QCOMPARE(preview()->row(), 1);
 
         // Moved rows: the same frame, at its new row.
-        main().lstFramesMouseDown(rowCentre(widget<FrameListView>(main(), "lstFrames"), 1));
-        main().lstFramesDragDrop(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
+        main().framesPressed(rowCentre(widget<FrameListView>(main(), "lstFrames"), 1));
+        main().dropFrames(rowCentre(widget<FrameListView>(main(), "lstFrames"), 3));
         QCOMPARE(previewFrame(main()), b);
         QCOMPARE(preview()->row(), 3);
         chooseAction(main(), "mnuUndo");
@@ -345,7 +345,7 @@ private slots:
 
         // The frame goes with an undo of its adding: the preview lets go.
         selectFrames(*fixture, {3});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         QCOMPARE(shown(), QStringLiteral("D"));
         chooseAction(main(), "mnuUndo"); // the four frames
         QVERIFY(walking->Frames.isEmpty());
@@ -490,7 +490,7 @@ private slots:
         ZoomSurface* pane = explorer->SpritePaintBox;
         QVERIFY(QTest::qWaitForWindowExposed(explorer));
         selectSprites(*fixture, {1});
-        explorer->spriteListClick();
+        explorer->showCurrentSprite();
         QCOMPARE(
             actionTexts(pane->choicesMenu()),
             (QStringList{"1×", "2×", "3×", "4×", "6×", "8×", "12×", "16×", "Fit", "Checkerboard"}));
@@ -541,7 +541,7 @@ private slots:
         preview()->setZoomChoice(8);
         preview()->setCheckerboard(false);
         selectFrames(*fixture, {1});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         QCOMPARE(shown(), QStringLiteral("R"));
 
         const auto grabbed = [this] {
@@ -568,7 +568,7 @@ private slots:
         QVERIFY(std::abs(qGreen(onion) - expected(0, qGreen(background))) <= 2);
         // The first frame has no frame before it.
         selectFrames(*fixture, {0});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         QVERIFY(!preview()->onionFrame());
     }
 

@@ -425,9 +425,9 @@ void TestProjectCommands::saveWithoutPack() {
     QVERIFY(!widget<QAction>(main, "mnuSave")->isEnabled());
     QVERIFY(!widget<QAction>(main, "mnuSaveAs")->isEnabled());
     if (saveAs)
-        main.mnuSaveAsClick();
+        main.saveAsCommand();
     else
-        main.mnuSaveClick();
+        main.saveCommand();
     QVERIFY(fixture.prompts.fileDialogs.empty());
     QCOMPARE(fixture.prompts.messages.size(), size_t(1));
     const ShownMessage& m = fixture.prompts.messages.front();
@@ -453,7 +453,7 @@ void TestProjectCommands::failedSaveKeepsState() {
     ProjectState& p = main.project().AnimProject;
     const QString previousName = saveAs ? QString() : blocked;
     p.FileName = previousName;
-    main.UpdateCaption();
+    main.updateCaption();
     const QString caption = main.windowTitle();
 
     if (saveAs) {
@@ -663,7 +663,7 @@ void TestProjectCommands::openFails() {
     fixture.prompts.answers.push_back(PromptAnswer::No);
     if (recent) {
         // As the submenu entry runs it: inside the command guard.
-        runGuarded(fixture.prompts, [&] { main.HistoryFilesClickHistoryItem(project); });
+        runGuarded(fixture.prompts, [&] { main.openRecentProject(project); });
     } else {
         fixture.prompts.files.push_back(project);
         widget<QAction>(main, "mnuOpen")->trigger();
@@ -716,7 +716,7 @@ void TestProjectCommands::openRecent() {
     QVERIFY(QFile::remove(
         QDir(dir.filePath(QStringLiteral("b"))).filePath(QStringLiteral("hero.png"))));
     fixture.prompts.answers.push_back(PromptAnswer::Ok);
-    main.HistoryFilesClickHistoryItem(second);
+    main.openRecentProject(second);
     verifyMissingPackMessage(fixture.prompts);
     verifyNoProject(main);
 }
@@ -741,8 +741,8 @@ void TestProjectCommands::openThatDropsFramesReportsThem() {
     anims.replace(">hero_jump_02<", ">hero_jump_2<");
     writeFile(path, projectXml("hero.png", "hero.txt", "", anims));
     if (recent) {
-        main.historyFiles().UpdateList(path);
-        main.HistoryFilesClickHistoryItem(path);
+        main.historyFiles().addRecentFile(path);
+        main.openRecentProject(path);
     } else {
         fixture.prompts.files.push_back(path);
         widget<QAction>(main, "mnuOpen")->trigger();
@@ -787,13 +787,13 @@ void TestProjectCommands::recentListDropsGoneFiles() {
 
     // Choosing the entry of a file that disappeared does nothing at all.
     main.setWindowTitle(QStringLiteral("before"));
-    main.HistoryFilesClickHistoryItem(gone);
+    main.openRecentProject(gone);
     QVERIFY(fixture.prompts.messages.empty());
     QCOMPARE(main.project().AnimProject.FileName, kept);
     QCOMPARE(main.windowTitle(), QStringLiteral("before"));
 
     QCOMPARE(main.historyFiles().visibleEntries(), QStringList{kept});
-    main.UpdateParentMenu();
+    main.rebuildRecentMenu();
     QCOMPARE(recentTexts(main), QStringList{main.historyFiles().displayName(kept)});
 }
 
@@ -885,7 +885,7 @@ void TestProjectCommands::saveQuestion() {
         widget<QAction>(main, "mnuOpen")->trigger();
         break;
     case Command::OpenRecent:
-        main.HistoryFilesClickHistoryItem(other);
+        main.openRecentProject(other);
         break;
     case Command::Close:
         widget<QAction>(main, "mnuCloseAnimation")->trigger();

@@ -247,7 +247,7 @@ void tst_Reload::framesAddedAfterReload() {
     QListView* sprites = editor.explorer.spriteList;
     sprites->selectionModel()->select(editor.explorer.spriteModel->index(3),
                                       QItemSelectionModel::ClearAndSelect);
-    editor.explorer.btnAddFrameClick();
+    editor.explorer.addSelectedSprites();
     QCOMPARE(frameNames(*walk), (QStringList{"walk_1", "walk_2", "walk_3", "jump_1"}));
     const QList<int> ids = frameIds(*walk);
     QCOMPARE(ids.back(), next);
@@ -421,7 +421,7 @@ void tst_Reload::reloadingTheExamplePack() {
         showAnimation(main, walk);
         widget<FrameListView>(main, "lstFrames")->clearSelection();
         main.setFramesCurrentRow(1);
-        main.lstFramesClick();
+        main.showCurrentFrame();
         widget<PreviewSurface>(main, "imagePreview")->showFrame(walk->Frames.object(1));
         widget<PreviewSurface>(main, "imagePreview")->repaint();
         if (!shots.isEmpty())

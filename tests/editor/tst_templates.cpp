@@ -65,7 +65,7 @@ void openSavedProject(MainWindow& main, const QStringList& animations) {
     }
     main.project().AnimProject.FileName = QStringLiteral("/tmp/hero.bfp");
     main.history().stack().setClean();
-    main.UpdateCaption();
+    main.updateCaption();
 }
 
 // Double-clicks a node as the user would: the press selects it.
@@ -144,7 +144,7 @@ private slots:
 void tst_Templates::explorerTree() {
     EditorFixture fixture;
     writeScript(heroScript);
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
     QVERIFY(explorer->isVisible());
     const Tree expected{{"HERO", {"walk", "RUN_FAST"}}, {"EMPTY", {}}, {"HERO", {"jump"}}};
@@ -160,15 +160,15 @@ void tst_Templates::explorerTree() {
 void tst_Templates::explorerWithoutScriptKeepsTree() {
     EditorFixture fixture;
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     QCOMPARE(explorer->tree->topLevelItemCount(), 0);
     explorer->close();
 
     writeScript("+HERO\n walk\n");
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     explorer->close();
     QVERIFY(QFile::remove(templatesScriptPath()));
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     QCOMPARE(treeOf(explorer->tree), (Tree{{"HERO", {"walk"}}}));
     QVERIFY(fixture.prompts.messages.empty());
 }
@@ -176,7 +176,7 @@ void tst_Templates::explorerWithoutScriptKeepsTree() {
 void tst_Templates::explorerShownAgainIsNotRebuilt() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     writeScript("+VILLAIN\n laugh\n");
     widget<QAction>(*fixture.main, "mnuNewFromTemplates")->trigger();
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
@@ -251,7 +251,7 @@ void tst_Templates::doubleClick() {
     QAbstractItemModelTester tester(animationModel(main),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     writeScript(script);
-    main.mnuShowTemplatesClick();
+    main.showTemplatesExplorer();
     QTreeWidget* tree = main.frmShowTemplates()->tree;
     QTreeWidgetItem* templ = tree->topLevelItem(templateRow);
     QVERIFY(templ);
@@ -284,7 +284,7 @@ void tst_Templates::doubleClickWithoutSelection() {
     MainWindow& main = *fixture.main;
     openSavedProject(main, {});
     writeScript("+HERO\n walk\n");
-    main.mnuShowTemplatesClick();
+    main.showTemplatesExplorer();
     QTreeWidget* tree = main.frmShowTemplates()->tree;
     QVERIFY(tree->selectedItems().isEmpty());
     widget<QPushButton>(main, "btnReloadTexture")->setEnabled(false);
@@ -307,7 +307,7 @@ void tst_Templates::longName() {
     QCOMPARE(name.size(), 40);
     writeScript("+HERO\n" + name.toUtf8() + "\n");
     widget<QSpinBox>(main, "edtSpeed")->setValue(125);
-    main.mnuShowTemplatesClick();
+    main.showTemplatesExplorer();
     QTreeWidget* tree = main.frmShowTemplates()->tree;
 
     doubleClickNode(tree, tree->topLevelItem(0)->child(0));
@@ -441,7 +441,7 @@ void tst_Templates::editorOkWritesScript() {
 void tst_Templates::editorOkRebuildsVisibleExplorer() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
     clearEditor(editor->edtTemplates);
@@ -456,7 +456,7 @@ void tst_Templates::editorOkRebuildsVisibleExplorer() {
 void tst_Templates::editorOkWithoutDocumentsFolder() {
     EditorFixture fixture;
     writeScript("+HERO\n walk\n");
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     chooseAction(*fixture.main, "mnuTemplates");
     QVERIFY(QDir(fixture.path(QStringLiteral("Documents"))).removeRecursively());
     TemplatesEditor* editor = fixture.main->frmTemplates();
@@ -534,7 +534,7 @@ void tst_Templates::editorDoubleClickSelectsLine() {
 void tst_Templates::layoutsSaved() {
     EditorFixture fixture;
     chooseAction(*fixture.main, "mnuTemplates");
-    fixture.main->mnuShowTemplatesClick();
+    fixture.main->showTemplatesExplorer();
     fixture.main->frmTemplates()->close();
     fixture.main->frmShowTemplates()->close();
     QFile settings(fixture.settingsPath);
@@ -551,7 +551,7 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
     MainWindow& main = *fixture.main;
     main.show();
     main.startNewProject();
-    main.UpdateCaption();
+    main.updateCaption();
     widget<QAction>(main, "mnuTemplates")->trigger();
     TemplatesEditor* editor = main.frmTemplates();
     clearEditor(editor->edtTemplates);

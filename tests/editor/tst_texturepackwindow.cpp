@@ -57,7 +57,7 @@ void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     MainWindow& m = *f.main;
     m.startNewProject();
     f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
-    m.btnOpenTexturePackClick();
+    m.chooseTexturePack();
     QCOMPARE(f.prompts.fileDialogs.size(), size_t(1));
     QCOMPARE(f.prompts.fileDialogs.front().request.title, QString("Open Texture Pack file..."));
     QCOMPARE(widget<QLabel>(m, "lblPNGFileName")->text(), QString("hero.png"));
@@ -83,7 +83,7 @@ void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     QVERIFY(!widget<QAction>(m, "mnuPublish")->isEnabled());
     // A click on another sprite makes it current.
     explorer.spriteList->setCurrentIndex(explorer.spriteList->model()->index(3, 0));
-    explorer.spriteListClick();
+    explorer.showCurrentSprite();
     QCOMPARE(explorer.CurrentSprite, p.Sprites.object(3));
 }
 
@@ -111,7 +111,7 @@ void tst_TexturePackWindow::definitionAndImageNames() {
     EditorFixture f;
     f.main->startNewProject();
     f.prompts.files.push_back(dir.filePath(chosen));
-    f.main->btnOpenTexturePackClick();
+    f.main->chooseTexturePack();
     QVERIFY2(f.prompts.messages.empty(), qPrintable(f.prompts.messageTexts().join('|')));
     QCOMPARE(widget<QLabel>(*f.main, "lblPNGFileName")->text(), png);
     QCOMPARE(widget<QLabel>(*f.main, "lblTXTFileName")->text(), chosen);
@@ -122,7 +122,7 @@ void tst_TexturePackWindow::definitionAndImageNames() {
 void tst_TexturePackWindow::cancelledDialogLeavesNoProject() {
     EditorFixture f;
     f.main->startNewProject();
-    f.main->btnOpenTexturePackClick(); // no scripted file: cancelled
+    f.main->chooseTexturePack(); // no scripted file: cancelled
     const ProjectState& p = f.main->project().AnimProject;
     QVERIFY(!p.IsOpen);
     QVERIFY(!p.TextureLoaded);
@@ -140,7 +140,7 @@ void tst_TexturePackWindow::missingImage() {
     f.main->startNewProject();
     const PackLocation before = f.main->project().ProjectInfo;
     f.prompts.files.push_back(txt.fileName());
-    f.main->btnOpenTexturePackClick();
+    f.main->chooseTexturePack();
     QCOMPARE(f.prompts.messages.size(), size_t(1));
     const ShownMessage& shown = f.prompts.messages.front();
     QCOMPARE(shown.text, QString("ERROR: Unable to find texture file..."));
@@ -187,7 +187,7 @@ void tst_TexturePackWindow::brokenInput() {
     m.startNewProject();
     f.prompts.files.push_back(dir.filePath("p.txt"));
     // Through the command guard, as a menu command runs.
-    runGuarded(f.prompts, [&] { m.btnOpenTexturePackClick(); });
+    runGuarded(f.prompts, [&] { m.chooseTexturePack(); });
     QCOMPARE(f.prompts.messages.size(), size_t(1));
     QVERIFY2(f.prompts.messages.front().text.contains(message),
              qPrintable(f.prompts.messages.front().text));
@@ -209,7 +209,7 @@ void tst_TexturePackWindow::emptyDefinitionFile() {
     EditorFixture f;
     f.main->startNewProject();
     f.prompts.files.push_back(txt);
-    f.main->btnOpenTexturePackClick();
+    f.main->chooseTexturePack();
     QCOMPARE(widget<QLabel>(*f.main, "lblSprites")->text(), QString("0"));
     QVERIFY(f.main->project().AnimProject.TextureLoaded);
     QVERIFY(!f.main->frmTexturePack()->CurrentSprite);
@@ -234,7 +234,7 @@ void tst_TexturePackWindow::spriteIsCentredInThePane() {
     EditorFixture f;
     f.main->startNewProject();
     f.prompts.files.push_back(txt);
-    f.main->btnOpenTexturePackClick();
+    f.main->chooseTexturePack();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
     QApplication::processEvents();
     QCOMPARE(explorer.scrollBox->size(), QSize(239, 169));
@@ -242,7 +242,7 @@ void tst_TexturePackWindow::spriteIsCentredInThePane() {
     pane.fill(Qt::white);
     {
         QPainter painter(&pane);
-        explorer.spritePaintBoxPaint(painter);
+        explorer.drawSprite(painter);
     }
     const QRect drawn = QRect(topLeft, spriteSize).intersected(pane.rect());
     QCOMPARE(pane.pixelColor(drawn.topLeft()), QColor(Qt::green));
@@ -258,15 +258,15 @@ void tst_TexturePackWindow::newProjectEmptiesSpriteExplorer() {
     EditorFixture f;
     f.main->startNewProject();
     f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
-    f.main->btnOpenTexturePackClick();
+    f.main->chooseTexturePack();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
     explorer.btnAddFrame->setEnabled(true);
     f.main->startNewProject();
     QCOMPARE(explorer.spriteList->model()->rowCount(), 0);
     QVERIFY(!explorer.CurrentSprite);
     QVERIFY(!explorer.btnAddFrame->isEnabled());
-    QCOMPARE(explorer.GetTextureWidth(), 0);
-    QCOMPARE(explorer.GetTextureHeight(), 0);
+    QCOMPARE(explorer.textureWidth(), 0);
+    QCOMPARE(explorer.textureHeight(), 0);
 }
 
 void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
@@ -276,7 +276,7 @@ void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
     QVERIFY(QFile::copy(FRAMELO_EXAMPLES "/hero.png", f.path("hero.png")));
     QVERIFY(QFile::copy(FRAMELO_EXAMPLES "/hero.txt", txt));
     f.prompts.files.push_back(txt);
-    f.main->btnOpenTexturePackClick();
+    f.main->chooseTexturePack();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
     Sprite* current = explorer.CurrentSprite;
     QVERIFY(current);

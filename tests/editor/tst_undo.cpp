@@ -73,9 +73,9 @@ private slots:
                  QStringLiteral("Redo Delete Animation"));
         QVERIFY(widget<QAction>(main(), "mnuRedo")->isEnabled());
 
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         selectFrames(*fixture, {0});
-        main().lstFramesClick();
+        main().showCurrentFrame();
         widget<QCheckBox>(main(), "chkFlipX")->setChecked(true);
         QCOMPARE(widget<QAction>(main(), "mnuUndo")->text(), QStringLiteral("Undo Flip X"));
         QVERIFY(!widget<QAction>(main(), "mnuRedo")->isEnabled());
@@ -128,7 +128,7 @@ private slots:
 
     void savedStateFollowsTheHistory() {
         twoAnimations();
-        main().lstAnimationClick();
+        main().showSelectedAnimation();
         markSaved(*fixture);
         QCOMPARE(main().windowTitle(), MainTexts::captionSaved);
         widget<QSpinBox>(main(), "edtSpeed")->setValue(400);

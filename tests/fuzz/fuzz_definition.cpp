@@ -1,6 +1,6 @@
 // The texture pack's definition file. The fast reader (bytes split before
 // decoding, one pass) must give exactly what the line-by-line rule gives: the
-// lines, GetStringItem's fields and parseInteger on each, the same sprites up
+// lines, definitionField's fields and parseInteger on each, the same sprites up
 // to the first bad line and the same message for that line.
 
 #include "formats/texturepack.h"
@@ -21,14 +21,15 @@ Expected byTheRule(const QStringList& lines) {
     for (int n = 0; n < lines.size(); ++n) {
         Sprite sprite;
         sprite.SpriteIndex = n;
-        sprite.SpriteName = cutName(GetStringItem(lines[n], comma, 1, false), MaxSpriteNameLength);
+        sprite.SpriteName =
+            cutName(definitionField(lines[n], comma, 1, false), MaxSpriteNameLength);
         const std::array<int32_t*, 8> fields = {&sprite.X,      &sprite.Y,   &sprite.Width,
                                                 &sprite.Height, &sprite.Dx1, &sprite.Dy1,
                                                 &sprite.Dx2,    &sprite.Dy2};
         try {
             for (int k = 0; k < 8; ++k)
                 *fields[static_cast<size_t>(k)] =
-                    parseInteger(GetStringItem(lines[n], comma, k + 2, false));
+                    parseInteger(definitionField(lines[n], comma, k + 2, false));
         } catch (const FrameloError& e) {
             expected.error = e.text();
             return expected;

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString path = fuzz::scratchPath(QStringLiteral("published.bfa"));
     try {
-        Export(path, project.Animations);
+        publishAnimations(path, project.Animations);
     } catch (const FrameloError& e) {
         FUZZ_CHECK(false, QStringLiteral("a project that opened cannot be published: ") + e.text());
     }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString firstPath = fuzz::scratchPath(QStringLiteral("first.bfp"));
     try {
-        SaveProject(firstPath, first, opened.GfxFile, opened.DefFile, first.Animations.isSorted());
+        writeProjectFile(firstPath, first, opened.GfxFile, opened.DefFile,
+                         first.Animations.isSorted());
     } catch (const FrameloError& e) {
         FUZZ_CHECK(false, QStringLiteral("a project that opened cannot be saved: ") + e.text());
     }
@@ -32,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "frames lost or gained");
 
     const QString secondPath = fuzz::scratchPath(QStringLiteral("second.bfp"));
-    SaveProject(secondPath, second, reopened.GfxFile, reopened.DefFile,
-                second.Animations.isSorted());
+    writeProjectFile(secondPath, second, reopened.GfxFile, reopened.DefFile,
+                     second.Animations.isSorted());
     FUZZ_CHECK(fuzz::readScratch(secondPath) == firstBytes,
                "saving the reopened project gives other bytes");
     return 0;

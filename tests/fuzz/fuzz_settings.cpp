@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Loading a layout never fails, whatever the file holds.
     for (const QString& section : {QStringLiteral("MAIN"), QStringLiteral("EXPLORER")})
-        (void)LoadFormInfo(path, section, LayoutKind::Main);
+        (void)readFormLayout(path, section, LayoutKind::Main);
 
     const FormLayout layout = layoutFrom(input);
     const struct {
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    {QStringLiteral("EXPLORER"), LayoutKind::Explorer}};
     for (const auto& window : windows) {
         const Snapshot others = snapshot(IniFile::read(path), window.section);
-        SaveFormInfo(path, window.section, window.kind, layout);
-        FormLayout expected = LoadFormInfo(path, window.section, window.kind);
+        writeFormLayout(path, window.section, window.kind, layout);
+        FormLayout expected = readFormLayout(path, window.section, window.kind);
         const FormLayout saved = expected;
         expected = layout;
         if (window.kind != LayoutKind::Main)
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(recent.entries().size() <= RecentFiles::MaxEntries, "too many recent files");
     const Snapshot others = snapshot(IniFile::read(path), RecentFiles::Section);
     const QString opened = fuzz::scratchPath(QStringLiteral("opened.bfp"));
-    recent.UpdateList(opened);
+    recent.addRecentFile(opened);
     FUZZ_CHECK(recent.entries().contains(opened), "the file just opened is not listed");
     RecentFiles reread(path, fuzz::scratch().path());
     FUZZ_CHECK(reread.entries() == recent.entries(), "the recent files read back otherwise");

@@ -1,4 +1,4 @@
-// The naming-templates script: what ParseTemplate keeps is always a usable
+// The naming-templates script: what parseTemplates keeps is always a usable
 // entry, the tree holds exactly the names after the first header, and the
 // editor's save gives back the very lines it read.
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             fuzz::inputBytes(data, size));
 
     bool exists = false;
-    const QStringList parsed = ParseTemplate(path, &exists);
+    const QStringList parsed = parseTemplates(path, &exists);
     FUZZ_CHECK(exists, "an existing script counted as missing");
     const QStringList lines = readTemplatesScriptLines(path);
     FUZZ_CHECK(parsed.size() <= lines.size(), "more entries than lines");
@@ -45,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString saved = fuzz::scratchPath(QStringLiteral("saved_templates.txt"));
     writeTemplatesScript(saved, lines);
     FUZZ_CHECK(readTemplatesScriptLines(saved) == lines, "saving the script changed its lines");
-    FUZZ_CHECK(ParseTemplate(saved) == parsed, "saving the script changed what it means");
+    FUZZ_CHECK(parseTemplates(saved) == parsed, "saving the script changed what it means");
     return 0;
 }

@@ -119,7 +119,7 @@ inline bool loadProject(const QString& path, Project& project, PackLocation& res
                         TextureReading reading = TextureReading::HeaderOnly) {
     CoreLoadHooks hooks(project, reading);
     try {
-        result = LoadProject(path, project, hooks, report);
+        result = readProjectFile(path, project, hooks, report);
     } catch (const FrameloError& e) {
         if (error)
             *error = e.text();

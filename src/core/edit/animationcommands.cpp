@@ -14,7 +14,7 @@ InsertAnimationCommand::copyOf(EditHistory& history, const Animation& source, co
     copy->ExcludeStopFrame = source.ExcludeStopFrame;
     copy->Loop = source.Loop;
     copy->StopOnFrame = source.StopOnFrame;
-    CloneFrames(source.Frames, copy->Frames);
+    cloneFrames(source.Frames, copy->Frames);
     return std::make_unique<InsertAnimationCommand>(history, QStringLiteral("Duplicate Animation"),
                                                     name, std::move(copy));
 }

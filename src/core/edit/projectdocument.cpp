@@ -60,7 +60,7 @@ bool ProjectDocument::open(const QString& path, ProjectLoadHooks& hooks, LoadRep
     startNew();
     PackLocation location;
     try {
-        location = LoadProject(path, project_, hooks, &report);
+        location = readProjectFile(path, project_, hooks, &report);
     } catch (...) {
         close();
         throw;
@@ -83,7 +83,7 @@ bool ProjectDocument::open(const QString& path, ProjectLoadHooks& hooks, LoadRep
 
 void ProjectDocument::save(const QString& path) {
     const PackLocation& pack = project_.ProjectInfo;
-    SaveProject(path, project_, pack.GfxFile, pack.DefFile, project_.Animations.isSorted());
+    writeProjectFile(path, project_, pack.GfxFile, pack.DefFile, project_.Animations.isSorted());
     project_.AnimProject.FileName = path;
     // The saved state is this point of the history: undoing past it, or
     // redoing past it, shows the project modified again.

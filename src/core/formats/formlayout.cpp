@@ -37,8 +37,8 @@ std::vector<std::pair<QString, Field>> keysOf(LayoutKind kind) {
 
 } // namespace
 
-void SaveFormInfo(const QString& iniPath, const QString& section, LayoutKind kind,
-                  const FormLayout& values) {
+void writeFormLayout(const QString& iniPath, const QString& section, LayoutKind kind,
+                     const FormLayout& values) {
     IniFile ini = IniFile::readForUpdate(iniPath);
     const auto keys = keysOf(kind);
 
@@ -59,7 +59,7 @@ void SaveFormInfo(const QString& iniPath, const QString& section, LayoutKind kin
     ini.write(iniPath);
 }
 
-FormLayout LoadFormInfo(const QString& iniPath, const QString& section, LayoutKind kind) {
+FormLayout readFormLayout(const QString& iniPath, const QString& section, LayoutKind kind) {
     const IniFile ini = IniFile::read(iniPath);
     FormLayout layout;
     for (const auto& [key, field] : keysOf(kind)) {

@@ -59,10 +59,10 @@ struct FormLayout {
 // every other section stays as it was. A file that exists but cannot be read
 // throws unableToOpen(iniPath); a failed write throws unableToCreate(iniPath)
 // and leaves the file intact.
-void SaveFormInfo(const QString& iniPath, const QString& section, LayoutKind kind,
-                  const FormLayout& values);
+void writeFormLayout(const QString& iniPath, const QString& section, LayoutKind kind,
+                     const FormLayout& values);
 
 // Reads the keys of this kind from the section; anything missing, unreadable
 // or AbsentValue is std::nullopt, so an absent or garbled file gives an empty
 // layout and never throws. Keys of other kinds stay std::nullopt.
-FormLayout LoadFormInfo(const QString& iniPath, const QString& section, LayoutKind kind);
+FormLayout readFormLayout(const QString& iniPath, const QString& section, LayoutKind kind);

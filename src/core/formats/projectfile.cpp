@@ -546,8 +546,8 @@ void CoreLoadHooks::loadTexturePack(const QString&, TexturePackSnapshot pack) {
     applyTexturePack(project_, std::move(pack));
 }
 
-PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
-                         LoadReport* report) {
+PackLocation readProjectFile(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
+                             LoadReport* report) {
     QByteArray bytes = readFileBytes(fileName);
     QString folder = QFileInfo(fileName).absolutePath();
     if (!folder.endsWith(u'/'))
@@ -680,8 +680,8 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
     });
 }
 
-void SaveProject(const QString& fileName, const Project& project, const QString& gfxFile,
-                 const QString& defFile, bool sortAnimations) {
+void writeProjectFile(const QString& fileName, const Project& project, const QString& gfxFile,
+                      const QString& defFile, bool sortAnimations) {
     writeFileAtomically(fileName, [&](const ByteSink& sink) {
         writeProject(project.Animations, gfxFile, defFile, sortAnimations, sink);
     });

@@ -61,11 +61,11 @@ private:
 // beyond the last frame are reset; both are listed in `report` when given.
 // Does not set FileName. Every other failure throws FrameloError;
 // the animations read before it stay in the project.
-PackLocation LoadProject(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
-                         LoadReport* report = nullptr);
+PackLocation readProjectFile(const QString& fileName, Project& project, ProjectLoadHooks& hooks,
+                             LoadReport* report = nullptr);
 
 // True when `folder` holds both pack files a project names, so that a project
-// file there opens: the rule LoadProject applies to its own folder.
+// file there opens: the rule readProjectFile applies to its own folder.
 bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString& defFile);
 
 // Writes the project file: the pack's two file names, the sort flag and every
@@ -73,9 +73,9 @@ bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString
 // FrameloError (unableToCreate for a write failure) and any previous file
 // stays as it was. The project itself is left alone: ProjectDocument::save
 // is what makes a project saved.
-void SaveProject(const QString& fileName, const Project& project, const QString& gfxFile,
-                 const QString& defFile, bool sortAnimations);
+void writeProjectFile(const QString& fileName, const Project& project, const QString& gfxFile,
+                      const QString& defFile, bool sortAnimations);
 
-// The bytes SaveProject writes.
+// The bytes writeProjectFile writes.
 QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,
                            const QString& defFile, bool sortAnimations);

@@ -90,7 +90,7 @@ QByteArray publishedDocument(const AnimationList& animations) {
     return gatherPieces([&](const ByteSink& sink) { writePublished(animations, sink); });
 }
 
-void Export(const QString& FileName, const AnimationList& animations) {
+void publishAnimations(const QString& FileName, const AnimationList& animations) {
     writeFileAtomically(FileName, [&](const ByteSink& sink) { writePublished(animations, sink); });
 }
 

@@ -14,7 +14,7 @@ QByteArray publishedDocument(const AnimationList& animations);
 // Writes publishedDocument(animations) to FileName, replacing any file of that
 // name. Throws unableToCreate(FileName) when it cannot be written; an existing
 // file then stays as it was.
-void Export(const QString& FileName, const AnimationList& animations);
+void publishAnimations(const QString& FileName, const AnimationList& animations);
 
 // The path a publish writes for the path the user chose: its extension
 // replaced by ".bfa", or ".bfa" appended when it has none.

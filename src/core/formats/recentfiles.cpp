@@ -69,7 +69,7 @@ void RecentFiles::load(const QString& iniPath) {
     cutToMaximum(byAge_);
 }
 
-void RecentFiles::UpdateList(const QString& path) {
+void RecentFiles::addRecentFile(const QString& path) {
     // A line break cannot be stored in the settings file.
     if (path.isEmpty() || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
         return;

@@ -27,7 +27,7 @@ public:
     // kept as it was. A failed write throws unableToCreate(iniPath) and leaves
     // both the file and the list unchanged; a settings file that exists but
     // cannot be read throws unableToOpen(iniPath).
-    void UpdateList(const QString& path);
+    void addRecentFile(const QString& path);
 
     // All entries, sorted by full path (letter case counts).
     QStringList entries() const;

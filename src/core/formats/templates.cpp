@@ -35,7 +35,7 @@ QString cutComment(const QString& line) {
 
 } // namespace
 
-QStringList ParseTemplate(const QString& FileName, bool* exists) {
+QStringList parseTemplates(const QString& FileName, bool* exists) {
     const bool found = templatesScriptExists(FileName);
     if (exists)
         *exists = found;

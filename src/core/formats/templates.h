@@ -9,7 +9,7 @@
 // inner spaces turned into underscores (tabs stay). Header lines keep their
 // leading "+". A missing file gives an empty list and *exists false; a file
 // that exists but cannot be read throws unableToOpen(FileName).
-QStringList ParseTemplate(const QString& FileName, bool* exists = nullptr);
+QStringList parseTemplates(const QString& FileName, bool* exists = nullptr);
 
 // Whether a script file stands at `path`: a folder there is no script.
 bool templatesScriptExists(const QString& path);
@@ -34,7 +34,7 @@ struct TemplateNode {
     QStringList animations;
 };
 
-// Groups ParseTemplate's result into templates. Names before the first header
+// Groups parseTemplates's result into templates. Names before the first header
 // belong to no template and are left out.
 QList<TemplateNode> buildTemplateTree(const QStringList& parsed);
 

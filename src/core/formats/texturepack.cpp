@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-QString GetStringItem(const QString& Text, const QString& Separator, int32_t Index,
-                      bool TrimResult) {
+QString definitionField(const QString& Text, const QString& Separator, int32_t Index,
+                        bool TrimResult) {
     QString result;
     if (Index < 1)
         return result;
@@ -142,7 +142,7 @@ template <class OnLine> void forEachLine(const QByteArray& bytes, OnLine&& onLin
         onLine(QByteArrayView(data + start, size - start));
 }
 
-// Field k of the line is what GetStringItem(line, ",", k, false) returns: a
+// Field k of the line is what definitionField(line, ",", k, false) returns: a
 // comma byte never occurs inside a UTF-8 sequence, so the bytes can be split
 // before decoding. Only the name is decoded; a large pack is read without a
 // string per line.

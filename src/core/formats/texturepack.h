@@ -13,8 +13,8 @@
 
 // The field of `Text` numbered `Index` (from 1), fields being delimited by the
 // one-character `Separator`; a separator of any other length never matches.
-QString GetStringItem(const QString& Text, const QString& Separator, int32_t Index,
-                      bool TrimResult);
+QString definitionField(const QString& Text, const QString& Separator, int32_t Index,
+                        bool TrimResult);
 
 // A 32-bit signed integer by the definition file's rule: leading spaces or
 // tabs, an optional sign, an optional base prefix ("$", "0x", "0X", "x", "X",

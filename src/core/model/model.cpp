@@ -176,7 +176,7 @@ SpriteNameIndex::SpriteNameIndex(const SpriteList& sprites, Match match) {
     }
 }
 
-int CheckIfPresent(const AnimationList& list, const QString& name) {
+int findAnimation(const AnimationList& list, const QString& name) {
     return list.indexOfText(name);
 }
 
@@ -209,17 +209,17 @@ std::unique_ptr<Animation> makeAnimation(const QString& name, int32_t speed) {
     return animation;
 }
 
-void CloneFrames(const FrameList& source, FrameList& target) {
+void cloneFrames(const FrameList& source, FrameList& target) {
     for (int i = 0; i < source.count(); ++i)
         target.append(source.text(i), std::make_unique<Frame>(*source.object(i)));
 }
 
-void FreeAnimationList(AnimationList& list) {
+void freeAnimations(AnimationList& list) {
     list.clear();
 }
 
 void startNewProject(Project& project) {
-    FreeAnimationList(project.Animations);
+    freeAnimations(project.Animations);
     project.Sprites.clear();
     ProjectState& state = project.AnimProject;
     state.Texture = QImage();

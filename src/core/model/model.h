@@ -130,7 +130,7 @@ struct Project {
 };
 
 // First animation whose list text equals `name` exactly (case-sensitive), or -1.
-int CheckIfPresent(const AnimationList& list, const QString& name);
+int findAnimation(const AnimationList& list, const QString& name);
 
 // A new frame made from a sprite, with the given identifier.
 std::unique_ptr<Frame> makeFrame(const Sprite& sprite, int32_t frameId);
@@ -141,10 +141,10 @@ std::unique_ptr<Animation> makeAnimation(const QString& name, int32_t speed);
 
 // Deep copy of a frame list: new frame objects with the same values, the
 // FrameId values included.
-void CloneFrames(const FrameList& source, FrameList& target);
+void cloneFrames(const FrameList& source, FrameList& target);
 
 // Frees every animation with its frames and leaves the list empty.
-void FreeAnimationList(AnimationList& list);
+void freeAnimations(AnimationList& list);
 
 // Empties the project for a fresh start: no animations, no sprites, no
 // texture, NextFrameId 0, no file name; open, without a texture pack yet.

@@ -48,11 +48,11 @@ void writePreviewChoices(IniFile& ini, PreviewPane pane, const PreviewChoices& c
         ini.setValue(PreviewSection, keys.onionSkin, choices.onionSkin ? 1 : 0);
 }
 
-PreviewChoices LoadPreviewChoices(const QString& iniPath, PreviewPane pane) {
+PreviewChoices loadPreviewChoices(const QString& iniPath, PreviewPane pane) {
     return readPreviewChoices(IniFile::read(iniPath), pane);
 }
 
-void SavePreviewChoices(const QString& iniPath, PreviewPane pane, const PreviewChoices& choices) {
+void savePreviewChoices(const QString& iniPath, PreviewPane pane, const PreviewChoices& choices) {
     IniFile ini = IniFile::readForUpdate(iniPath);
     writePreviewChoices(ini, pane, choices);
     ini.write(iniPath);

@@ -31,5 +31,5 @@ void writePreviewChoices(IniFile& ini, PreviewPane pane, const PreviewChoices& c
 // gives the defaults); saving reads the file, changes only this pane's keys
 // and writes it back, throwing unableToOpen or unableToCreate like the
 // window layouts do.
-PreviewChoices LoadPreviewChoices(const QString& iniPath, PreviewPane pane);
-void SavePreviewChoices(const QString& iniPath, PreviewPane pane, const PreviewChoices& choices);
+PreviewChoices loadPreviewChoices(const QString& iniPath, PreviewPane pane);
+void savePreviewChoices(const QString& iniPath, PreviewPane pane, const PreviewChoices& choices);

@@ -46,13 +46,13 @@ void MainWindow::showFromFirstFrame(Animation* animation) {
         if (animation)
             previewPanel_->setSpeedSilently(animation->Speed);
     }
-    lstFramesClick();
+    showCurrentFrame();
 }
 
 void MainWindow::selectAndShow(int index) {
     selectAnimation(index);
     if (frameModel->animation() != currentAnimation())
-        lstAnimationClick();
+        showSelectedAnimation();
 }
 
 Animation* MainWindow::currentAnimation() const {
@@ -94,11 +94,11 @@ void MainWindow::addFramesToCurrentAnimation(std::vector<int> spriteRows) {
     if (edit(std::move(command))) {
         framePanel_->clearSelection();
         setFramesCurrentRow(added.first());
-        lstFramesClick();
+        showCurrentFrame();
     }
 }
 
-void MainWindow::PopolateFrameList(Animation* animation) {
+void MainWindow::showFrames(Animation* animation) {
     if (!animation || animation->Frames.isEmpty())
         return;
     clearFrameList();
@@ -106,7 +106,7 @@ void MainWindow::PopolateFrameList(Animation* animation) {
     setFramesCurrentRow(0);
 }
 
-void MainWindow::chkSortNamesChange() {
+void MainWindow::sortBoxToggled() {
     // Switching order replaces the manual order the project file keeps, so
     // the user's switch is an undo step; loading and New set it directly.
     Animation* selected = currentAnimation();
@@ -115,7 +115,7 @@ void MainWindow::chkSortNamesChange() {
         selectAnimation(project_.Animations.indexOfObject(selected));
 }
 
-void MainWindow::lstAnimationClick() {
+void MainWindow::showSelectedAnimation() {
     const int index = currentAnimationIndex();
     if (index < 0)
         return;
@@ -130,14 +130,14 @@ void MainWindow::lstAnimationClick() {
     animationPanel_->repaintRows();
 }
 
-void MainWindow::AddAnimation() {
+void MainWindow::newAnimation() {
     const QString answer =
         frmInput()->ask(prompts(), QStringLiteral("New Animation..."),
                         QStringLiteral("Please type animation name:"), QString(), std::nullopt);
     if (answer.isEmpty())
         return;
     const QString name = animationName(answer);
-    const int existing = CheckIfPresent(project_.Animations, name);
+    const int existing = findAnimation(project_.Animations, name);
     if (existing >= 0) {
         selectAndShow(existing);
         return;
@@ -156,7 +156,7 @@ void MainWindow::insertBlankAnimation(const QString& name) {
     syncFrameControls();
 }
 
-void MainWindow::animRenameClick() {
+void MainWindow::renameAnimation() {
     const int index = currentAnimationIndex();
     if (index < 0)
         return;
@@ -169,10 +169,10 @@ void MainWindow::animRenameClick() {
     edit(std::make_unique<RenameAnimationCommand>(history_, animation, animationName(answer)));
     // The renamed animation stays selected wherever sorting puts it.
     selectAnimation(project_.Animations.indexOfObject(animation));
-    lstAnimationClick();
+    showSelectedAnimation();
 }
 
-void MainWindow::animCloneClick() {
+void MainWindow::duplicateAnimation() {
     const int index = currentAnimationIndex();
     if (index < 0)
         return;
@@ -184,7 +184,7 @@ void MainWindow::animCloneClick() {
         return;
     // Spaces pasted into the dialog stay in a duplicate's name.
     const QString name = answer.toUpper();
-    const int existing = CheckIfPresent(project_.Animations, name);
+    const int existing = findAnimation(project_.Animations, name);
     if (existing >= 0) {
         selectAndShow(existing);
         return;
@@ -197,7 +197,7 @@ void MainWindow::animCloneClick() {
     showFromFirstFrame(currentAnimation());
 }
 
-void MainWindow::mnuAnimDeleteClick() {
+void MainWindow::deleteCurrentAnimation() {
     const int index = currentAnimationIndex();
     if (index < 0)
         return;
@@ -214,17 +214,17 @@ void MainWindow::mnuAnimDeleteClick() {
         selectAnimation(0);
 }
 
-void MainWindow::AnimMenuPopup() {
+void MainWindow::prepareAnimationMenu() {
     const bool selected = currentAnimationIndex() >= 0;
     animationPanel_->setEntryActionsEnabled(selected);
 }
 
-void MainWindow::lstAnimationMouseDown(QPoint point) {
+void MainWindow::animationPressed(QPoint point) {
     AnimDragStart = point;
     stopPlayback();
 }
 
-void MainWindow::lstAnimationDragDrop(QPoint dropPoint) {
+void MainWindow::dropAnimation(QPoint dropPoint) {
     // Drags start only in manual order; a move would break the sorted order.
     if (project_.Animations.isSorted())
         return;
@@ -240,6 +240,6 @@ void MainWindow::lstAnimationDragDrop(QPoint dropPoint) {
     selectAndShow(to);
 }
 
-void MainWindow::lstAnimationKeyUp() {
-    lstAnimationClick();
+void MainWindow::animationKeyReleased() {
+    showSelectedAnimation();
 }

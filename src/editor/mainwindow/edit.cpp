@@ -27,7 +27,7 @@ bool MainWindow::edit(std::unique_ptr<EditCommand> command) {
     return pushed;
 }
 
-void MainWindow::mnuUndoClick() {
+void MainWindow::undoEdit() {
     if (!history_.stack().canUndo())
         return;
     stopPlayback();
@@ -37,7 +37,7 @@ void MainWindow::mnuUndoClick() {
     showEditFocus();
 }
 
-void MainWindow::mnuRedoClick() {
+void MainWindow::redoEdit() {
     if (!history_.stack().canRedo())
         return;
     stopPlayback();
@@ -78,8 +78,8 @@ void MainWindow::historyChanged() {
     if (frmTexturePack_)
         frmTexturePack_->followSprites();
     showPackBox();
-    UpdateCaption();
-    CheckMainForm();
+    updateCaption();
+    updateCommandStates();
     updateEditActions();
 }
 
@@ -96,12 +96,12 @@ void MainWindow::showEditFocus() {
         return;
     }
     animationPanel_->scrollTo(currentAnimationIndex());
-    lstAnimationClick();
+    showSelectedAnimation();
     std::vector<int> valid;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(valid),
                  [&](int row) { return animation->Frames.isValid(row); });
     if (framePanel_->selectRows(valid))
-        lstFramesClick();
+        showCurrentFrame();
     syncFrameControls();
 }
 
@@ -110,7 +110,7 @@ void MainWindow::followAnimationSelection() {
     if (selected == frameModel->animation())
         return;
     if (selected) {
-        lstAnimationClick();
+        showSelectedAnimation();
         return;
     }
     stopPlayback();

@@ -32,7 +32,7 @@ void MainWindow::setFramesCurrentRow(int row) {
     framePanel_->setCurrentRow(row);
 }
 
-void MainWindow::lstFramesClick() {
+void MainWindow::showCurrentFrame() {
     Animation* animation = shownAnimation();
     const int row = framesCurrentRow();
     if (!animation || row < 0 || !animation->Frames.isValid(row))
@@ -50,12 +50,12 @@ void MainWindow::lstFramesClick() {
     previewPanel_->setSpeed(animation->Speed);
 }
 
-void MainWindow::lstFramesMouseDown(QPoint point) {
+void MainWindow::framesPressed(QPoint point) {
     if (frameModel->rowCount() > 0)
         StartingPoint = point;
 }
 
-void MainWindow::lstFramesDragDrop(QPoint dropPoint) {
+void MainWindow::dropFrames(QPoint dropPoint) {
     Animation* animation = shownAnimation();
     if (!animation || animation->Frames.isEmpty())
         return;
@@ -69,20 +69,20 @@ void MainWindow::lstFramesDragDrop(QPoint dropPoint) {
     framePanel_->setCurrentRowOnly(to);
 }
 
-void MainWindow::lstFramesKeyDown(int key) {
+void MainWindow::framesKeyPressed(int key) {
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
-        mnuDelSelClick();
+        deleteSelectedFrames();
 }
 
-void MainWindow::mnuSelectAllClick() {
+void MainWindow::selectAllFrames() {
     framePanel_->selectAll();
 }
 
-void MainWindow::mnuFrameDeselectClick() {
+void MainWindow::deselectAllFrames() {
     framePanel_->deselectAll();
 }
 
-void MainWindow::mnuDelSelClick() {
+void MainWindow::deleteSelectedFrames() {
     Animation* animation = shownAnimation();
     const int current = framesCurrentRow();
     if (!animation || current < 0)
@@ -101,7 +101,7 @@ void MainWindow::mnuDelSelClick() {
     }
 }
 
-void MainWindow::mnuDelAllClick() {
+void MainWindow::deleteAllFrames() {
     Animation* animation = shownAnimation();
     if (!animation || framesCurrentRow() < 0)
         return;
@@ -116,7 +116,7 @@ void MainWindow::mnuDelAllClick() {
     preview().update();
 }
 
-void MainWindow::chkFlipXClick(const QString& text) {
+void MainWindow::flipBoxToggled(const QString& text) {
     Animation* animation = shownAnimation();
     if (animation)
         edit(std::make_unique<FlipFramesCommand>(history_, animation, framePanel_->selectedRows(),
@@ -127,7 +127,7 @@ void MainWindow::chkFlipXClick(const QString& text) {
     preview().update();
 }
 
-void MainWindow::chkStopFrameClick() {
+void MainWindow::stopFrameBoxToggled() {
     Animation* animation = currentAnimation();
     if (!animation)
         return;
@@ -146,7 +146,7 @@ void MainWindow::chkStopFrameClick() {
     syncFrameControls();
 }
 
-void MainWindow::chkExcludeFromAnimClick() {
+void MainWindow::excludeStopFrameBoxToggled() {
     Animation* animation = currentAnimation();
     if (animation)
         edit(std::make_unique<SetExcludeStopFrameCommand>(history_, animation,

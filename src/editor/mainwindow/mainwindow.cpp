@@ -46,7 +46,7 @@ MainWindow::MainWindow(const QString& settingsPath, PromptService& prompts)
     setMinimumSize(668, 531);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-    FormCreate();
+    initialize();
 }
 
 MainWindow::~MainWindow() {
@@ -148,17 +148,17 @@ void MainWindow::connectControls() {
         connect(action, &QAction::triggered, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
-    on(mnuNewAnimation, &MainWindow::mnuNewAnimationClick);
-    on(mnuOpen, &MainWindow::mnuOpenClick);
-    on(mnuCloseAnimation, &MainWindow::mnuCloseAnimationClick);
-    on(mnuSave, &MainWindow::mnuSaveClick);
-    on(mnuSaveAs, &MainWindow::mnuSaveAsClick);
-    on(mnuTemplates, &MainWindow::mnuTemplatesClick);
-    on(mnuPublish, &MainWindow::mnuPublishClick);
-    on(mnuQuit, &MainWindow::mnuQuitClick);
-    on(mnuAbout, &MainWindow::mnuAboutClick);
-    on(mnuUndo, &MainWindow::mnuUndoClick);
-    on(mnuRedo, &MainWindow::mnuRedoClick);
+    on(mnuNewAnimation, &MainWindow::newProjectCommand);
+    on(mnuOpen, &MainWindow::openCommand);
+    on(mnuCloseAnimation, &MainWindow::closeProjectCommand);
+    on(mnuSave, &MainWindow::saveCommand);
+    on(mnuSaveAs, &MainWindow::saveAsCommand);
+    on(mnuTemplates, &MainWindow::editTemplates);
+    on(mnuPublish, &MainWindow::publishCommand);
+    on(mnuQuit, &MainWindow::quitCommand);
+    on(mnuAbout, &MainWindow::showAbout);
+    on(mnuUndo, &MainWindow::undoEdit);
+    on(mnuRedo, &MainWindow::redoEdit);
     connect(&document_, &ProjectDocument::aboutToReset, this,
             [this] { guarded([&] { documentAboutToReset(); }); });
     connect(&document_, &ProjectDocument::reset, this,
@@ -172,29 +172,29 @@ void MainWindow::connectControls() {
         connect(animationPanel_, signal, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
-    onAnimations(&AnimationListPanel::templatesClicked, &MainWindow::mnuShowTemplatesClick);
-    onAnimations(&AnimationListPanel::addClicked, &MainWindow::AddAnimation);
-    onAnimations(&AnimationListPanel::cloneClicked, &MainWindow::animCloneClick);
-    onAnimations(&AnimationListPanel::renameClicked, &MainWindow::animRenameClick);
-    onAnimations(&AnimationListPanel::deleteClicked, &MainWindow::mnuAnimDeleteClick);
-    onAnimations(&AnimationListPanel::menuRequested, &MainWindow::AnimMenuPopup);
+    onAnimations(&AnimationListPanel::templatesClicked, &MainWindow::showTemplatesExplorer);
+    onAnimations(&AnimationListPanel::addClicked, &MainWindow::newAnimation);
+    onAnimations(&AnimationListPanel::cloneClicked, &MainWindow::duplicateAnimation);
+    onAnimations(&AnimationListPanel::renameClicked, &MainWindow::renameAnimation);
+    onAnimations(&AnimationListPanel::deleteClicked, &MainWindow::deleteCurrentAnimation);
+    onAnimations(&AnimationListPanel::menuRequested, &MainWindow::prepareAnimationMenu);
     const auto onFrames = [this](void (FrameListPanel::*signal)(), void (MainWindow::*handler)()) {
         connect(framePanel_, signal, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
-    onFrames(&FrameListPanel::selectAllClicked, &MainWindow::mnuSelectAllClick);
-    onFrames(&FrameListPanel::deselectClicked, &MainWindow::mnuFrameDeselectClick);
-    onFrames(&FrameListPanel::deleteSelectedClicked, &MainWindow::mnuDelSelClick);
-    onFrames(&FrameListPanel::deleteAllClicked, &MainWindow::mnuDelAllClick);
+    onFrames(&FrameListPanel::selectAllClicked, &MainWindow::selectAllFrames);
+    onFrames(&FrameListPanel::deselectClicked, &MainWindow::deselectAllFrames);
+    onFrames(&FrameListPanel::deleteSelectedClicked, &MainWindow::deleteSelectedFrames);
+    onFrames(&FrameListPanel::deleteAllClicked, &MainWindow::deleteAllFrames);
 
     // A click on the animation list shows the animation; a selection change
     // made with the keyboard waits for the key release.
-    onAnimations(&AnimationListPanel::animationClicked, &MainWindow::lstAnimationClick);
+    onAnimations(&AnimationListPanel::animationClicked, &MainWindow::showSelectedAnimation);
     connect(animationPanel_, &AnimationListPanel::mouseDown, this,
-            [this](QPoint p) { guarded([&] { lstAnimationMouseDown(p); }); });
+            [this](QPoint p) { guarded([&] { animationPressed(p); }); });
     connect(animationPanel_, &AnimationListPanel::dropped, this,
-            [this](QPoint p) { guarded([&] { lstAnimationDragDrop(p); }); });
-    onAnimations(&AnimationListPanel::keyReleased, &MainWindow::lstAnimationKeyUp);
+            [this](QPoint p) { guarded([&] { dropAnimation(p); }); });
+    onAnimations(&AnimationListPanel::keyReleased, &MainWindow::animationKeyReleased);
     connect(animationPanel_, &AnimationListPanel::selectionChanged, this, [this] {
         if (!applyingEdit_)
             guarded([&] { followAnimationSelection(); });
@@ -202,50 +202,51 @@ void MainWindow::connectControls() {
 
     // Every selection change the user makes in the frame list shows the frame.
     connect(framePanel_, &FrameListPanel::frameChosen, this,
-            [this] { guarded([&] { lstFramesClick(); }); });
+            [this] { guarded([&] { showCurrentFrame(); }); });
     connect(framePanel_, &FrameListPanel::mouseDown, this,
-            [this](QPoint p) { guarded([&] { lstFramesMouseDown(p); }); });
+            [this](QPoint p) { guarded([&] { framesPressed(p); }); });
     connect(framePanel_, &FrameListPanel::dropped, this,
-            [this](QPoint p) { guarded([&] { lstFramesDragDrop(p); }); });
+            [this](QPoint p) { guarded([&] { dropFrames(p); }); });
     connect(framePanel_, &FrameListPanel::keyDown, this,
-            [this](int key) { guarded([&] { lstFramesKeyDown(key); }); });
+            [this](int key) { guarded([&] { framesKeyPressed(key); }); });
 
-    onAnimations(&AnimationListPanel::sortToggled, &MainWindow::chkSortNamesChange);
+    onAnimations(&AnimationListPanel::sortToggled, &MainWindow::sortBoxToggled);
     connect(framePanel_, &FrameListPanel::flipToggled, this,
-            [this](const QString& text) { guarded([&] { chkFlipXClick(text); }); });
+            [this](const QString& text) { guarded([&] { flipBoxToggled(text); }); });
     connect(framePanel_, &FrameListPanel::stopFrameToggled, this,
-            [this] { guarded([&] { chkStopFrameClick(); }); });
+            [this] { guarded([&] { stopFrameBoxToggled(); }); });
     connect(framePanel_, &FrameListPanel::excludeToggled, this,
-            [this] { guarded([&] { chkExcludeFromAnimClick(); }); });
+            [this] { guarded([&] { excludeStopFrameBoxToggled(); }); });
     connect(previewPanel_, &PreviewPanel::loopToggled, this,
-            [this] { guarded([&] { chkLoopClick(); }); });
+            [this] { guarded([&] { loopBoxToggled(); }); });
     connect(previewPanel_, &PreviewPanel::speedEdited, this,
-            [this] { guarded([&] { edtSpeedChange(); }); });
+            [this] { guarded([&] { speedBoxEdited(); }); });
     connect(previewPanel_, &PreviewPanel::playClicked, this,
-            [this] { guarded([&] { btnPlayClick(); }); });
+            [this] { guarded([&] { togglePlayback(); }); });
     // Files deleted while the editor runs leave the submenu when it opens.
-    connect(mnuRecent, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateParentMenu(); }); });
+    connect(mnuRecent, &QMenu::aboutToShow, this,
+            [this] { guarded([&] { rebuildRecentMenu(); }); });
     connect(packBox_, &PackBox::reloadClicked, this,
-            [this] { guarded([&] { btnReloadTextureClick(); }); });
+            [this] { guarded([&] { reloadPackFromDisk(); }); });
 
     connect(previewPanel_, &PreviewPanel::paintRequested, this,
-            [this](QPainter& painter) { guarded([&] { imagePreviewPaint(painter); }); });
+            [this](QPainter& painter) { guarded([&] { drawPreview(painter); }); });
     connect(previewPanel_, &PreviewPanel::stepRequested, this,
             [this](int delta) { guarded([&] { stepFrame(delta); }); });
 
     PlaybackTimer* animTimer = &playTimer();
     connect(animTimer, &PlaybackTimer::started, this,
-            [this] { guarded([&] { animTimerStartTimer(); }); });
-    connect(animTimer, &PlaybackTimer::step, this, [this] { guarded([&] { animTimerTimer(); }); });
+            [this] { guarded([&] { playbackStarted(); }); });
+    connect(animTimer, &PlaybackTimer::step, this, [this] { guarded([&] { playbackTick(); }); });
     connect(animTimer, &PlaybackTimer::stopped, this,
-            [this] { guarded([&] { animTimerStopTimer(); }); });
+            [this] { guarded([&] { playbackStopped(); }); });
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::initialize() {
     const QString localPath = QFileInfo(settingsPath_).absolutePath() + QLatin1Char('/');
     HistoryFiles = std::make_unique<RecentFiles>(settingsPath_, localPath);
     setSortNames(true);
-    UpdateParentMenu();
+    rebuildRecentMenu();
     mnuNewAnimation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuCloseAnimation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -257,17 +258,17 @@ void MainWindow::FormCreate() {
     mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     setWindowTitle(MainTexts::banner);
-    CheckMainForm();
+    updateCommandStates();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        guarded([&] { FormShow(); });
+        guarded([&] { windowShown(); });
 }
 
-void MainWindow::FormShow() {
-    LoadFormInfo(settingsPath_, QStringLiteral("MAIN"), this);
+void MainWindow::windowShown() {
+    restoreWindowLayout(settingsPath_, QStringLiteral("MAIN"), this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -278,27 +279,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     bool mayClose = true;
-    guarded([&] { mayClose = FormClose(); });
+    guarded([&] { mayClose = windowClosing(); });
     if (mayClose)
         event->accept();
     else
         event->ignore();
 }
 
-void MainWindow::mnuQuitClick() {
+void MainWindow::quitCommand() {
     close();
 }
 
-void MainWindow::mnuAboutClick() {
+void MainWindow::showAbout() {
     frmAbout_->execAbout(prompts_);
 }
 
-void MainWindow::UpdateParentMenu() {
+void MainWindow::rebuildRecentMenu() {
     mnuRecent->clear();
     for (const QString& path : HistoryFiles->visibleEntries()) {
         QAction* action = mnuRecent->addAction(HistoryFiles->displayName(path));
         connect(action, &QAction::triggered, this,
-                [this, path] { guarded([&] { HistoryFilesClickHistoryItem(path); }); });
+                [this, path] { guarded([&] { openRecentProject(path); }); });
     }
 }
 
@@ -338,15 +339,15 @@ void MainWindow::documentAboutToReset() {
 
 void MainWindow::documentReset() {
     showPackBox();
-    CheckMainForm();
-    UpdateCaption();
+    updateCommandStates();
+    updateCaption();
     if (frmTexturePack_)
         frmTexturePack_->update();
     update();
     preview().update();
 }
 
-void MainWindow::CheckMainForm() {
+void MainWindow::updateCommandStates() {
     const bool open = document_.isOpen();
     animationPanel_->setProjectOpen(open);
     previewPanel_->setProjectOpen(open);
@@ -364,7 +365,7 @@ void MainWindow::CheckMainForm() {
     // "Add to Animation" follows the animation count after every edit too,
     // not only when its window is activated.
     if (frmTexturePack_)
-        frmTexturePack_->FormActivate();
+        frmTexturePack_->windowActivated();
     updateViewMenu();
     // Every change of the project's state passes here: the pack followed on
     // disk is the one loaded now, or none.
@@ -380,7 +381,7 @@ void MainWindow::CheckMainForm() {
     }
 }
 
-void MainWindow::UpdateCaption() {
+void MainWindow::updateCaption() {
     QString caption = document_.isModified() ? MainTexts::captionModified : MainTexts::captionSaved;
     if (document_.fileName().isEmpty())
         caption = MainTexts::captionNew;

@@ -93,7 +93,7 @@ void MainWindow::stopPlayback() {
     previewPanel_->showPlaying(false);
 }
 
-void MainWindow::imagePreviewPaint(QPainter& painter) {
+void MainWindow::drawPreview(QPainter& painter) {
     preview().paintFrame(painter);
 }
 
@@ -110,7 +110,7 @@ void MainWindow::stepFrame(int delta) {
     const int to =
         from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
     framePanel_->moveTo(to);
-    lstFramesClick();
+    showCurrentFrame();
 }
 
 void MainWindow::showPlayingRow(int row) {
@@ -122,13 +122,13 @@ void MainWindow::showPlayingRow(int row) {
     syncFrameControls();
 }
 
-void MainWindow::btnPlayClick() {
+void MainWindow::togglePlayback() {
     playTimer().setInterval(previewPanel_->speed());
     playTimer().setEnabled(!playTimer().isActive());
     previewPanel_->showPlaying(playTimer().isActive());
 }
 
-void MainWindow::animTimerStartTimer() {
+void MainWindow::playbackStarted() {
     const bool selected = !project_.Animations.isEmpty() && currentAnimation() != nullptr;
     PlayIndex = playbackStartIndex(selected);
     if (!selected)
@@ -138,7 +138,7 @@ void MainWindow::animTimerStartTimer() {
     previewPanel_->showPlaying(true);
 }
 
-void MainWindow::animTimerTimer() {
+void MainWindow::playbackTick() {
     Animation* animation = currentAnimation();
     if (!animation || framesCurrentRow() < 0)
         return;
@@ -158,7 +158,7 @@ void MainWindow::animTimerTimer() {
     }
 }
 
-void MainWindow::animTimerStopTimer() {
+void MainWindow::playbackStopped() {
     Animation* animation = currentAnimation();
     const FrameList* rows = frameModel->list();
     if (animation && rows && framesCurrentRow() >= 0) {
@@ -175,14 +175,14 @@ void MainWindow::animTimerStopTimer() {
     previewPanel_->showPlaying(false);
 }
 
-void MainWindow::chkLoopClick() {
+void MainWindow::loopBoxToggled() {
     Animation* animation = currentAnimation();
     if (!animation)
         return;
     edit(std::make_unique<SetLoopCommand>(history_, animation, previewPanel_->loops()));
 }
 
-void MainWindow::edtSpeedChange() {
+void MainWindow::speedBoxEdited() {
     const int speed = previewPanel_->speed();
     playTimer().setInterval(speed);
     Animation* animation = currentAnimation();

@@ -56,7 +56,7 @@ void writeProject(MainWindow& main, const QString& path) {
     const BusyIndicator busy(&main, QStringLiteral("Saving"), path);
     BusyIndicator::step();
     main.document().save(path);
-    main.CheckMainForm();
+    main.updateCommandStates();
 }
 
 // True when `target` lies beside the pack, or the user wants it saved there
@@ -93,7 +93,7 @@ PromptAnswer MainWindow::askToSave() {
                             PromptIcon::Question);
 }
 
-bool MainWindow::SaveBeforeClose() {
+bool MainWindow::saveBeforeClose() {
     saveBeforeDiscard();
     return !document_.isModified();
 }
@@ -108,27 +108,27 @@ bool MainWindow::saveBeforeDiscard() {
         // A failed save is shown here; whatever made it fail (a cancelled
         // dialog, a write error, no texture pack), the work is still only in
         // memory, so the command that asked must not discard it.
-        guarded([&] { mnuSaveClick(); });
+        guarded([&] { saveCommand(); });
         return !document_.isModified();
     default:
         return false;
     }
 }
 
-bool MainWindow::FormClose() {
+bool MainWindow::windowClosing() {
     // A settings file that cannot be written is reported, but never keeps the
     // user in the program.
     guarded([&] {
-        SaveFormInfo(settingsPath_, QStringLiteral("MAIN"), this);
-        SaveFormInfo(settingsPath_, QStringLiteral("TEMPLATES"), frmTemplates_);
-        SaveFormInfo(settingsPath_, QStringLiteral("EXPLORER"), frmTexturePack_);
-        SaveFormInfo(settingsPath_, QStringLiteral("TEMPLATES_EXPLORER"), frmShowTemplates_);
+        saveWindowLayout(settingsPath_, QStringLiteral("MAIN"), this);
+        saveWindowLayout(settingsPath_, QStringLiteral("TEMPLATES"), frmTemplates_);
+        saveWindowLayout(settingsPath_, QStringLiteral("EXPLORER"), frmTexturePack_);
+        saveWindowLayout(settingsPath_, QStringLiteral("TEMPLATES_EXPLORER"), frmShowTemplates_);
     });
     // Work the user asked to save is never lost by quitting.
     return saveBeforeDiscard();
 }
 
-void MainWindow::mnuNewAnimationClick() {
+void MainWindow::newProjectCommand() {
     newProjectFromPack(QString());
 }
 
@@ -137,11 +137,11 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
         return;
     startNewProject();
     if (txtPath.isEmpty())
-        btnOpenTexturePackClick();
+        chooseTexturePack();
     else
         openTexturePack(txtPath);
     setSortNames(true);
-    UpdateCaption();
+    updateCaption();
 }
 
 bool MainWindow::openProjectFile(const QString& path) {
@@ -167,20 +167,20 @@ bool MainWindow::openProjectFile(const QString& path) {
     if (!project().Animations.isEmpty()) {
         animationPanel_->focusList();
         selectAnimation(0);
-        lstAnimationClick();
+        showSelectedAnimation();
         if (frameModel->rowCount() > 0) {
             framePanel_->focusList();
             setFramesCurrentRow(0);
-            lstFramesClick();
+            showCurrentFrame();
         }
     }
-    CheckMainForm();
-    UpdateCaption();
+    updateCommandStates();
+    updateCaption();
     showRemovedOnOpen(report.removed);
     return true;
 }
 
-void MainWindow::mnuOpenClick() {
+void MainWindow::openCommand() {
     const std::optional<QString> chosen = prompts_.openFile(MainDialogs::dlgOpenProject);
     // An empty name names no project: the current one is kept as on Cancel.
     if (chosen && !chosen->isEmpty())
@@ -194,11 +194,11 @@ void MainWindow::openProjectPath(const QString& path) {
         return;
     // A settings file that cannot be written costs the recent entry, not the
     // project just opened.
-    guarded([&] { HistoryFiles->UpdateList(path); });
-    UpdateParentMenu();
+    guarded([&] { HistoryFiles->addRecentFile(path); });
+    rebuildRecentMenu();
 }
 
-void MainWindow::HistoryFilesClickHistoryItem(const QString& path) {
+void MainWindow::openRecentProject(const QString& path) {
     if (!QFileInfo(path).isFile())
         return;
     if (!saveBeforeDiscard())
@@ -207,17 +207,17 @@ void MainWindow::HistoryFilesClickHistoryItem(const QString& path) {
     openProjectFile(path);
 }
 
-void MainWindow::mnuSaveClick() {
+void MainWindow::saveCommand() {
     if (!document_.hasPack())
         showNoPack(prompts_);
     else if (document_.fileName().isEmpty())
-        mnuSaveAsClick();
+        saveAsCommand();
     else
         writeProject(*this, document_.fileName());
-    UpdateCaption();
+    updateCaption();
 }
 
-void MainWindow::mnuSaveAsClick() {
+void MainWindow::saveAsCommand() {
     if (!document_.hasPack()) {
         showNoPack(prompts_);
     } else {
@@ -241,16 +241,16 @@ void MainWindow::mnuSaveAsClick() {
             request.proposedName = QFileInfo(*chosen).fileName();
         }
     }
-    UpdateCaption();
+    updateCaption();
 }
 
-void MainWindow::mnuCloseAnimationClick() {
+void MainWindow::closeProjectCommand() {
     if (!saveBeforeDiscard())
         return;
     closeProject();
 }
 
-void MainWindow::mnuPublishClick() {
+void MainWindow::publishCommand() {
     const QString name = QFileInfo(document_.fileName()).fileName();
     FileDialogRequest request = MainDialogs::dlgExport;
     request.proposedName =
@@ -261,5 +261,5 @@ void MainWindow::mnuPublishClick() {
     const QString target = publishTargetPath(*chosen);
     const BusyIndicator busy(this, QStringLiteral("Publishing"), target);
     BusyIndicator::step();
-    Export(target, project_.Animations);
+    publishAnimations(target, project_.Animations);
 }

@@ -34,7 +34,7 @@ QString framesPronoun(const RemovedFramesReport& removed) {
 
 } // namespace
 
-void MainWindow::btnReloadTextureClick() {
+void MainWindow::reloadPackFromDisk() {
     const QString imagePath = document_.packImagePath();
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
         return;
@@ -74,13 +74,13 @@ void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
     clearFrameList();
     if (byUser)
         activateWindow();
-    lstAnimationClick();
+    showSelectedAnimation();
     Animation* animation = frameModel->animation();
     const int row = animation && shownFrame ? animation->Frames.indexOfObject(shownFrame) : -1;
     if (row > 0) {
         framePanel_->clearSelection();
         setFramesCurrentRow(row);
-        lstFramesClick();
+        showCurrentFrame();
     }
 
     showRemoved(removed, QStringLiteral("Edit > Undo Reload Texture Pack brings %1 back."));

@@ -11,14 +11,14 @@
 #include "templatesexplorer.h"
 #include "widgets.h"
 
-void MainWindow::mnuTemplatesClick() {
+void MainWindow::editTemplates() {
     if (frmTemplates_->isVisible())
         bringToFront(frmTemplates_);
     else
         frmTemplates_->show();
 }
 
-void MainWindow::mnuShowTemplatesClick() {
+void MainWindow::showTemplatesExplorer() {
     if (frmShowTemplates_->isVisible())
         bringToFront(frmShowTemplates_);
     else

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-void MainWindow::btnOpenTexturePackClick() {
+void MainWindow::chooseTexturePack() {
     openTexturePack(prompts_.openFile(MainDialogs::OpenTexture));
 }
 

@@ -44,11 +44,11 @@ void MainWindow::buildViewMenu() {
         IniFile::read(settingsPath_).intValue(optionsSection, autoReloadKey, 1) != 0);
 
     connect(mnuShowExplorer, &QAction::triggered, this,
-            [this] { runGuarded(prompts_, [&] { mnuShowExplorerClick(); }); });
+            [this] { runGuarded(prompts_, [&] { showSpriteExplorer(); }); });
     connect(mnuShowTemplatesExplorer, &QAction::triggered, this,
-            [this] { runGuarded(prompts_, [&] { mnuShowTemplatesClick(); }); });
+            [this] { runGuarded(prompts_, [&] { showTemplatesExplorer(); }); });
     connect(mnuAutoReload, &QAction::triggered, this,
-            [this] { runGuarded(prompts_, [&] { mnuAutoReloadClick(); }); });
+            [this] { runGuarded(prompts_, [&] { autoReloadToggled(); }); });
     connect(mnuView, &QMenu::aboutToShow, this,
             [this] { runGuarded(prompts_, [&] { updateViewMenu(); }); });
     updateViewMenu();
@@ -63,7 +63,7 @@ void MainWindow::updateViewMenu() {
     mnuShowTemplatesExplorer->setEnabled(p.IsOpen);
 }
 
-void MainWindow::mnuShowExplorerClick() {
+void MainWindow::showSpriteExplorer() {
     updateViewMenu();
     if (!mnuShowExplorer->isEnabled())
         return;
@@ -75,7 +75,7 @@ void MainWindow::mnuShowExplorerClick() {
     }
 }
 
-void MainWindow::mnuAutoReloadClick() {
+void MainWindow::autoReloadToggled() {
     const bool on = mnuAutoReload->isChecked();
     followPackOnDisk();
     // Switched on: the pack may have changed while it was off.

@@ -63,8 +63,8 @@ struct Fixture {
     // What Save As writes.
     QByteArray saved() {
         const QString path = dir.filePath(QStringLiteral("p.bfp"));
-        SaveProject(path, project, QStringLiteral("pack.png"), QStringLiteral("pack.txt"),
-                    project.Animations.isSorted());
+        writeProjectFile(path, project, QStringLiteral("pack.png"), QStringLiteral("pack.txt"),
+                         project.Animations.isSorted());
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

@@ -86,35 +86,35 @@ void tst_FormLayout::saveThenLoad() {
     QVERIFY(writeBytes(ini_, readBytes(settingsFixture())));
     FormLayout saved = fullLayout();
     saved.state = 1;
-    SaveFormInfo(ini_, section, kind, saved);
-    const FormLayout loaded = LoadFormInfo(ini_, section, kind);
+    writeFormLayout(ini_, section, kind, saved);
+    const FormLayout loaded = readFormLayout(ini_, section, kind);
     QCOMPARE(loaded, keptBy(kind, saved));
     QVERIFY(loaded.isMaximised());
 }
 
 void tst_FormLayout::firstSaveCreatesFile() {
-    QCOMPARE(LoadFormInfo(ini_, "MAIN", LayoutKind::Main), FormLayout());
+    QCOMPARE(readFormLayout(ini_, "MAIN", LayoutKind::Main), FormLayout());
     FormLayout layout = fullLayout();
     layout.Preview = std::nullopt;
-    SaveFormInfo(ini_, "MAIN", LayoutKind::Main, layout);
+    writeFormLayout(ini_, "MAIN", LayoutKind::Main, layout);
     QCOMPARE(readBytes(ini_), QByteArray("[MAIN]\nWidth=800\nHeight=600\nTop=30\nLeft=-15\n"
                                          "AnimList=210\nFrameList=220\nPreview=99999\nstate=0\n"));
-    SaveFormInfo(ini_, "EXPLORER", LayoutKind::Explorer, fullLayout());
+    writeFormLayout(ini_, "EXPLORER", LayoutKind::Explorer, fullLayout());
     QCOMPARE(IniFile::read(ini_).sections(), QStringList({"MAIN", "EXPLORER"}));
-    QCOMPARE(LoadFormInfo(ini_, "MAIN", LayoutKind::Main).Preview, std::nullopt);
+    QCOMPARE(readFormLayout(ini_, "MAIN", LayoutKind::Main).Preview, std::nullopt);
 }
 
 void tst_FormLayout::keysWrittenInOrder() {
     QVERIFY(writeBytes(ini_, "[A]\nx=1\n\n[MAIN]\nstate=1\nPreview=5\nMine=keep\nWidth=3\n"
                              "Left=2\n\n[B]\ny=2\n"));
-    SaveFormInfo(ini_, "MAIN", LayoutKind::Main, fullLayout());
+    writeFormLayout(ini_, "MAIN", LayoutKind::Main, fullLayout());
     QCOMPARE(readBytes(ini_),
              QByteArray("[A]\nx=1\n\n[MAIN]\nWidth=800\nHeight=600\nTop=30\nLeft=-15\n"
                         "AnimList=210\nFrameList=220\nPreview=260\nstate=0\nMine=keep\n\n"
                         "[B]\ny=2\n"));
 
     // Saved as a window without panes, the pane keys are somebody else's.
-    SaveFormInfo(ini_, "MAIN", LayoutKind::Plain, fullLayout());
+    writeFormLayout(ini_, "MAIN", LayoutKind::Plain, fullLayout());
     QCOMPARE(IniFile::read(ini_).keys("MAIN"),
              QStringList({"Width", "Height", "Top", "Left", "state", "AnimList", "FrameList",
                           "Preview", "Mine"}));
@@ -136,7 +136,7 @@ void tst_FormLayout::absentValues() {
     QFETCH(QByteArray, stored);
     QFETCH(std::optional<int>, expected);
     QVERIFY(writeBytes(ini_, "[TEMPLATES]\nstate=0\n" + stored + "\n"));
-    QCOMPARE(LoadFormInfo(ini_, "TEMPLATES", LayoutKind::Plain).Left, expected);
+    QCOMPARE(readFormLayout(ini_, "TEMPLATES", LayoutKind::Plain).Left, expected);
 }
 
 void tst_FormLayout::partialSection() {
@@ -145,10 +145,10 @@ void tst_FormLayout::partialSection() {
     expected.AnimList = 250;
     // Only the animation pane is set; the sprite explorer's key is not the
     // main window's.
-    QCOMPARE(LoadFormInfo(ini_, "MAIN", LayoutKind::Main), expected);
+    QCOMPARE(readFormLayout(ini_, "MAIN", LayoutKind::Main), expected);
     FormLayout explorer;
     explorer.Splitter = 40;
-    QCOMPARE(LoadFormInfo(ini_, "MAIN", LayoutKind::Explorer), explorer);
+    QCOMPARE(readFormLayout(ini_, "MAIN", LayoutKind::Explorer), explorer);
 }
 
 void tst_FormLayout::loadAlgorithmFlags_data() {
@@ -168,7 +168,7 @@ void tst_FormLayout::loadAlgorithmFlags() {
     QFETCH(bool, maximised);
     QFETCH(bool, restoresBounds);
     QVERIFY(writeBytes(ini_, "[MAIN]\n" + section));
-    const FormLayout layout = LoadFormInfo(ini_, "MAIN", LayoutKind::Main);
+    const FormLayout layout = readFormLayout(ini_, "MAIN", LayoutKind::Main);
     QCOMPARE(layout.isMaximised(), maximised);
     QCOMPARE(layout.restoresBounds(), restoresBounds);
     QCOMPARE(layout.Width, section.contains("Width") ? std::optional<int>(800) : std::nullopt);
@@ -177,7 +177,7 @@ void tst_FormLayout::loadAlgorithmFlags() {
 void tst_FormLayout::otherSectionsUntouched() {
     QVERIFY(writeBytes(ini_, readBytes(settingsFixture())));
     FormLayout layout = fullLayout();
-    SaveFormInfo(ini_, "EXPLORER", LayoutKind::Explorer, layout);
+    writeFormLayout(ini_, "EXPLORER", LayoutKind::Explorer, layout);
     QCOMPARE(readBytes(ini_),
              fixtureWith("[EXPLORER]\nWidth=400\nHeight=500\nTop=10\nLeft=20\nSplitter=250\n"
                          "state=0\n",
@@ -186,9 +186,9 @@ void tst_FormLayout::otherSectionsUntouched() {
 
     // A window never shown keeps its section when the others are saved.
     QVERIFY(writeBytes(ini_, readBytes(settingsFixture())));
-    SaveFormInfo(ini_, "MAIN", LayoutKind::Main, layout);
-    SaveFormInfo(ini_, "TEMPLATES", LayoutKind::Plain, layout);
-    SaveFormInfo(ini_, "EXPLORER", LayoutKind::Explorer, layout);
+    writeFormLayout(ini_, "MAIN", LayoutKind::Main, layout);
+    writeFormLayout(ini_, "TEMPLATES", LayoutKind::Plain, layout);
+    writeFormLayout(ini_, "EXPLORER", LayoutKind::Explorer, layout);
     const IniFile before = IniFile::read(settingsFixture());
     const IniFile after = IniFile::read(ini_);
     for (const QString section : {"TEMPLATES_EXPLORER", "History Files"}) {
@@ -205,13 +205,14 @@ void tst_FormLayout::garbageFile() {
     QVERIFY(writeBytes(ini_, garbage));
 
     FormLayout loaded;
-    QVERIFY_THROWS_NO_EXCEPTION(loaded = LoadFormInfo(ini_, "MAIN", LayoutKind::Main));
+    QVERIFY_THROWS_NO_EXCEPTION(loaded = readFormLayout(ini_, "MAIN", LayoutKind::Main));
     FormLayout expected;
     expected.Height = 300;
     QCOMPARE(loaded, expected);
 
-    QVERIFY_THROWS_NO_EXCEPTION(SaveFormInfo(ini_, "MAIN", LayoutKind::Main, fullLayout()));
-    QCOMPARE(LoadFormInfo(ini_, "MAIN", LayoutKind::Main), keptBy(LayoutKind::Main, fullLayout()));
+    QVERIFY_THROWS_NO_EXCEPTION(writeFormLayout(ini_, "MAIN", LayoutKind::Main, fullLayout()));
+    QCOMPARE(readFormLayout(ini_, "MAIN", LayoutKind::Main),
+             keptBy(LayoutKind::Main, fullLayout()));
     QCOMPARE(IniFile::read(ini_).value("History Files", "File0"), QString("/x.bfp"));
 }
 
@@ -224,9 +225,9 @@ void tst_FormLayout::unwritablePathThrows() {
     const QString path = makeUnwritable(dir_->path(), how);
     if (path.isEmpty())
         QSKIP("this folder cannot be made read-only for the current user");
-    QCOMPARE(LoadFormInfo(path, "MAIN", LayoutKind::Main), FormLayout());
+    QCOMPARE(readFormLayout(path, "MAIN", LayoutKind::Main), FormLayout());
     try {
-        SaveFormInfo(path, "MAIN", LayoutKind::Main, fullLayout());
+        writeFormLayout(path, "MAIN", LayoutKind::Main, fullLayout());
         QFAIL("no error");
     } catch (const FrameloError& error) {
         QCOMPARE(error.text(), unableToCreateText(path));

@@ -62,7 +62,7 @@ public:
 
 PackLocation load(const QString& path, Project& project, LoadReport* report = nullptr) {
     CoreLoadHooks hooks(project);
-    return LoadProject(path, project, hooks, report);
+    return readProjectFile(path, project, hooks, report);
 }
 
 QStringList animationTexts(const Project& project) {
@@ -127,7 +127,7 @@ void tst_ProjectFile::roundTripThroughFiles() {
                             "  </ANIM>\n"));
     Project first;
     RecordingHooks hooks(first);
-    const PackLocation info = LoadProject(ws.project, first, hooks);
+    const PackLocation info = readProjectFile(ws.project, first, hooks);
     QCOMPARE(info.ErrorCode, 0);
     QCOMPARE(info.GfxFile, QString("pack.png"));
     QCOMPARE(info.DefFile, QString("pack.txt"));
@@ -150,7 +150,7 @@ void tst_ProjectFile::roundTripThroughFiles() {
     QCOMPARE(flip.Frames.object(1)->FlipY, true);
 
     const QString copy = ws.dir.filePath("copy.bfp");
-    SaveProject(copy, first, info.GfxFile, info.DefFile, first.Animations.isSorted());
+    writeProjectFile(copy, first, info.GfxFile, info.DefFile, first.Animations.isSorted());
 
     Project second;
     QCOMPARE(load(copy, second).ErrorCode, 0);
@@ -172,7 +172,7 @@ void tst_ProjectFile::roundTripThroughFiles() {
     }
     // Saving what was loaded from a saved file gives the same bytes.
     const QString again = ws.dir.filePath("again.bfp");
-    SaveProject(again, second, "pack.png", "pack.txt", second.Animations.isSorted());
+    writeProjectFile(again, second, "pack.png", "pack.txt", second.Animations.isSorted());
     QCOMPARE(readBytes(again), readBytes(copy));
 }
 
@@ -195,7 +195,7 @@ void tst_ProjectFile::saveWritesTheDocumentLayout() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("layout.bfp");
-    SaveProject(path, project, "pack.png", "pack.txt", true);
+    writeProjectFile(path, project, "pack.png", "pack.txt", true);
     QCOMPARE(readBytes(path),
              QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                         "<BrevoFrameloProject>\n"
@@ -217,7 +217,7 @@ void tst_ProjectFile::saveWritesTheDocumentLayout() {
 void tst_ProjectFile::emptyProjectRoundTrip() {
     Workspace ws;
     Project project;
-    SaveProject(ws.project, project, "pack.png", "pack.txt", true);
+    writeProjectFile(ws.project, project, "pack.png", "pack.txt", true);
     QVERIFY(!readBytes(ws.project).contains("ANIM"));
     Project loaded;
     QCOMPARE(load(ws.project, loaded).ErrorCode, 0);
@@ -425,7 +425,7 @@ void tst_ProjectFile::namesCutOnLoad() {
     QCOMPARE(load(ws.project, project).ErrorCode, 0);
     QCOMPARE(animationTexts(project), QStringList{loaded});
     QCOMPARE(project.Animations.object(0)->Name, loaded);
-    SaveProject(ws.dir.filePath("again.bfp"), project, "pack.png", "pack.txt", false);
+    writeProjectFile(ws.dir.filePath("again.bfp"), project, "pack.png", "pack.txt", false);
     QVERIFY(readBytes(ws.dir.filePath("again.bfp")).contains("name=\"" + loaded.toUtf8() + "\""));
 }
 
@@ -476,7 +476,7 @@ void tst_ProjectFile::missingPack() {
 
     Project project;
     RecordingHooks hooks(project);
-    const PackLocation info = LoadProject(path, project, hooks);
+    const PackLocation info = readProjectFile(path, project, hooks);
     QCOMPARE(info.ErrorCode, 1);
     QCOMPARE(info.GfxFile, QString::fromUtf8(gfx));
     QCOMPARE(info.DefFile, QString::fromUtf8(def));
@@ -747,7 +747,7 @@ void tst_ProjectFile::partsReadLikeOnePass() {
         LoadReport report;
         QString error;
         try {
-            QCOMPARE(LoadProject(ws.project, project, hooks, &report).ErrorCode, 0);
+            QCOMPARE(readProjectFile(ws.project, project, hooks, &report).ErrorCode, 0);
         } catch (const FrameloError& e) {
             error = e.located();
         }
@@ -784,7 +784,7 @@ void tst_ProjectFile::packReadBeforeParseIsOnlyAGuess() {
         Project project;
         CoreLoadHooks hooks(project, reading);
         try {
-            QCOMPARE(LoadProject(ws.project, project, hooks).ErrorCode, 0);
+            QCOMPARE(readProjectFile(ws.project, project, hooks).ErrorCode, 0);
             QVERIFY2(error.isEmpty(), "the load did not fail");
         } catch (const FrameloError& e) {
             QVERIFY2(!error.isEmpty() && e.located().contains(error), qPrintable(e.located()));

@@ -17,7 +17,8 @@ QByteArray readAll(const QString& path) {
 
 void loadCase(const QString& name, Project& project) {
     CoreLoadHooks hooks(project);
-    const PackLocation info = LoadProject(dataDir + "/" + name + "/project.bfp", project, hooks);
+    const PackLocation info =
+        readProjectFile(dataDir + "/" + name + "/project.bfp", project, hooks);
     QCOMPARE(info.ErrorCode, 0);
 }
 
@@ -59,9 +60,9 @@ void tst_Publish::exportWritesTheSameBytesEveryTime() {
     loadCase("mixed", project);
     QTemporaryDir dir;
     const QString path = dir.filePath("out.bfa");
-    Export(path, project.Animations);
+    publishAnimations(path, project.Animations);
     const QByteArray first = readAll(path);
-    Export(path, project.Animations);
+    publishAnimations(path, project.Animations);
     QCOMPARE(readAll(path), first);
     QCOMPARE(first, readAll(dataDir + "/mixed/expected.bfa"));
     // Publishing changes nothing in the project.
@@ -74,13 +75,13 @@ void tst_Publish::exportFailureKeepsOldFile() {
     AnimationList list;
     const QString missing = dir.filePath("no/such/folder/out.bfa");
     try {
-        Export(missing, list);
+        publishAnimations(missing, list);
         QFAIL("the export did not fail");
     } catch (const FrameloError& e) {
         QCOMPARE(e.text(), QString("Unable to create file \"%1\"").arg(missing));
     }
     QVERIFY(QDir(dir.path()).mkdir("taken.bfa"));
-    QVERIFY_THROWS_EXCEPTION(FrameloError, Export(dir.filePath("taken.bfa"), list));
+    QVERIFY_THROWS_EXCEPTION(FrameloError, publishAnimations(dir.filePath("taken.bfa"), list));
     QVERIFY(QFileInfo(dir.filePath("taken.bfa")).isDir());
 }
 
@@ -125,7 +126,7 @@ void tst_Publish::namesXmlCannotHoldAreRefused() {
     list.add("A", std::move(anim));
     QVERIFY_THROWS_EXCEPTION(FrameloError, publishedDocument(list));
     QTemporaryDir dir;
-    QVERIFY_THROWS_EXCEPTION(FrameloError, Export(dir.filePath("out.bfa"), list));
+    QVERIFY_THROWS_EXCEPTION(FrameloError, publishAnimations(dir.filePath("out.bfa"), list));
     QVERIFY(!QFile::exists(dir.filePath("out.bfa")));
 }
 

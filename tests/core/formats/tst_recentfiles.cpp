@@ -45,10 +45,10 @@ void tst_RecentFiles::keptSortedAndWithoutDuplicates() {
     RecentFiles recent(ini_, dir_->path());
     QVERIFY(recent.entries().isEmpty());
     const QString b = touch("b.bfp"), a = touch("a.bfp"), upper = touch("Z.bfp");
-    recent.UpdateList(b);
-    recent.UpdateList(a);
-    recent.UpdateList(upper);
-    recent.UpdateList(dir_->path() + "/sub/../b.bfp");
+    recent.addRecentFile(b);
+    recent.addRecentFile(a);
+    recent.addRecentFile(upper);
+    recent.addRecentFile(dir_->path() + "/sub/../b.bfp");
     QCOMPARE(recent.entries(), QStringList({upper, a, b}));
 }
 
@@ -58,11 +58,11 @@ void tst_RecentFiles::atMostTenOldestDropped() {
     for (int i = 1; i <= 10; ++i)
         added << touch(QString("p%1.bfp").arg(i, 2, 10, QChar('0')));
     for (const QString& path : added)
-        recent.UpdateList(path);
+        recent.addRecentFile(path);
     // Opened again, p01 becomes the newest; p02 is then the oldest.
-    recent.UpdateList(added.first());
+    recent.addRecentFile(added.first());
     // Sorting first, the new entry would be the one to go if position decided.
-    recent.UpdateList(touch("a-first.bfp"));
+    recent.addRecentFile(touch("a-first.bfp"));
     QStringList expected = added;
     expected.removeAt(1);
     expected.prepend(dir_->filePath("a-first.bfp"));
@@ -75,7 +75,7 @@ void tst_RecentFiles::goneFilesHiddenAndDroppedFirst() {
     QStringList added;
     for (int i = 0; i < 10; ++i) {
         added << touch(QString("p%1.bfp").arg(i));
-        recent.UpdateList(added.last());
+        recent.addRecentFile(added.last());
     }
     QVERIFY(QFile::remove(added.at(5)));
     QCOMPARE(recent.entries().size(), 10);
@@ -84,7 +84,7 @@ void tst_RecentFiles::goneFilesHiddenAndDroppedFirst() {
     QCOMPARE(recent.visibleEntries().size(), 9);
 
     // A full list makes room with the gone file before the oldest one.
-    recent.UpdateList(touch("new.bfp"));
+    recent.addRecentFile(touch("new.bfp"));
     QCOMPARE(recent.entries().size(), 10);
     QVERIFY(!recent.entries().contains(added.at(5)));
     QVERIFY(recent.entries().contains(added.at(0)));
@@ -111,7 +111,7 @@ void tst_RecentFiles::longListReadLosesGoneEntriesFirst() {
     // the cut stops at ten.
     QVERIFY(QFile::remove(live.at(0)));
     QVERIFY(QFile::remove(live.at(1)));
-    recent.UpdateList(touch("new.bfp"));
+    recent.addRecentFile(touch("new.bfp"));
     QCOMPARE(recent.entries().size(), 10);
     QVERIFY(!recent.entries().contains(live.at(0)));
     QVERIFY(recent.entries().contains(live.at(1)));
@@ -136,7 +136,7 @@ void tst_RecentFiles::displayName() {
     QFETCH(bool, bare);
     const QString full = touch(file);
     RecentFiles recent(ini_, localPath.isEmpty() ? QString() : dir_->filePath(localPath));
-    recent.UpdateList(full);
+    recent.addRecentFile(full);
     QCOMPARE(recent.visibleEntries(), QStringList{full});
     QCOMPARE(recent.displayName(full), bare ? QString("hero.bfp") : full);
 }
@@ -145,8 +145,8 @@ void tst_RecentFiles::persistsAcrossInstances() {
     const QString a = touch("a.bfp"), b = touch("b.bfp");
     {
         RecentFiles recent(ini_, dir_->path());
-        recent.UpdateList(b);
-        recent.UpdateList(a);
+        recent.addRecentFile(b);
+        recent.addRecentFile(a);
     }
     QCOMPARE(IniFile::read(ini_).value(RecentFiles::Section, "File0"), b);
     RecentFiles again(ini_, dir_->path());
@@ -172,7 +172,7 @@ void tst_RecentFiles::otherSectionsUntouched() {
     QCOMPARE(recent.entries(),
              QStringList({"/home/artist/packs/enemies.bfp", "/home/artist/packs/hero.bfp"}));
     const QString added = touch("new.bfp");
-    recent.UpdateList(added);
+    recent.addRecentFile(added);
     QByteArray expected = readBytes(settingsFixture());
     expected.replace("File1=/home/artist/packs/enemies.bfp\n",
                      "File1=/home/artist/packs/enemies.bfp\nFile2=" + added.toUtf8() + "\n");
@@ -191,7 +191,7 @@ void tst_RecentFiles::unwritablePathThrows() {
     RecentFiles recent(path, QString());
     QVERIFY(recent.entries().isEmpty());
     try {
-        recent.UpdateList(touch("a.bfp"));
+        recent.addRecentFile(touch("a.bfp"));
         QFAIL("no error");
     } catch (const FrameloError& error) {
         QCOMPARE(error.text(), unableToCreateText(path));

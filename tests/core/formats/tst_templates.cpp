@@ -82,19 +82,19 @@ void tst_Templates::parseLines() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     bool exists = false;
-    QCOMPARE(ParseTemplate(writeRaw(dir, content), &exists), expected);
+    QCOMPARE(parseTemplates(writeRaw(dir, content), &exists), expected);
     QVERIFY(exists);
 }
 
 void tst_Templates::missingFile() {
     QTemporaryDir dir;
     bool exists = true;
-    QCOMPARE(ParseTemplate(dir.filePath("none.txt"), &exists), QStringList());
+    QCOMPARE(parseTemplates(dir.filePath("none.txt"), &exists), QStringList());
     QVERIFY(!exists);
-    QCOMPARE(ParseTemplate(dir.filePath("none.txt")), QStringList());
+    QCOMPARE(parseTemplates(dir.filePath("none.txt")), QStringList());
     QVERIFY(QDir(dir.path()).mkdir("folder.txt"));
     exists = true;
-    QCOMPARE(ParseTemplate(dir.filePath("folder.txt"), &exists), QStringList());
+    QCOMPARE(parseTemplates(dir.filePath("folder.txt"), &exists), QStringList());
     QVERIFY(!exists);
 }
 
@@ -109,7 +109,7 @@ void tst_Templates::defaultScript() {
     QTemporaryDir dir;
     const QString path = dir.filePath("script.txt");
     writeTemplatesScript(path, script);
-    const QStringList parsed = ParseTemplate(path);
+    const QStringList parsed = parseTemplates(path);
     QCOMPARE(parsed, QStringList({"+SIMPLE_PLAYER_DEMO", "PLAYER_UP", "PLAYER_DOWN", "PLAYER_LEFT",
                                   "PLAYER_DOWM"}));
     const QList<TemplateNode> tree = buildTemplateTree(parsed);
@@ -178,7 +178,7 @@ void tst_Templates::writeReplacesFile() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("+HERO\n\tWALK // x\n\n"));
-    QCOMPARE(ParseTemplate(path), QStringList({"+HERO", "WALK"}));
+    QCOMPARE(parseTemplates(path), QStringList({"+HERO", "WALK"}));
 }
 
 void tst_Templates::writeFailureKeepsOldFile() {

@@ -166,7 +166,7 @@ void tst_TexturePack::initTestCase() {
     QImageReader::setAllocationLimit(1024);
 }
 
-// --- GetStringItem -------------------------------------------------------
+// --- definitionField -------------------------------------------------------
 
 void tst_TexturePack::fields_data() {
     QTest::addColumn<QString>("text");
@@ -219,7 +219,7 @@ void tst_TexturePack::fields() {
     QFETCH(int, index);
     QFETCH(bool, trim);
     QFETCH(QString, expected);
-    QCOMPARE(GetStringItem(text, separator, index, trim), expected);
+    QCOMPARE(definitionField(text, separator, index, trim), expected);
 }
 
 // --- the integer rule ----------------------------------------------------

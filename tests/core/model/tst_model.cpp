@@ -22,8 +22,8 @@ void tst_Model::sortedInsertionIsCaseInsensitive() {
     for (int i = 0; i < list.count(); ++i)
         order << list.text(i);
     QCOMPARE(order, QStringList({"idle", "Jump", "RUN", "WALK"}));
-    QCOMPARE(CheckIfPresent(list, "RUN"), 2);
-    QCOMPARE(CheckIfPresent(list, "run"), -1);
+    QCOMPARE(findAnimation(list, "RUN"), 2);
+    QCOMPARE(findAnimation(list, "run"), -1);
     list.setSorted(false);
     QCOMPARE(list.add("AAA", makeAnimation("AAA", 1)), 4);
     list.setSorted(true);

@@ -57,17 +57,17 @@ void tst_PreviewChoices::savedBesideEverythingElse() {
     file.write("[MAIN]\nWidth=700\n\n[History Files]\nHistoryFile0=/p/a.bfp\n");
     file.close();
 
-    SavePreviewChoices(path, PreviewPane::Main, {12, false, true});
-    SavePreviewChoices(path, PreviewPane::Explorer, {0, true, false});
-    QCOMPARE(LoadPreviewChoices(path, PreviewPane::Main), (PreviewChoices{12, false, true}));
-    QCOMPARE(LoadPreviewChoices(path, PreviewPane::Explorer), (PreviewChoices{0, true, false}));
+    savePreviewChoices(path, PreviewPane::Main, {12, false, true});
+    savePreviewChoices(path, PreviewPane::Explorer, {0, true, false});
+    QCOMPARE(loadPreviewChoices(path, PreviewPane::Main), (PreviewChoices{12, false, true}));
+    QCOMPARE(loadPreviewChoices(path, PreviewPane::Explorer), (PreviewChoices{0, true, false}));
     const IniFile ini = IniFile::read(path);
     QCOMPARE(ini.sections(), (QStringList{"MAIN", "History Files", "PREVIEW"}));
     QCOMPARE(ini.value("History Files", "HistoryFile0"), QStringLiteral("/p/a.bfp"));
     QCOMPARE(ini.keys(PreviewSection), (QStringList{"Zoom", "Checkerboard", "OnionSkin",
                                                     "ExplorerZoom", "ExplorerCheckerboard"}));
     // No file at all: the defaults.
-    QCOMPARE(LoadPreviewChoices(QDir(dir.path()).filePath("none.ini"), PreviewPane::Main),
+    QCOMPARE(loadPreviewChoices(QDir(dir.path()).filePath("none.ini"), PreviewPane::Main),
              PreviewChoices{});
 }
 
@@ -75,7 +75,7 @@ void tst_PreviewChoices::unwritableFileThrows() {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/framelo.ini"));
     try {
-        SavePreviewChoices(path, PreviewPane::Main, {});
+        savePreviewChoices(path, PreviewPane::Main, {});
         QFAIL("no error");
     } catch (const FrameloError& error) {
         QCOMPARE(error.text(), unableToCreate(path).text());

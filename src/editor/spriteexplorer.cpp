@@ -30,85 +30,85 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     resize(252, 452);
     auto* anchors = new Anchors(this, QSize(252, 452));
 
-    panes = new QSplitter(Qt::Vertical, this);
-    panes->setObjectName(QStringLiteral("Panel1"));
-    panes->setHandleWidth(12);
-    panes->setChildrenCollapsible(false);
-    anchors->add(panes, QRect(8, 8, 239, 382),
+    panes_ = new QSplitter(Qt::Vertical, this);
+    panes_->setObjectName(QStringLiteral("Panel1"));
+    panes_->setHandleWidth(12);
+    panes_->setChildrenCollapsible(false);
+    anchors->add(panes_, QRect(8, 8, 239, 382),
                  Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     auto* pane = new QScrollArea;
     pane->setFrameShape(QFrame::NoFrame);
-    scrollBox = pane;
-    scrollBox->setObjectName(QStringLiteral("scrollBox"));
-    SpritePaintBox = new ZoomSurface;
-    SpritePaintBox->setObjectName(QStringLiteral("SpritePaintBox"));
-    SpritePaintBox->setAutoFillBackground(true);
-    SpritePaintBox->placeIn(pane);
-    SpritePaintBox->pictureSize = [this] {
-        return CurrentSprite ? QSize(CurrentSprite->Width, CurrentSprite->Height) : QSize();
+    scrollBox_ = pane;
+    scrollBox_->setObjectName(QStringLiteral("scrollBox"));
+    spritePaintBox_ = new ZoomSurface;
+    spritePaintBox_->setObjectName(QStringLiteral("SpritePaintBox"));
+    spritePaintBox_->setAutoFillBackground(true);
+    spritePaintBox_->placeIn(pane);
+    spritePaintBox_->pictureSize = [this] {
+        return currentSprite_ ? QSize(currentSprite_->Width, currentSprite_->Height) : QSize();
     };
     keepPreviewChoices(
-        *SpritePaintBox, main.settingsPath(), PreviewPane::Explorer,
+        *spritePaintBox_, main.settingsPath(), PreviewPane::Explorer,
         [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
-    panes->addWidget(scrollBox);
-    spriteList = new QListView;
-    spriteList->setObjectName(QStringLiteral("spriteList"));
-    spriteList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    spriteList->setUniformItemSizes(true);
-    spriteList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panes->addWidget(spriteList);
-    panes->setStretchFactor(0, 0);
-    panes->setStretchFactor(1, 1);
-    panes->setSizes({169, 382 - 169 - 12});
-    panes->handle(1)->setObjectName(QStringLiteral("Splitter1"));
+    panes_->addWidget(scrollBox_);
+    spriteList_ = new QListView;
+    spriteList_->setObjectName(QStringLiteral("spriteList"));
+    spriteList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    spriteList_->setUniformItemSizes(true);
+    spriteList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panes_->addWidget(spriteList_);
+    panes_->setStretchFactor(0, 0);
+    panes_->setStretchFactor(1, 1);
+    panes_->setSizes({169, 382 - 169 - 12});
+    panes_->handle(1)->setObjectName(QStringLiteral("Splitter1"));
 
-    btnAddFrame = new QPushButton(addFrameIcon(), QStringLiteral("Add to Animation"), this);
-    btnAddFrame->setObjectName(QStringLiteral("btnAddFrame"));
-    btnAddFrame->setIconSize(QSize(32, 32));
-    btnAddFrame->setEnabled(false);
-    anchors->add(btnAddFrame, QRect(8, 392, 152, 52), Qt::LeftEdge | Qt::BottomEdge);
+    btnAddFrame_ = new QPushButton(addFrameIcon(), QStringLiteral("Add to Animation"), this);
+    btnAddFrame_->setObjectName(QStringLiteral("btnAddFrame"));
+    btnAddFrame_->setIconSize(QSize(32, 32));
+    btnAddFrame_->setEnabled(false);
+    anchors->add(btnAddFrame_, QRect(8, 392, 152, 52), Qt::LeftEdge | Qt::BottomEdge);
 
-    spriteModel = new SpriteListModel(this);
-    spriteModel->setList(&project_.Sprites);
-    spriteList->setModel(spriteModel);
+    spriteModel_ = new SpriteListModel(this);
+    spriteModel_->setList(&project_.Sprites);
+    spriteList_->setModel(spriteModel_);
 
-    SpritePaintBox->onPaint = [this](QPainter& painter) {
+    spritePaintBox_->onPaint = [this](QPainter& painter) {
         runGuarded(main_.prompts(), [&] { drawSprite(painter); });
     };
-    connect(spriteList, &QAbstractItemView::clicked, this,
+    connect(spriteList_, &QAbstractItemView::clicked, this,
             [this] { runGuarded(main_.prompts(), [&] { showCurrentSprite(); }); });
-    connect(spriteList, &QAbstractItemView::doubleClicked, this,
+    connect(spriteList_, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(main_.prompts(), [&] { spriteDoubleClicked(); }); });
-    connect(btnAddFrame, &QPushButton::clicked, this,
+    connect(btnAddFrame_, &QPushButton::clicked, this,
             [this] { runGuarded(main_.prompts(), [&] { addSelectedSprites(); }); });
     // initialize: the pane starts blank.
-    SpritePaintBox->update();
+    spritePaintBox_->update();
 }
 
 SpriteExplorer::~SpriteExplorer() {
-    spriteModel->setList(nullptr);
+    spriteModel_->setList(nullptr);
 }
 
 int SpriteExplorer::previewPaneHeight() const {
-    return scrollBox->height();
+    return scrollBox_->height();
 }
 
 void SpriteExplorer::setPreviewPaneHeight(int height) {
-    QList<int> sizes = panes->sizes();
+    QList<int> sizes = panes_->sizes();
     if (sizes.size() != 2)
         return;
     const int total = sizes[0] + sizes[1];
     sizes[0] = height;
     sizes[1] = std::max(0, total - height);
-    panes->setSizes(sizes);
+    panes_->setSizes(sizes);
 }
 
 int SpriteExplorer::spriteListCurrentRow() const {
-    return currentRow(*spriteList);
+    return currentRow(*spriteList_);
 }
 
 void SpriteExplorer::setSpriteListCurrentRow(int row) {
-    setCurrentRow(*spriteList, row, QItemSelectionModel::NoUpdate);
+    setCurrentRow(*spriteList_, row, QItemSelectionModel::NoUpdate);
 }
 
 void SpriteExplorer::showEvent(QShowEvent* event) {
@@ -135,7 +135,7 @@ void SpriteExplorer::changeEvent(QEvent* event) {
 }
 
 void SpriteExplorer::windowActivated() {
-    btnAddFrame->setEnabled(project_.Animations.count() > 0);
+    btnAddFrame_->setEnabled(project_.Animations.count() > 0);
 }
 
 int SpriteExplorer::textureWidth() const {
@@ -147,20 +147,20 @@ int SpriteExplorer::textureHeight() const {
 }
 
 void SpriteExplorer::letGoOfSprites() {
-    CurrentSprite = nullptr;
-    SpritePaintBox->update();
-    btnAddFrame->setEnabled(false);
+    currentSprite_ = nullptr;
+    spritePaintBox_->update();
+    btnAddFrame_->setEnabled(false);
 }
 
 void SpriteExplorer::showLoadedSprites() {
-    CurrentSprite = nullptr;
+    currentSprite_ = nullptr;
     if (project_.Sprites.count() > 0) {
-        spriteList->setFocus();
-        spriteList->selectionModel()->setCurrentIndex(spriteModel->index(0),
-                                                      QItemSelectionModel::ClearAndSelect);
+        spriteList_->setFocus();
+        spriteList_->selectionModel()->setCurrentIndex(spriteModel_->index(0),
+                                                       QItemSelectionModel::ClearAndSelect);
         showCurrentSprite();
     }
-    SpritePaintBox->update();
+    spritePaintBox_->update();
     main_.updateCommandStates();
 }
 
@@ -174,10 +174,10 @@ void SpriteExplorer::showNewPack() {
 
 void SpriteExplorer::showReloadedPack(int previousRow) {
     showLoadedSprites();
-    spriteList->clearSelection();
+    spriteList_->clearSelection();
     const int current = spriteListCurrentRow();
-    CurrentSprite = project_.Sprites.isValid(current) ? project_.Sprites.object(current) : nullptr;
-    SpritePaintBox->update();
+    currentSprite_ = project_.Sprites.isValid(current) ? project_.Sprites.object(current) : nullptr;
+    spritePaintBox_->update();
     // Strictly below the last entry: a position on the last entry is not
     // restored, and no position (-1) is restored as none.
     if (previousRow < project_.Sprites.count() - 1)
@@ -185,10 +185,10 @@ void SpriteExplorer::showReloadedPack(int previousRow) {
 }
 
 void SpriteExplorer::followSprites() {
-    if (CurrentSprite && project_.Sprites.indexOfObject(CurrentSprite) < 0) {
+    if (currentSprite_ && project_.Sprites.indexOfObject(currentSprite_) < 0) {
         const int row = spriteListCurrentRow();
-        CurrentSprite = project_.Sprites.isValid(row) ? project_.Sprites.object(row) : nullptr;
-        SpritePaintBox->update();
+        currentSprite_ = project_.Sprites.isValid(row) ? project_.Sprites.object(row) : nullptr;
+        spritePaintBox_->update();
     }
 }
 
@@ -196,8 +196,8 @@ void SpriteExplorer::showCurrentSprite() {
     const int row = spriteListCurrentRow();
     if (project_.Sprites.isEmpty() || row < 0)
         return;
-    CurrentSprite = project_.Sprites.object(row);
-    SpritePaintBox->update();
+    currentSprite_ = project_.Sprites.object(row);
+    spritePaintBox_->update();
 }
 
 void SpriteExplorer::spriteDoubleClicked() {
@@ -206,28 +206,28 @@ void SpriteExplorer::spriteDoubleClicked() {
 
 void SpriteExplorer::drawSprite(QPainter& painter) {
     const QImage& texture = project_.AnimProject.Texture;
-    if (!CurrentSprite || texture.isNull())
+    if (!currentSprite_ || texture.isNull())
         return; // the box's background brush shows
     // The sprite as a frame that is never mirrored, drawn as the main
     // window's preview draws frames.
     Frame frame;
-    frame.X = CurrentSprite->X;
-    frame.Y = CurrentSprite->Y;
-    frame.Width = CurrentSprite->Width;
-    frame.Height = CurrentSprite->Height;
+    frame.X = currentSprite_->X;
+    frame.Y = currentSprite_->Y;
+    frame.Width = currentSprite_->Width;
+    frame.Height = currentSprite_->Height;
     PreviewOptions options;
-    options.zoom = SpritePaintBox->zoom();
-    options.checkerboard = SpritePaintBox->checkerboard();
+    options.zoom = spritePaintBox_->zoom();
+    options.checkerboard = spritePaintBox_->checkerboard();
     QImage unused;
-    paintPreview(painter, SpritePaintBox->size(), texture, &frame, nullptr, options, spriteScratch_,
-                 unused);
+    paintPreview(painter, spritePaintBox_->size(), texture, &frame, nullptr, options,
+                 spriteScratch_, unused);
 }
 
 void SpriteExplorer::addSelectedSprites() {
     Animation* animation = main_.currentAnimation();
     if (!project_.Animations.isEmpty() && !project_.Sprites.isEmpty() && animation) {
         // List order, not the order in which the sprites were selected.
-        main_.addFramesToCurrentAnimation(selectedRowsAscending(*spriteList->selectionModel()));
+        main_.addFramesToCurrentAnimation(selectedRowsAscending(*spriteList_->selectionModel()));
     }
     main_.updateCommandStates();
 }

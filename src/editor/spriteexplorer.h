@@ -47,21 +47,15 @@ public:
 
     // The pane that the main window's Zoom In, Zoom Out and Actual Size act
     // on while this window is active.
-    ZoomSurface* zoomSurface() const { return SpritePaintBox; }
+    ZoomSurface* zoomSurface() const { return spritePaintBox_; }
+    // The sprite the pane shows (none while the pack has none selected).
+    Sprite* currentSprite() const { return currentSprite_; }
 
     int previewPaneHeight() const;
     void setPreviewPaneHeight(int height);
     // The sprite list's current position (its focused entry), -1 for none.
     int spriteListCurrentRow() const;
     void setSpriteListCurrentRow(int row);
-
-    QSplitter* panes = nullptr;
-    QFrame* scrollBox = nullptr; // the pane: a scroll area around SpritePaintBox
-    ZoomSurface* SpritePaintBox = nullptr;
-    QListView* spriteList = nullptr;
-    QPushButton* btnAddFrame = nullptr;
-    SpriteListModel* spriteModel = nullptr;
-    Sprite* CurrentSprite = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,6 +67,13 @@ private:
     // The first sprite selected and shown, the main window's commands
     // brought up to date.
     void showLoadedSprites();
+    QSplitter* panes_ = nullptr;
+    QFrame* scrollBox_ = nullptr; // the pane: a scroll area around spritePaintBox_
+    ZoomSurface* spritePaintBox_ = nullptr;
+    QListView* spriteList_ = nullptr;
+    QPushButton* btnAddFrame_ = nullptr;
+    SpriteListModel* spriteModel_ = nullptr;
+    Sprite* currentSprite_ = nullptr;
     // The sprite cut out for the preview, reused from paint to paint.
     QImage spriteScratch_;
     MainWindow& main_;

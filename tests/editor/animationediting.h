@@ -108,10 +108,12 @@ inline void addAnimation(EditorFixture& fixture, const QString& typed) {
 // Selects the given sprite rows in the sprite explorer, in the given order.
 inline void selectSprites(EditorFixture& fixture, const QList<int>& rows) {
     SpriteExplorer* explorer = fixture.main->frmTexturePack();
-    QItemSelectionModel* selection = explorer->spriteList->selectionModel();
+    QItemSelectionModel* selection = widget<QListView>(*explorer, "spriteList")->selectionModel();
     selection->clearSelection();
     for (int row : rows)
-        selection->setCurrentIndex(explorer->spriteModel->index(row), QItemSelectionModel::Select);
+        selection->setCurrentIndex(
+            widget<QListView>(*explorer, "spriteList")->model()->index(row, 0),
+            QItemSelectionModel::Select);
 }
 
 // Adds the given sprite rows as frames of the selected animation.

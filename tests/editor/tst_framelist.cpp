@@ -98,14 +98,14 @@ private slots:
         SpriteExplorer* explorer = main().frmTexturePack();
         selectSprites(*fixture, {1});
         explorer->windowActivated();
-        QVERIFY(!explorer->btnAddFrame->isEnabled());
+        QVERIFY(!widget<QPushButton>(*explorer, "btnAddFrame")->isEnabled());
         explorer->spriteDoubleClicked();
         QCOMPARE(project().AnimProject.NextFrameId, 0);
         addAnimation(*fixture, QStringLiteral("walk"));
         explorer->windowActivated();
-        QVERIFY(explorer->btnAddFrame->isEnabled());
+        QVERIFY(widget<QPushButton>(*explorer, "btnAddFrame")->isEnabled());
         selectSprites(*fixture, {1});
-        doubleClick(explorer->spriteList, 1);
+        doubleClick(widget<QListView>(*explorer, "spriteList"), 1);
         QCOMPARE(frameNames(*fixture), QStringList{"B"});
     }
 

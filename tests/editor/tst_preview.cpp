@@ -463,7 +463,7 @@ private slots:
         widget<QAction>(main(), "mnuZoomIn")->trigger(); // 8x
         widget<QAction>(main(), "mnuCheckerboard")->trigger();
         widget<QAction>(main(), "mnuOnionSkin")->trigger();
-        ZoomSurface* explorer = main().frmTexturePack()->SpritePaintBox;
+        ZoomSurface* explorer = main().frmTexturePack()->zoomSurface();
         explorer->setZoomChoice(ZoomFit);
         const IniFile ini = settings();
         QCOMPARE(ini.value(PreviewSection, "Zoom"), QStringLiteral("8"));
@@ -479,7 +479,7 @@ private slots:
                  (PreviewChoices{8, false, true}));
         QVERIFY(!widget<QAction>(*next, "mnuCheckerboard")->isChecked());
         QVERIFY(widget<QAction>(*next, "mnuOnionSkin")->isChecked());
-        QCOMPARE(next->frmTexturePack()->SpritePaintBox->zoomChoice(), ZoomFit);
+        QCOMPARE(next->frmTexturePack()->zoomSurface()->zoomChoice(), ZoomFit);
         QVERIFY(prompts.messages.empty());
     }
 
@@ -487,7 +487,7 @@ private slots:
 
     void explorerZooms() {
         SpriteExplorer* explorer = main().frmTexturePack();
-        ZoomSurface* pane = explorer->SpritePaintBox;
+        ZoomSurface* pane = explorer->zoomSurface();
         QVERIFY(QTest::qWaitForWindowExposed(explorer));
         selectSprites(*fixture, {1});
         explorer->showCurrentSprite();

@@ -40,7 +40,8 @@ struct ReloadEditor {
         png = dir.filePath(QStringLiteral("pack.png"));
         openPack(fixture, txt);
         for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{
-                 explorer.spriteModel, frameModel(main), animationModel(main)})
+                 widget<QListView>(explorer, "spriteList")->model(), frameModel(main),
+                 animationModel(main)})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 model, QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
@@ -244,9 +245,10 @@ void tst_Reload::framesAddedAfterReload() {
     QCOMPARE(main.project().AnimProject.NextFrameId, next);
 
     main.selectAnimation(main.project().Animations.indexOfObject(walk));
-    QListView* sprites = editor.explorer.spriteList;
-    sprites->selectionModel()->select(editor.explorer.spriteModel->index(3),
-                                      QItemSelectionModel::ClearAndSelect);
+    QListView* sprites = widget<QListView>(editor.explorer, "spriteList");
+    sprites->selectionModel()->select(
+        widget<QListView>(editor.explorer, "spriteList")->model()->index(3, 0),
+        QItemSelectionModel::ClearAndSelect);
     editor.explorer.addSelectedSprites();
     QCOMPARE(frameNames(*walk), (QStringList{"walk_1", "walk_2", "walk_3", "jump_1"}));
     const QList<int> ids = frameIds(*walk);
@@ -276,18 +278,20 @@ void tst_Reload::positionRestore() {
     ReloadEditor editor;
     SpriteExplorer& explorer = editor.explorer;
     addAnimation(editor.main, "WALK", {"walk_1"});
-    explorer.spriteList->selectionModel()->select(explorer.spriteModel->index(1),
-                                                  QItemSelectionModel::Select);
+    widget<QListView>(explorer, "spriteList")
+        ->selectionModel()
+        ->select(widget<QListView>(explorer, "spriteList")->model()->index(1, 0),
+                 QItemSelectionModel::Select);
     explorer.setSpriteListCurrentRow(saved);
     QCOMPARE(explorer.spriteListCurrentRow(), saved);
 
     QVERIFY(editor.rewrite(fourSprites.mid(0, linesAfter)));
     editor.reload();
     QCOMPARE(explorer.spriteListCurrentRow(), current);
-    QVERIFY(!explorer.spriteList->selectionModel()->hasSelection());
+    QVERIFY(!widget<QListView>(explorer, "spriteList")->selectionModel()->hasSelection());
     // The sprite shown is the one at the position the load left, before the
     // restore.
-    QCOMPARE(explorer.CurrentSprite, editor.main.project().Sprites.object(0));
+    QCOMPARE(explorer.currentSprite(), editor.main.project().Sprites.object(0));
 }
 
 enum class Breakage { NoPack, ImageGone, DefinitionGone, BadLine, ImageUndecodable };

@@ -75,16 +75,18 @@ void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {
     QCOMPARE(p.ProjectInfo.ErrorCode, 0);
     SpriteExplorer& explorer = *m.frmTexturePack();
     QVERIFY(explorer.isVisible());
-    QCOMPARE(explorer.spriteList->model()->rowCount(), 12);
-    QCOMPARE(explorer.spriteList->model()->index(0, 0).data().toString(), QString("hero_walk_01"));
-    QCOMPARE(explorer.CurrentSprite, p.Sprites.object(0));
-    QCOMPARE(explorer.spriteList->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(widget<QListView>(explorer, "spriteList")->model()->rowCount(), 12);
+    QCOMPARE(widget<QListView>(explorer, "spriteList")->model()->index(0, 0).data().toString(),
+             QString("hero_walk_01"));
+    QCOMPARE(explorer.currentSprite(), p.Sprites.object(0));
+    QCOMPARE(widget<QListView>(explorer, "spriteList")->selectionModel()->selectedRows().size(), 1);
     QVERIFY(widget<QAction>(m, "mnuSave")->isEnabled());
     QVERIFY(!widget<QAction>(m, "mnuPublish")->isEnabled());
     // A click on another sprite makes it current.
-    explorer.spriteList->setCurrentIndex(explorer.spriteList->model()->index(3, 0));
+    widget<QListView>(explorer, "spriteList")
+        ->setCurrentIndex(widget<QListView>(explorer, "spriteList")->model()->index(3, 0));
     explorer.showCurrentSprite();
-    QCOMPARE(explorer.CurrentSprite, p.Sprites.object(3));
+    QCOMPARE(explorer.currentSprite(), p.Sprites.object(3));
 }
 
 void tst_TexturePackWindow::definitionAndImageNames_data() {
@@ -212,7 +214,7 @@ void tst_TexturePackWindow::emptyDefinitionFile() {
     f.main->chooseTexturePack();
     QCOMPARE(widget<QLabel>(*f.main, "lblSprites")->text(), QString("0"));
     QVERIFY(f.main->project().AnimProject.TextureLoaded);
-    QVERIFY(!f.main->frmTexturePack()->CurrentSprite);
+    QVERIFY(!f.main->frmTexturePack()->currentSprite());
     QVERIFY(f.main->frmTexturePack()->isVisible());
 }
 
@@ -237,8 +239,8 @@ void tst_TexturePackWindow::spriteIsCentredInThePane() {
     f.main->chooseTexturePack();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
     QApplication::processEvents();
-    QCOMPARE(explorer.scrollBox->size(), QSize(239, 169));
-    QImage pane(explorer.scrollBox->size(), QImage::Format_RGBA8888);
+    QCOMPARE(widget<QFrame>(explorer, "scrollBox")->size(), QSize(239, 169));
+    QImage pane(widget<QFrame>(explorer, "scrollBox")->size(), QImage::Format_RGBA8888);
     pane.fill(Qt::white);
     {
         QPainter painter(&pane);
@@ -260,11 +262,11 @@ void tst_TexturePackWindow::newProjectEmptiesSpriteExplorer() {
     f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
     f.main->chooseTexturePack();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
-    explorer.btnAddFrame->setEnabled(true);
+    widget<QPushButton>(explorer, "btnAddFrame")->setEnabled(true);
     f.main->startNewProject();
-    QCOMPARE(explorer.spriteList->model()->rowCount(), 0);
-    QVERIFY(!explorer.CurrentSprite);
-    QVERIFY(!explorer.btnAddFrame->isEnabled());
+    QCOMPARE(widget<QListView>(explorer, "spriteList")->model()->rowCount(), 0);
+    QVERIFY(!explorer.currentSprite());
+    QVERIFY(!widget<QPushButton>(explorer, "btnAddFrame")->isEnabled());
     QCOMPARE(explorer.textureWidth(), 0);
     QCOMPARE(explorer.textureHeight(), 0);
 }
@@ -278,12 +280,12 @@ void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
     f.prompts.files.push_back(txt);
     f.main->chooseTexturePack();
     SpriteExplorer& explorer = *f.main->frmTexturePack();
-    Sprite* current = explorer.CurrentSprite;
+    Sprite* current = explorer.currentSprite();
     QVERIFY(current);
     QVERIFY(QFile::remove(txt));
     runGuarded(f.prompts, [&] { pressButton(*f.main, "btnReloadTexture"); });
     QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + txt + "\""}));
-    QCOMPARE(explorer.CurrentSprite, current);
+    QCOMPARE(explorer.currentSprite(), current);
     QCOMPARE(f.main->project().Sprites.count(), 12);
     QVERIFY(f.main->project().AnimProject.TextureLoaded);
 }

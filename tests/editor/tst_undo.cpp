@@ -206,7 +206,8 @@ private slots:
             step.run();
             QVERIFY2(widget<QAction>(main(), "mnuPublish")->isEnabled() == step.publish, step.what);
             QVERIFY2(widget<QPushButton>(main(), "btnPlay")->isEnabled() == step.play, step.what);
-            QVERIFY2(explorer->btnAddFrame->isEnabled() == step.addFrames, step.what);
+            QVERIFY2(widget<QPushButton>(*explorer, "btnAddFrame")->isEnabled() == step.addFrames,
+                     step.what);
             // Save and Save As stay with the open pack.
             QVERIFY2(widget<QAction>(main(), "mnuSave")->isEnabled() &&
                          widget<QAction>(main(), "mnuSaveAs")->isEnabled(),

@@ -14,10 +14,11 @@ public:
     // Shows the box modally; "Ok!" ends it.
     void execAbout(PromptService& prompts);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     QLabel* lblTitle = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* btnOk = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

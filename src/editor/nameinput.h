@@ -36,15 +36,18 @@ public:
 
     void windowActivated();
     void inputEdited();
-
-    QLabel* lblMessage = nullptr;
-    UpperCaseLineEdit* edtInput = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-    int SelectSuffix = 0;
+    // How many characters at the end of the text the dialog selected last.
+    int selectSuffix() const { return SelectSuffix; }
 
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* lblMessage = nullptr;
+    UpperCaseLineEdit* edtInput = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+    int SelectSuffix = 0;
 };

@@ -15,6 +15,8 @@ class MainWindow;
 // width 3, whose new lines take the indentation of the line before, and which
 // drops blanks at the end of a line once the caret leaves it.
 class TemplatesEdit : public QPlainTextEdit {
+    Q_OBJECT
+
 public:
     static constexpr int tabWidth = 3;
 
@@ -47,16 +49,15 @@ public:
     void cancelClicked();
     void windowClosing();
 
-    QGroupBox* GroupBox1 = nullptr;
-    TemplatesEdit* edtTemplates = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QGroupBox* GroupBox1 = nullptr;
+    TemplatesEdit* edtTemplates = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
     MainWindow& main_;
 };

@@ -20,14 +20,13 @@ public:
     bool addAnimationByName(const QString& Name);
     void windowClosing();
 
-    QTreeWidget* tree = nullptr;
-    QLabel* Label1 = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QTreeWidget* tree = nullptr;
+    QLabel* Label1 = nullptr;
     // Moves the explorer off the templates editor when it stands over it.
     void standBesideEditor();
 

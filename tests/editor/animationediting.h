@@ -56,9 +56,9 @@ inline void openPack(EditorFixture& fixture, const QString& png) {
 inline void answerName(EditorFixture& fixture, const QString& typed, const QString& pasted = {}) {
     fixture.prompts.modals.push_back([typed, pasted](QDialog& d) {
         auto& in = static_cast<NameInputDialog&>(d);
-        QTest::keyClicks(in.edtInput, typed);
+        QTest::keyClicks(widget<QLineEdit>(in, "edtInput"), typed);
         if (!pasted.isEmpty())
-            in.edtInput->insert(pasted);
+            widget<QLineEdit>(in, "edtInput")->insert(pasted);
         return 1;
     });
 }
@@ -93,8 +93,9 @@ struct DialogStart {
 inline void answerNameSeeing(EditorFixture& fixture, DialogStart& seen, const QString& typed = {}) {
     fixture.prompts.modals.push_back([&seen, typed](QDialog& d) {
         auto& in = static_cast<NameInputDialog&>(d);
-        seen = {in.edtInput->text(), in.edtInput->selectedText()};
-        QTest::keyClicks(in.edtInput, typed);
+        seen = {widget<QLineEdit>(in, "edtInput")->text(),
+                widget<QLineEdit>(in, "edtInput")->selectedText()};
+        QTest::keyClicks(widget<QLineEdit>(in, "edtInput"), typed);
         return 1;
     });
 }

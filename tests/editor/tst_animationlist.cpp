@@ -55,8 +55,8 @@ private slots:
         fixture->prompts.modals.push_back([&](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
             title = in.windowTitle();
-            prompt = in.lblMessage->text();
-            text = in.edtInput->text();
+            prompt = widget<QLabel>(in, "lblMessage")->text();
+            text = widget<QLineEdit>(in, "edtInput")->text();
             return 2;
         });
         widget<QAction>(main(), "mnuNewBlankAnim")->trigger();
@@ -162,8 +162,8 @@ private slots:
         QCOMPARE(frameModel(main())->rowCount(), 0);
         fixture->prompts.modals.push_back([](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
-            in.edtInput->selectAll();
-            QTest::keyClicks(in.edtInput, QStringLiteral("walk"));
+            widget<QLineEdit>(in, "edtInput")->selectAll();
+            QTest::keyClicks(widget<QLineEdit>(in, "edtInput"), QStringLiteral("walk"));
             return 1;
         });
         if (duplicate)
@@ -191,7 +191,7 @@ private slots:
         markSaved(*fixture);
         // Cancel, whatever the line holds.
         fixture->prompts.modals.push_back([](QDialog& d) {
-            QTest::keyClicks(static_cast<NameInputDialog&>(d).edtInput, QStringLiteral("x"));
+            QTest::keyClicks(widget<QLineEdit>(d, "edtInput"), QStringLiteral("x"));
             return 2;
         });
         if (command == 0)
@@ -274,8 +274,8 @@ private slots:
         markSaved(*fixture);
         fixture->prompts.modals.push_back([answer](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
-            in.edtInput->selectAll();
-            in.edtInput->insert(answer);
+            widget<QLineEdit>(in, "edtInput")->selectAll();
+            widget<QLineEdit>(in, "edtInput")->insert(answer);
             return 1;
         });
         chooseAction(main(), "animRename");
@@ -349,7 +349,7 @@ private slots:
         addAnimation(*fixture, QStringLiteral("walk"));
         fixture->prompts.modals.push_back([](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
-            in.edtInput->insert(QStringLiteral("two words"));
+            widget<QLineEdit>(in, "edtInput")->insert(QStringLiteral("two words"));
             return 1;
         });
         chooseAction(main(), "animClone");

@@ -36,19 +36,22 @@ private slots:
         QCOMPARE(in.minimumSize(), in.maximumSize());
         QVERIFY(!(in.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(in.windowFlags() & Qt::WindowMinMaxButtonsHint));
-        QCOMPARE(in.lblMessage->text(), QStringLiteral("..."));
-        QCOMPARE(in.lblMessage->pos(), QPoint(8, 8));
-        QCOMPARE(in.edtInput->geometry(), QRect(8, 29, 284, 22));
-        QCOMPARE(in.btnOk->geometry(), QRect(8, 60, 75, 30));
-        QCOMPARE(in.btnCancel->geometry(), QRect(217, 60, 75, 30));
-        QCOMPARE(in.btnOk->text(), QStringLiteral("Ok"));
-        QCOMPARE(in.btnCancel->text(), QStringLiteral("Cancel"));
-        QVERIFY(in.btnOk->isDefault());
-        QVERIFY(!in.btnCancel->isDefault());
-        QVERIFY(in.btnOk->icon().isNull() && in.btnCancel->icon().isNull());
-        QCOMPARE(in.edtInput->nextInFocusChain(), in.btnOk);
-        QCOMPARE(in.btnOk->nextInFocusChain(), in.btnCancel);
-        QVERIFY(in.edtInput->text().isEmpty());
+        QCOMPARE(widget<QLabel>(in, "lblMessage")->text(), QStringLiteral("..."));
+        QCOMPARE(widget<QLabel>(in, "lblMessage")->pos(), QPoint(8, 8));
+        QCOMPARE(widget<QLineEdit>(in, "edtInput")->geometry(), QRect(8, 29, 284, 22));
+        QCOMPARE(widget<QPushButton>(in, "btnOk")->geometry(), QRect(8, 60, 75, 30));
+        QCOMPARE(widget<QPushButton>(in, "btnCancel")->geometry(), QRect(217, 60, 75, 30));
+        QCOMPARE(widget<QPushButton>(in, "btnOk")->text(), QStringLiteral("Ok"));
+        QCOMPARE(widget<QPushButton>(in, "btnCancel")->text(), QStringLiteral("Cancel"));
+        QVERIFY(widget<QPushButton>(in, "btnOk")->isDefault());
+        QVERIFY(!widget<QPushButton>(in, "btnCancel")->isDefault());
+        QVERIFY(widget<QPushButton>(in, "btnOk")->icon().isNull() &&
+                widget<QPushButton>(in, "btnCancel")->icon().isNull());
+        QCOMPARE(widget<QLineEdit>(in, "edtInput")->nextInFocusChain(),
+                 widget<QPushButton>(in, "btnOk"));
+        QCOMPARE(widget<QPushButton>(in, "btnOk")->nextInFocusChain(),
+                 widget<QPushButton>(in, "btnCancel"));
+        QVERIFY(widget<QLineEdit>(in, "edtInput")->text().isEmpty());
     }
 
     void callerTextsAreShown() {
@@ -57,7 +60,7 @@ private slots:
         fixture->prompts.modals.push_back([&](QDialog& d) {
             auto& in = static_cast<NameInputDialog&>(d);
             title = in.windowTitle();
-            prompt = in.lblMessage->text();
+            prompt = widget<QLabel>(in, "lblMessage")->text();
             return 2;
         });
         dialog().ask(fixture->prompts, QStringLiteral("Rename animation..."),
@@ -66,21 +69,21 @@ private slots:
         QCOMPARE(prompt, QStringLiteral("New Name for animation"));
         QCOMPARE(fixture->prompts.modalWindows, std::vector<QString>{QStringLiteral("frmInput")});
         // Set text is shown in upper case as well.
-        QCOMPARE(dialog().edtInput->text(), QStringLiteral("WALK"));
+        QCOMPARE(widget<QLineEdit>(dialog(), "edtInput")->text(), QStringLiteral("WALK"));
     }
 
     void okFollowsTheText() {
         QList<bool> states;
         const QString answer = ask({}, 0, [&](NameInputDialog& in) {
-            states << in.btnOk->isEnabled();
-            QTest::keyClick(in.edtInput, Qt::Key_A);
-            states << in.btnOk->isEnabled();
-            QTest::keyClick(in.edtInput, Qt::Key_Backspace);
-            states << in.btnOk->isEnabled();
+            states << widget<QPushButton>(in, "btnOk")->isEnabled();
+            QTest::keyClick(widget<QLineEdit>(in, "edtInput"), Qt::Key_A);
+            states << widget<QPushButton>(in, "btnOk")->isEnabled();
+            QTest::keyClick(widget<QLineEdit>(in, "edtInput"), Qt::Key_Backspace);
+            states << widget<QPushButton>(in, "btnOk")->isEnabled();
             // Enter on an empty line closes nothing.
-            QTest::keyClick(in.edtInput, Qt::Key_Return);
+            QTest::keyClick(widget<QLineEdit>(in, "edtInput"), Qt::Key_Return);
             states << in.isVisible();
-            QTest::mouseClick(in.btnCancel, Qt::LeftButton);
+            QTest::mouseClick(widget<QPushButton>(in, "btnCancel"), Qt::LeftButton);
             return in.result();
         });
         QCOMPARE(states, (QList<bool>{false, true, false, true}));
@@ -110,13 +113,13 @@ private slots:
         QFETCH(QString, expected);
         QString shown;
         const QString answer = ask({}, 0, [&](NameInputDialog& in) {
-            QTest::keyClicks(in.edtInput, typed);
+            QTest::keyClicks(widget<QLineEdit>(in, "edtInput"), typed);
             if (!pasted.isEmpty()) {
                 QApplication::clipboard()->setText(pasted);
-                in.edtInput->paste();
+                widget<QLineEdit>(in, "edtInput")->paste();
             }
-            shown = in.edtInput->text();
-            QTest::keyClick(in.edtInput, Qt::Key_Return);
+            shown = widget<QLineEdit>(in, "edtInput")->text();
+            QTest::keyClick(widget<QLineEdit>(in, "edtInput"), Qt::Key_Return);
             return in.result();
         });
         QCOMPARE(shown, expected);
@@ -145,14 +148,14 @@ private slots:
         int againStart = -2;
         QString againSelection;
         ask(text, suffix, [&](NameInputDialog& in) {
-            shownStart = in.edtInput->selectionStart();
-            shownSelection = in.edtInput->selectedText();
+            shownStart = widget<QLineEdit>(in, "edtInput")->selectionStart();
+            shownSelection = widget<QLineEdit>(in, "edtInput")->selectedText();
             // Coming back to the dialog applies the rule again.
-            in.edtInput->deselect();
-            in.edtInput->setCursorPosition(0);
+            widget<QLineEdit>(in, "edtInput")->deselect();
+            widget<QLineEdit>(in, "edtInput")->setCursorPosition(0);
             in.windowActivated();
-            againStart = in.edtInput->selectionStart();
-            againSelection = in.edtInput->selectedText();
+            againStart = widget<QLineEdit>(in, "edtInput")->selectionStart();
+            againSelection = widget<QLineEdit>(in, "edtInput")->selectedText();
             return 2;
         });
         QCOMPARE(shownStart, start);
@@ -163,8 +166,8 @@ private slots:
 
     void typingReplacesTheSuffix() {
         const QString answer = ask(QStringLiteral("WALK_COPY"), 5, [](NameInputDialog& in) {
-            QTest::keyClick(in.edtInput, Qt::Key_2);
-            QTest::mouseClick(in.btnOk, Qt::LeftButton);
+            QTest::keyClick(widget<QLineEdit>(in, "edtInput"), Qt::Key_2);
+            QTest::mouseClick(widget<QPushButton>(in, "btnOk"), Qt::LeftButton);
             return in.result();
         });
         QCOMPARE(answer, QStringLiteral("WALK_2"));
@@ -184,7 +187,9 @@ private slots:
         int shownResult = 0;
         bool hidden = false;
         const QString got = ask(QStringLiteral("IDLE"), 0, [&](NameInputDialog& in) {
-            QTest::mouseClick(useOk ? in.btnOk : in.btnCancel, Qt::LeftButton);
+            QTest::mouseClick(useOk ? widget<QPushButton>(in, "btnOk")
+                                    : widget<QPushButton>(in, "btnCancel"),
+                              Qt::LeftButton);
             shownResult = in.result();
             hidden = !in.isVisible();
             return in.result();
@@ -193,13 +198,13 @@ private slots:
         QVERIFY(hidden);
         QCOMPARE(got, answer);
         // The dialog keeps what it held for the next use.
-        QCOMPARE(dialog().edtInput->text(), QStringLiteral("IDLE"));
+        QCOMPARE(widget<QLineEdit>(dialog(), "edtInput")->text(), QStringLiteral("IDLE"));
     }
 
     void escapeDoesNotCancel() {
         bool visible = false;
         ask(QStringLiteral("IDLE"), 0, [&](NameInputDialog& in) {
-            QTest::keyClick(in.edtInput, Qt::Key_Escape);
+            QTest::keyClick(widget<QLineEdit>(in, "edtInput"), Qt::Key_Escape);
             visible = in.isVisible();
             return 2;
         });
@@ -210,10 +215,10 @@ private slots:
         ask(QStringLiteral("WALK_COPY"), 5, [](NameInputDialog&) { return 2; });
         QString selected;
         ask(QStringLiteral("RUN_COPY"), std::nullopt, [&](NameInputDialog& in) {
-            selected = in.edtInput->selectedText();
+            selected = widget<QLineEdit>(in, "edtInput")->selectedText();
             return 2;
         });
-        QCOMPARE(dialog().SelectSuffix, 5);
+        QCOMPARE(dialog().selectSuffix(), 5);
         QCOMPARE(selected, QStringLiteral("COPY"));
     }
 };

@@ -676,15 +676,18 @@ void tst_MainWindow::aboutBox() {
     AboutBox& about = *f.main->frmAbout();
     QVERIFY(about.windowFlags() & Qt::CustomizeWindowHint);
     QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(about.Label1->text().startsWith("This software it's free, but if you use please make\n"
-                                            "a donation! Support free software !!!\n\nThanks,\n"));
-    QCOMPARE(about.btnOk->text(), QString("Ok!"));
-    QVERIFY(about.btnOk->isDefault());
-    QCOMPARE(about.btnOk->geometry(), QRect(392, 160, 75, 25));
-    QCOMPARE(about.lblTitle->palette().color(QPalette::WindowText), QColor(0, 64, 128));
+    QVERIFY(widget<QLabel>(about, "Label1")
+                ->text()
+                .startsWith("This software it's free, but if you use please make\n"
+                            "a donation! Support free software !!!\n\nThanks,\n"));
+    QCOMPARE(widget<QPushButton>(about, "btnOk")->text(), QString("Ok!"));
+    QVERIFY(widget<QPushButton>(about, "btnOk")->isDefault());
+    QCOMPARE(widget<QPushButton>(about, "btnOk")->geometry(), QRect(392, 160, 75, 25));
+    QCOMPARE(widget<QLabel>(about, "lblTitle")->palette().color(QPalette::WindowText),
+             QColor(0, 64, 128));
     f.prompts.modals.push_back([](QDialog& d) {
         auto& box = static_cast<AboutBox&>(d);
-        QTest::keyClick(box.btnOk, Qt::Key_Return);
+        QTest::keyClick(widget<QPushButton>(box, "btnOk"), Qt::Key_Return);
         return box.result();
     });
     chooseAction(*f.main, "mnuAbout");

@@ -148,9 +148,9 @@ void tst_Templates::explorerTree() {
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
     QVERIFY(explorer->isVisible());
     const Tree expected{{"HERO", {"walk", "RUN_FAST"}}, {"EMPTY", {}}, {"HERO", {"jump"}}};
-    QCOMPARE(treeOf(explorer->tree), expected);
-    QVERIFY(!explorer->tree->topLevelItem(0)->isExpanded());
-    QCOMPARE(explorer->Label1->text(),
+    QCOMPARE(treeOf(widget<QTreeWidget>(*explorer, "tree")), expected);
+    QVERIFY(!widget<QTreeWidget>(*explorer, "tree")->topLevelItem(0)->isExpanded());
+    QCOMPARE(widget<QLabel>(*explorer, "Label1")->text(),
              QStringLiteral("Double Click the name of animation to add in animation list."));
     QCOMPARE(explorer->windowTitle(), QStringLiteral("Animations Templates"));
     QVERIFY(explorer->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -161,7 +161,7 @@ void tst_Templates::explorerWithoutScriptKeepsTree() {
     EditorFixture fixture;
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
     fixture.main->showTemplatesExplorer();
-    QCOMPARE(explorer->tree->topLevelItemCount(), 0);
+    QCOMPARE(widget<QTreeWidget>(*explorer, "tree")->topLevelItemCount(), 0);
     explorer->close();
 
     writeScript("+HERO\n walk\n");
@@ -169,7 +169,7 @@ void tst_Templates::explorerWithoutScriptKeepsTree() {
     explorer->close();
     QVERIFY(QFile::remove(templatesScriptPath()));
     fixture.main->showTemplatesExplorer();
-    QCOMPARE(treeOf(explorer->tree), (Tree{{"HERO", {"walk"}}}));
+    QCOMPARE(treeOf(widget<QTreeWidget>(*explorer, "tree")), (Tree{{"HERO", {"walk"}}}));
     QVERIFY(fixture.prompts.messages.empty());
 }
 
@@ -180,13 +180,13 @@ void tst_Templates::explorerShownAgainIsNotRebuilt() {
     writeScript("+VILLAIN\n laugh\n");
     widget<QAction>(*fixture.main, "mnuNewFromTemplates")->trigger();
     TemplatesExplorer* explorer = fixture.main->frmShowTemplates();
-    QCOMPARE(treeOf(explorer->tree), (Tree{{"HERO", {"walk"}}}));
+    QCOMPARE(treeOf(widget<QTreeWidget>(*explorer, "tree")), (Tree{{"HERO", {"walk"}}}));
 
     // Closed and shown again, it reads the script anew.
     explorer->close();
     widget<QAction>(*fixture.main, "mnuShowTemplates")->setEnabled(true);
     widget<QAction>(*fixture.main, "mnuShowTemplates")->trigger();
-    QCOMPARE(treeOf(explorer->tree), (Tree{{"VILLAIN", {"laugh"}}}));
+    QCOMPARE(treeOf(widget<QTreeWidget>(*explorer, "tree")), (Tree{{"VILLAIN", {"laugh"}}}));
 }
 
 void tst_Templates::doubleClick_data() {
@@ -252,7 +252,7 @@ void tst_Templates::doubleClick() {
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     writeScript(script);
     main.showTemplatesExplorer();
-    QTreeWidget* tree = main.frmShowTemplates()->tree;
+    QTreeWidget* tree = widget<QTreeWidget>(*main.frmShowTemplates(), "tree");
     QTreeWidgetItem* templ = tree->topLevelItem(templateRow);
     QVERIFY(templ);
     // The command states are refreshed after every double click.
@@ -285,7 +285,7 @@ void tst_Templates::doubleClickWithoutSelection() {
     openSavedProject(main, {});
     writeScript("+HERO\n walk\n");
     main.showTemplatesExplorer();
-    QTreeWidget* tree = main.frmShowTemplates()->tree;
+    QTreeWidget* tree = widget<QTreeWidget>(*main.frmShowTemplates(), "tree");
     QVERIFY(tree->selectedItems().isEmpty());
     widget<QPushButton>(main, "btnReloadTexture")->setEnabled(false);
 
@@ -308,7 +308,7 @@ void tst_Templates::longName() {
     writeScript("+HERO\n" + name.toUtf8() + "\n");
     widget<QSpinBox>(main, "edtSpeed")->setValue(125);
     main.showTemplatesExplorer();
-    QTreeWidget* tree = main.frmShowTemplates()->tree;
+    QTreeWidget* tree = widget<QTreeWidget>(*main.frmShowTemplates(), "tree");
 
     doubleClickNode(tree, tree->topLevelItem(0)->child(0));
 
@@ -331,16 +331,19 @@ void tst_Templates::editorSettings() {
     QCOMPARE(editor->windowTitle(), QStringLiteral("Animations Naming Templates Manager"));
     QCOMPARE(editor->size(), QSize(387, 383));
     QCOMPARE(editor->minimumSize(), editor->maximumSize());
-    QCOMPARE(editor->GroupBox1->title(), QStringLiteral(" Animations Templates Names "));
-    QCOMPARE(editor->btnOk->text(), QStringLiteral("&Ok"));
-    QCOMPARE(editor->btnCancel->text(), QStringLiteral("Cancel"));
-    const QFont font = editor->edtTemplates->font();
+    QCOMPARE(widget<QGroupBox>(*editor, "GroupBox1")->title(),
+             QStringLiteral(" Animations Templates Names "));
+    QCOMPARE(widget<QPushButton>(*editor, "btnOk")->text(), QStringLiteral("&Ok"));
+    QCOMPARE(widget<QPushButton>(*editor, "btnCancel")->text(), QStringLiteral("Cancel"));
+    const QFont font = widget<TemplatesEdit>(*editor, "edtTemplates")->font();
     const QFontMetricsF metrics(font);
     QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
     QCOMPARE(font.pixelSize(), 13);
     QVERIFY(font.styleStrategy() & QFont::NoAntialias);
-    QCOMPARE(editor->edtTemplates->tabStopDistance(), metrics.horizontalAdvance(u' ') * 3);
-    QCOMPARE(editor->edtTemplates->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(widget<TemplatesEdit>(*editor, "edtTemplates")->tabStopDistance(),
+             metrics.horizontalAdvance(u' ') * 3);
+    QCOMPARE(widget<TemplatesEdit>(*editor, "edtTemplates")->lineWrapMode(),
+             QPlainTextEdit::NoWrap);
 }
 
 void tst_Templates::editorShowsDefaultScriptWithoutFile() {
@@ -348,7 +351,7 @@ void tst_Templates::editorShowsDefaultScriptWithoutFile() {
     widget<QAction>(*fixture.main, "mnuTemplates")->trigger();
     TemplatesEditor* editor = fixture.main->frmTemplates();
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->edtTemplates->lines(), defaultTemplatesScript());
+    QCOMPARE(widget<TemplatesEdit>(*editor, "edtTemplates")->lines(), defaultTemplatesScript());
     QVERIFY(fixture.prompts.messages.empty());
 }
 
@@ -371,13 +374,13 @@ void tst_Templates::editorShowsFile() {
     EditorFixture fixture;
     writeScript(content);
     chooseAction(*fixture.main, "mnuTemplates");
-    QCOMPARE(fixture.main->frmTemplates()->edtTemplates->lines(), lines);
+    QCOMPARE(widget<TemplatesEdit>(*fixture.main->frmTemplates(), "edtTemplates")->lines(), lines);
 }
 
 void tst_Templates::editorOpenAgainKeepsText() {
     EditorFixture fixture;
     chooseAction(*fixture.main, "mnuTemplates");
-    TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
+    TemplatesEdit* edit = widget<TemplatesEdit>(*fixture.main->frmTemplates(), "edtTemplates");
     clearEditor(edit);
     type(edit, {"+mine"});
     writeScript("+FROM_DISK\n");
@@ -399,18 +402,18 @@ void tst_Templates::editorCancel() {
         writeScript(content);
     chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
-    clearEditor(editor->edtTemplates);
-    type(editor->edtTemplates, {"+edited"});
+    clearEditor(widget<TemplatesEdit>(*editor, "edtTemplates"));
+    type(widget<TemplatesEdit>(*editor, "edtTemplates"), {"+edited"});
 
-    QTest::keyClick(editor->edtTemplates, Qt::Key_Escape);
+    QTest::keyClick(widget<TemplatesEdit>(*editor, "edtTemplates"), Qt::Key_Escape);
 
     QVERIFY(!editor->isVisible());
     QCOMPARE(QFile::exists(templatesScriptPath()), withFile);
     if (withFile)
         QCOMPARE(scriptBytes(), content);
-    QCOMPARE(editor->edtTemplates->lines(), QStringList{"+EDITED"});
+    QCOMPARE(widget<TemplatesEdit>(*editor, "edtTemplates")->lines(), QStringList{"+EDITED"});
     chooseAction(*fixture.main, "mnuTemplates");
-    QCOMPARE(editor->edtTemplates->lines(),
+    QCOMPARE(widget<TemplatesEdit>(*editor, "edtTemplates")->lines(),
              withFile ? QStringList{"+ON_DISK"} : QStringList{"+EDITED"});
 }
 
@@ -419,7 +422,7 @@ void tst_Templates::editorOkWritesScript() {
     chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
 
-    QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*editor, "btnOk"), Qt::LeftButton);
 
     QVERIFY(!editor->isVisible());
     QVERIFY(fixture.prompts.messages.empty());
@@ -432,9 +435,9 @@ void tst_Templates::editorOkWritesScript() {
 
     // The saved script replaces the old one completely.
     chooseAction(*fixture.main, "mnuTemplates");
-    clearEditor(editor->edtTemplates);
-    type(editor->edtTemplates, {"+hero  ", "<Enter>", "walk"});
-    QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+    clearEditor(widget<TemplatesEdit>(*editor, "edtTemplates"));
+    type(widget<TemplatesEdit>(*editor, "edtTemplates"), {"+hero  ", "<Enter>", "walk"});
+    QTest::mouseClick(widget<QPushButton>(*editor, "btnOk"), Qt::LeftButton);
     QCOMPARE(scriptBytes(), QByteArray("+HERO\nWALK\n"));
 }
 
@@ -444,13 +447,15 @@ void tst_Templates::editorOkRebuildsVisibleExplorer() {
     fixture.main->showTemplatesExplorer();
     chooseAction(*fixture.main, "mnuTemplates");
     TemplatesEditor* editor = fixture.main->frmTemplates();
-    clearEditor(editor->edtTemplates);
-    type(editor->edtTemplates, {"+villain", "<Enter>", "<Tab>", "laugh", "<Enter>", "run"});
+    clearEditor(widget<TemplatesEdit>(*editor, "edtTemplates"));
+    type(widget<TemplatesEdit>(*editor, "edtTemplates"),
+         {"+villain", "<Enter>", "<Tab>", "laugh", "<Enter>", "run"});
 
-    QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*editor, "btnOk"), Qt::LeftButton);
 
     QVERIFY(!editor->isVisible());
-    QCOMPARE(treeOf(fixture.main->frmShowTemplates()->tree), (Tree{{"VILLAIN", {"LAUGH", "RUN"}}}));
+    QCOMPARE(treeOf(widget<QTreeWidget>(*fixture.main->frmShowTemplates(), "tree")),
+             (Tree{{"VILLAIN", {"LAUGH", "RUN"}}}));
 }
 
 void tst_Templates::editorOkWithoutDocumentsFolder() {
@@ -460,18 +465,19 @@ void tst_Templates::editorOkWithoutDocumentsFolder() {
     chooseAction(*fixture.main, "mnuTemplates");
     QVERIFY(QDir(fixture.path(QStringLiteral("Documents"))).removeRecursively());
     TemplatesEditor* editor = fixture.main->frmTemplates();
-    clearEditor(editor->edtTemplates);
-    type(editor->edtTemplates, {"+villain"});
+    clearEditor(widget<TemplatesEdit>(*editor, "edtTemplates"));
+    type(widget<TemplatesEdit>(*editor, "edtTemplates"), {"+villain"});
 
-    QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*editor, "btnOk"), Qt::LeftButton);
 
     QCOMPARE(fixture.prompts.messageTexts(),
              QStringList{"Unable to create file \"" + templatesScriptPath() + "\""});
     QCOMPARE(fixture.prompts.messages.front().icon, PromptIcon::Error);
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->edtTemplates->lines(), QStringList{"+VILLAIN"});
+    QCOMPARE(widget<TemplatesEdit>(*editor, "edtTemplates")->lines(), QStringList{"+VILLAIN"});
     QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("Documents"))));
-    QCOMPARE(treeOf(fixture.main->frmShowTemplates()->tree), (Tree{{"HERO", {"walk"}}}));
+    QCOMPARE(treeOf(widget<QTreeWidget>(*fixture.main->frmShowTemplates(), "tree")),
+             (Tree{{"HERO", {"walk"}}}));
 }
 
 void tst_Templates::editorTyping_data() {
@@ -501,7 +507,7 @@ void tst_Templates::editorTyping() {
     QFETCH(QString, text);
     EditorFixture fixture;
     chooseAction(*fixture.main, "mnuTemplates");
-    TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
+    TemplatesEdit* edit = widget<TemplatesEdit>(*fixture.main->frmTemplates(), "edtTemplates");
     clearEditor(edit);
     type(edit, steps);
     QCOMPARE(edit->toPlainText(), text);
@@ -510,7 +516,7 @@ void tst_Templates::editorTyping() {
 void tst_Templates::editorPasteKeepsCase() {
     EditorFixture fixture;
     chooseAction(*fixture.main, "mnuTemplates");
-    TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
+    TemplatesEdit* edit = widget<TemplatesEdit>(*fixture.main->frmTemplates(), "edtTemplates");
     clearEditor(edit);
     QGuiApplication::clipboard()->setText(QStringLiteral("+hero\n  walk  "));
     if (QGuiApplication::clipboard()->text() != QStringLiteral("+hero\n  walk  "))
@@ -524,7 +530,7 @@ void tst_Templates::editorPasteKeepsCase() {
 void tst_Templates::editorDoubleClickSelectsLine() {
     EditorFixture fixture;
     chooseAction(*fixture.main, "mnuTemplates");
-    TemplatesEdit* edit = fixture.main->frmTemplates()->edtTemplates;
+    TemplatesEdit* edit = widget<TemplatesEdit>(*fixture.main->frmTemplates(), "edtTemplates");
     QTextCursor cursor(edit->document()->findBlockByNumber(7));
     const QPoint inLine = edit->cursorRect(cursor).center() + QPoint(20, 0);
     QTest::mouseDClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
@@ -554,20 +560,23 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
     main.updateCaption();
     widget<QAction>(main, "mnuTemplates")->trigger();
     TemplatesEditor* editor = main.frmTemplates();
-    clearEditor(editor->edtTemplates);
-    type(editor->edtTemplates, {"// my hero", "<Enter>", "+hero moves", "<Enter>", "<Tab>",
-                                "walk left", "<Enter>", "walk right", "<Enter>", "jump"});
+    clearEditor(widget<TemplatesEdit>(*editor, "edtTemplates"));
+    type(widget<TemplatesEdit>(*editor, "edtTemplates"),
+         {"// my hero", "<Enter>", "+hero moves", "<Enter>", "<Tab>", "walk left", "<Enter>",
+          "walk right", "<Enter>", "jump"});
     const QString grabs = qEnvironmentVariable("FRAMELO_GRAB_DIR");
     if (!grabs.isEmpty())
         editor->grab().save(grabs + "/tpl-editor.png");
-    QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>(*editor, "btnOk"), Qt::LeftButton);
     QVERIFY(!editor->isVisible());
 
     widget<QAction>(main, "mnuNewFromTemplates")->trigger();
     TemplatesExplorer* explorer = main.frmShowTemplates();
     QVERIFY(explorer->isVisible());
-    QCOMPARE(treeOf(explorer->tree), (Tree{{"HERO_MOVES", {"WALK_LEFT", "WALK_RIGHT", "JUMP"}}}));
-    doubleClickNode(explorer->tree, explorer->tree->topLevelItem(0));
+    QCOMPARE(treeOf(widget<QTreeWidget>(*explorer, "tree")),
+             (Tree{{"HERO_MOVES", {"WALK_LEFT", "WALK_RIGHT", "JUMP"}}}));
+    doubleClickNode(widget<QTreeWidget>(*explorer, "tree"),
+                    widget<QTreeWidget>(*explorer, "tree")->topLevelItem(0));
 
     QCOMPARE(fixture.prompts.messageTexts(),
              QStringList{"Added animations from \"HERO_MOVES\" template."});
@@ -577,7 +586,7 @@ void tst_Templates::writeTemplateAndCreateAnimations() {
     if (!grabs.isEmpty()) {
         explorer->activateWindow();
         if (QTest::qWaitForWindowActive(explorer))
-            explorer->tree->setFocus();
+            widget<QTreeWidget>(*explorer, "tree")->setFocus();
         explorer->grab().save(grabs + "/tpl-explorer.png");
         main.grab().save(grabs + "/tpl-main.png");
     }

@@ -21,64 +21,64 @@ QString ProjectDocument::packDefinitionPath() const {
     return pack.DefFile.isEmpty() ? QString() : pack.PackPath + pack.DefFile;
 }
 
-void ProjectDocument::clear(bool open) {
+void ProjectDocument::replaceProject(bool open, const std::function<bool()>& fill) {
     emit aboutToReset();
     // The history's commands point at the animations about to go.
     history_.reset(true);
     startNewProject(project_);
-    ProjectState& state = project_.AnimProject;
-    state.IsOpen = open;
+    project_.AnimProject.IsOpen = open;
+    const bool saved = fill ? fill() : true;
+    history_.reset(saved);
     emit reset();
 }
 
 void ProjectDocument::close() {
-    clear(false);
+    replaceProject(false);
 }
 
 void ProjectDocument::startNew() {
-    clear(true);
+    replaceProject(true);
 }
 
 void ProjectDocument::startNewFromPack(TexturePackSnapshot pack, const QString& imagePath,
                                        const QString& definitionPath) {
-    emit aboutToReset();
-    history_.reset(true);
-    startNewProject(project_);
-    applyTexturePack(project_, std::move(pack));
-    project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
-    PackLocation& location = project_.ProjectInfo;
-    location.GfxFile = QFileInfo(imagePath).fileName();
-    location.DefFile = QFileInfo(definitionPath).fileName();
-    location.ErrorCode = 0;
-    location.PackPath = QFileInfo(imagePath).absolutePath() + QLatin1Char('/');
-    // Never saved: modified until its first save.
-    history_.reset(false);
-    emit reset();
+    replaceProject(true, [&] {
+        applyTexturePack(project_, std::move(pack));
+        project_.AnimProject.PreviewBitmap = QImage(0, 0, project_.AnimProject.Texture.format());
+        PackLocation& location = project_.ProjectInfo;
+        location.GfxFile = QFileInfo(imagePath).fileName();
+        location.DefFile = QFileInfo(definitionPath).fileName();
+        location.ErrorCode = 0;
+        location.PackPath = QFileInfo(imagePath).absolutePath() + QLatin1Char('/');
+        // Never saved: modified until its first save.
+        return false;
+    });
 }
 
 bool ProjectDocument::open(const QString& path, ProjectLoadHooks& hooks, LoadReport& report) {
-    startNew();
-    PackLocation location;
+    bool found = false;
     try {
-        location = readProjectFile(path, project_, hooks, &report);
+        replaceProject(true, [&] {
+            // The pack's location stays the last one a load returned, a
+            // missing one included.
+            project_.ProjectInfo = readProjectFile(path, project_, hooks, &report);
+            found = project_.ProjectInfo.ErrorCode == 0;
+            if (found) {
+                project_.AnimProject.FileName = path;
+                project_.AnimProject.TextureLoaded = true;
+            }
+            // Frames dropped by the load are gone from the project but still
+            // in the file: modified, so that closing asks before the drop is
+            // written.
+            return report.removed.isEmpty();
+        });
     } catch (...) {
         close();
         throw;
     }
-    // The pack's location stays the last one a load returned, a missing one
-    // included.
-    project_.ProjectInfo = location;
-    if (location.ErrorCode != 0) {
+    if (!found)
         close();
-        return false;
-    }
-    project_.AnimProject.FileName = path;
-    project_.AnimProject.TextureLoaded = true;
-    // Frames dropped by the load are gone from the project but still in the
-    // file: modified, so that closing asks before the drop is written.
-    history_.reset(report.removed.isEmpty());
-    emit reset();
-    return true;
+    return found;
 }
 
 void ProjectDocument::save(const QString& path) {

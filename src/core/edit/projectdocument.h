@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 // One open project and everything that belongs to it: the animations and the
@@ -77,8 +78,11 @@ signals:
     void reset();
 
 private:
-    // Empties the project; `open` says whether an (empty) project stays open.
-    void clear(bool open);
+    // The one way a project is replaced: told to the views (aboutToReset),
+    // emptied, left open or not, filled by `fill` (when given), which says
+    // whether what it put in counts as saved, then told again (reset) with a
+    // new history.
+    void replaceProject(bool open, const std::function<bool()>& fill = {});
 
     Project project_;
     EditHistory history_{project_};

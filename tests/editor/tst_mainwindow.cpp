@@ -332,9 +332,9 @@ void tst_MainWindow::checkMainForm() {
         m.project().Animations.add(QString("A%1").arg(i), makeAnimation("A", 100));
     widget<QCheckBox>(m, "chkExcludeFromAnim")->setEnabled(true);
     m.updateCommandStates();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             widget<DropDownButton>(m, "mnuAddAnimations"), widget<QCheckBox>(m, "chkSortNames"),
-             widget<QPushButton>(m, "btnReloadTexture")})
+    for (QWidget* w : std::initializer_list<QWidget*>{widget<DropDownButton>(m, "mnuAddAnimations"),
+                                                      widget<QCheckBox>(m, "chkSortNames"),
+                                                      widget<QPushButton>(m, "btnReloadTexture")})
         QCOMPARE(w->isEnabled(), open);
     // Loop and the speed belong to the selected animation, and Play needs a
     // frame of it to show: none is selected here.

@@ -466,6 +466,7 @@ private:
     // rows back.
     std::vector<int> playSelection_;
     const Animation* playAnimation_ = nullptr;
+    int playFrameCount_ = 0;
     // True while a command runs: the views' selection moves with the rows,
     // and the frame list is brought in line afterwards.
     bool applyingEdit_ = false;

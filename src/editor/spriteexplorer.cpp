@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "pack/packsnapshot.h"
 #include "playback/preview.h"
+#include "toolwindow.h"
 #include "widgets.h"
 #include "windowlayout.h"
 #include "zoomsurface.h"
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 SpriteExplorer::SpriteExplorer(MainWindow& main)
     : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main),
@@ -112,6 +115,13 @@ void SpriteExplorer::setSpriteListCurrentRow(int row) {
 }
 
 void SpriteExplorer::showEvent(QShowEvent* event) {
+    // Tied to the main window, the explorer would be minimised with it and
+    // take it along when minimised itself: without a task bar the program
+    // seems gone. Untied before the system maps it (which comes after this
+    // event), then tied to all of the program's windows once shown.
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(nullptr);
+    QTimer::singleShot(0, this, [this] { tieToProgramWindows(*this); });
     QWidget::showEvent(event);
     if (!event->spontaneous())
         runGuarded(main_.prompts(), [&] {

@@ -656,20 +656,25 @@ void tst_Playback::playbackControlsNeedAnAnimation() {
 void tst_Playback::stopKeepsTheFrameSelection_data() {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<bool>("loop");
+    QTest::addColumn<bool>("frameAdded"); // while playing
     QTest::addColumn<QList<int>>("afterStop");
     QTest::addColumn<int>("current");
     // Three steps show A, B, C; Stop then shows the stop frame B (without
     // Loop, the third step stops and shows it).
-    QTest::newRow("two rows") << QList<int>{0, 2} << true << QList<int>{0, 2} << 1;
-    QTest::newRow("every row") << QList<int>{0, 1, 2} << true << QList<int>{0, 1, 2} << 1;
-    QTest::newRow("one row: the one shown") << QList<int>{2} << true << QList<int>{1} << 1;
+    QTest::newRow("two rows") << QList<int>{0, 2} << true << false << QList<int>{0, 2} << 1;
+    QTest::newRow("every row") << QList<int>{0, 1, 2} << true << false << QList<int>{0, 1, 2} << 1;
+    QTest::newRow("one row: the one shown") << QList<int>{2} << true << false << QList<int>{1} << 1;
     QTest::newRow("two rows, played to the end")
-        << QList<int>{1, 2} << false << QList<int>{1, 2} << 1;
+        << QList<int>{1, 2} << false << false << QList<int>{1, 2} << 1;
+    // The rows moved: the old positions would name other frames.
+    QTest::newRow("two rows, a frame added meanwhile: the one shown")
+        << QList<int>{0, 2} << true << true << QList<int>{1} << 1;
 }
 
 void tst_Playback::stopKeepsTheFrameSelection() {
     QFETCH(QList<int>, selected);
     QFETCH(bool, loop);
+    QFETCH(bool, frameAdded);
     QFETCH(QList<int>, afterStop);
     QFETCH(int, current);
     PlayEditor editor;
@@ -686,6 +691,9 @@ void tst_Playback::stopKeepsTheFrameSelection() {
     pressButton(main, "btnPlay");
     for (int i = 0; i < 3; ++i)
         timerStep(main);
+    if (frameAdded)
+        main.edit(std::make_unique<AddFramesCommand>(
+            main.history(), main.project().Animations.object(0), std::vector<int>{0}));
     if (loop) {
         QCOMPARE(editor.shown(), QString("C"));
         pressButton(main, "btnPlay");

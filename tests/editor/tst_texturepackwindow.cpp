@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -45,11 +46,51 @@ private slots:
     void spriteIsCentredInThePane();
     void newProjectEmptiesSpriteExplorer();
     void unreadableDefinitionChangesNothing();
+    void explorerIsTiedToNoWindow_data();
+    void explorerIsTiedToNoWindow();
 };
 
 void tst_TexturePackWindow::cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
+}
+
+// A tool window tied to the main window is minimised with it by the window
+// manager, and minimising it takes the main window along: the explorer is
+// tied to none (under X11, to all of the program's windows, which keeps it
+// above them), however it comes to be shown.
+void tst_TexturePackWindow::explorerIsTiedToNoWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a pack opened") << "opened";
+    QTest::newRow("brought back after a close") << "closed";
+    QTest::newRow("a second pack") << "again";
+}
+
+void tst_TexturePackWindow::explorerIsTiedToNoWindow() {
+    QFETCH(QString, how);
+    EditorFixture f;
+    MainWindow& m = *f.main;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    m.startNewProject();
+    f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+    m.chooseTexturePack();
+    SpriteExplorer& explorer = *m.frmTexturePack();
+    if (how == QLatin1String("closed")) {
+        explorer.close();
+        chooseAction(m, "mnuShowExplorer");
+    } else if (how == QLatin1String("again")) {
+        f.prompts.files.push_back(QString(FRAMELO_EXAMPLES "/hero.txt"));
+        f.prompts.answers.push_back(PromptAnswer::No);
+        chooseAction(m, "mnuNewAnimation");
+    }
+    QVERIFY(explorer.isVisible());
+    QVERIFY(explorer.windowHandle());
+    QCOMPARE(explorer.windowHandle()->transientParent(), nullptr);
+    // Still the main window's tool window otherwise: its shortcuts work
+    // there, and it lives as long as the main window.
+    QCOMPARE(explorer.windowType(), Qt::Tool);
+    QCOMPARE(explorer.parentWidget(), &m);
 }
 
 void tst_TexturePackWindow::openingAPackFillsLabelsAndExplorer() {

@@ -154,6 +154,7 @@ void MainWindow::togglePlayback() {
 void MainWindow::playbackStarted() {
     playSelection_ = framePanel_->selectedRows();
     playAnimation_ = shownAnimation();
+    playFrameCount_ = playAnimation_ ? playAnimation_->Frames.count() : 0;
     const bool selected = !project_.Animations.isEmpty() && currentAnimation() != nullptr;
     PlayIndex = playbackStartIndex(selected);
     if (!selected)
@@ -207,8 +208,11 @@ void MainWindow::playbackStopped() {
 void MainWindow::restorePlaySelection() {
     // Rows chosen together (to flip them, say) are still chosen after a look
     // at the animation; a single row stays the one the preview shows.
+    // Frames added or deleted meanwhile moved the rows: the old positions
+    // would name other frames.
     Animation* animation = shownAnimation();
-    if (playSelection_.size() < 2 || !animation || animation != playAnimation_)
+    if (playSelection_.size() < 2 || !animation || animation != playAnimation_ ||
+        animation->Frames.count() != playFrameCount_)
         return;
     std::vector<int> rows;
     std::copy_if(playSelection_.begin(), playSelection_.end(), std::back_inserter(rows),

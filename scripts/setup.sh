@@ -13,12 +13,23 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAMELO_SANITIZE=ON)
 fi
+fresh=
 if [ ! -f "$build/CMakeCache.txt" ]; then
   launcher=()
   # ccache keeps rebuilds after a branch switch or in a second checkout short.
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   echo "setup.sh: configuring the build in $build..."
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}" "${launcher[@]}"
+  fresh=yes
 fi
-echo "setup.sh: building (a first build takes several minutes)..."
+if [ -n "$fresh" ]; then
+  echo "setup.sh: building (a first build takes several minutes)..."
+else
+  # Ninja's dry run counts what is out of date without building it; an
+  # up-to-date build says nothing here.
+  steps=$(NINJA_STATUS='[%f/%t] ' cmake --build "$build" -- -n 2>/dev/null | grep -c '^\[' || true)
+  if [ "$steps" -gt 0 ]; then
+    echo "setup.sh: building ($steps steps out of date)..."
+  fi
+fi
 cmake --build "$build" --parallel "$(nproc)"

@@ -207,13 +207,20 @@ void tst_Install::desktopDatabases() {
     QVERIFY2(built.readAll().contains(entry), entry.constData());
 
     // ... a staging install (as cpack makes one) leaves them to the system
-    // that receives the files.
+    // that receives the files: neither the staged files nor the prefix they
+    // are meant for (an existing one, as /usr is) get one.
     QTemporaryDir stage;
-    const ToolRun run = runTool(QStringLiteral(FRAMELO_CMAKE),
-                                {"--install", FRAMELO_BUILD_DIR, "--prefix", "/usr"}, stage.path());
+    const QString finalPrefix = stage.filePath("final");
+    const QString stagingDir = stage.filePath("staging");
+    QVERIFY(QDir().mkpath(QFileInfo(finalPrefix + '/' + database).path()));
+    const ToolRun run =
+        runTool(QStringLiteral(FRAMELO_CMAKE),
+                {"--install", FRAMELO_BUILD_DIR, "--prefix", finalPrefix}, stagingDir);
     QVERIFY2(run.exitCode == 0, run.out + run.err);
-    QVERIFY(QFileInfo::exists(stage.filePath("usr/bin/framelo")));
-    QVERIFY(!QFileInfo::exists(stage.filePath("usr/" + database)));
+    const QString staged = stagingDir + finalPrefix;
+    QVERIFY(QFileInfo::exists(staged + "/bin/framelo"));
+    QVERIFY(!QFileInfo::exists(staged + '/' + database));
+    QVERIFY(!QFileInfo::exists(finalPrefix + '/' + database));
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

@@ -108,6 +108,11 @@ if(TARGET install_tst_install)
   add_dependencies(install_tst_install framelo-studio framelo_icons framelo_man_pages
                    framelo_docs)
 endif()
+# The changelog test runs cmake/DebianDocs.cmake on READMEs of its own.
+if(TARGET install_tst_debiandocs)
+  target_compile_definitions(install_tst_debiandocs PRIVATE
+    FRAMELO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" FRAMELO_CMAKE="${CMAKE_COMMAND}")
+endif()
 # The package test makes the .deb of this very build with cpack.
 if(TARGET install_tst_package)
   target_compile_definitions(install_tst_package PRIVATE

@@ -119,7 +119,8 @@ if(TARGET install_tst_package)
     FRAMELO_BUILD_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     FRAMELO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     FRAMELO_CPACK="${CMAKE_CPACK_COMMAND}"
-    FRAMELO_VERSION="${PROJECT_VERSION}")
+    FRAMELO_VERSION="${PROJECT_VERSION}"
+    $<$<BOOL:${FRAMELO_SANITIZE}>:FRAMELO_SANITIZED_BUILD>)
   add_dependencies(install_tst_package framelo-studio framelo_icons framelo_man_pages
                    framelo_docs)
 endif()
@@ -150,8 +151,8 @@ them as XML for the game runtime.
 The package also holds framelo, the headless tool for build pipelines: it
 checks and publishes projects, builds texture packs from PNG files and other
 tools' atlases, and exports animations as GIF, WebP, PNG strips or atlases.")
-# Installed as into DESTDIR, so that the install step knows it is staging and
-# leaves the system's databases alone.
+# Staged through DESTDIR (as the DEB generator does by itself; this makes every
+# generator do so), so that the install step leaves the databases alone.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -223,6 +223,9 @@ void tst_Package::manualPages() {
 }
 
 void tst_Package::lintian() {
+#ifdef FRAMELO_SANITIZED_BUILD
+    QSKIP("a sanitizer build's package is not one to ship; lintian judges the Release build's");
+#endif
     const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
     if (lintian.isEmpty())
         QSKIP("lintian is not installed (CI installs it: scripts/ci-packages.txt)");

@@ -25,11 +25,12 @@ fi
 if [ -n "$fresh" ]; then
   echo "setup.sh: building (a first build takes several minutes)..."
 else
-  # Ninja's dry run counts what is out of date without building it; an
-  # up-to-date build says nothing here.
+  # Ninja's dry run tells whether anything is out of date without building it
+  # (its count is not the build's when the build files are regenerated first);
+  # an up-to-date build says nothing here.
   steps=$(NINJA_STATUS='[%f/%t] ' cmake --build "$build" -- -n 2>/dev/null | grep -c '^\[' || true)
   if [ "$steps" -gt 0 ]; then
-    echo "setup.sh: building ($steps steps out of date)..."
+    echo "setup.sh: building what changed since the last build..."
   fi
 fi
 cmake --build "$build" --parallel "$(nproc)"

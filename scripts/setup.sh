@@ -22,18 +22,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}" "${launcher[@]}"
   fresh=yes
 fi
+# Only a first build is long enough to be announced; a later one shows its
+# steps (ninja: "no work to do" when there are none).
 if [ -n "$fresh" ]; then
   echo "setup.sh: building (a first build takes several minutes)..."
-else
-  # Ninja's dry run tells whether anything is out of date without building it;
-  # an up-to-date build says nothing here. The build files are brought up to
-  # date for real first: a dry run always lists the check of the source
-  # folders and the regeneration it might cause, and never what comes after.
-  cmake --build "$build" --target build.ninja >/dev/null
-  steps=$(NINJA_STATUS='[%f/%t] ' cmake --build "$build" -- -n 2>/dev/null | grep '^\[' |
-    grep -c -v -e 'Re-checking globbed directories' -e 'Re-running CMake' || true)
-  if [ "$steps" -gt 0 ]; then
-    echo "setup.sh: building what changed since the last build..."
-  fi
 fi
 cmake --build "$build" --parallel "$(nproc)"

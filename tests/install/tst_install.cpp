@@ -17,11 +17,15 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun runTool(const QString& program, const QStringList& args) {
+// `destDir`, when given, makes an install a staging one (DESTDIR).
+ToolRun runTool(const QString& program, const QStringList& args,
+                const QString& destDir = QString()) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "DESTDIR"})
         env.remove(QLatin1String(name));
+    if (!destDir.isEmpty())
+        env.insert(QStringLiteral("DESTDIR"), destDir);
     process.setProcessEnvironment(env);
     process.start(program, args);
     ToolRun run;
@@ -60,6 +64,8 @@ private slots:
     void icons();
     void scalableIcon();
     void fileTypes();
+    void desktopDatabases_data();
+    void desktopDatabases();
 
 private:
     QString installed(const QString& relative) const {
@@ -73,7 +79,8 @@ void tst_Install::initTestCase() {
     const ToolRun run = runTool(QStringLiteral(FRAMELO_CMAKE),
                                 {"--install", FRAMELO_BUILD_DIR, "--prefix", prefix_.path()});
     QVERIFY2(run.exitCode == 0, run.out + run.err);
-    for (const char* tool : {"desktop-file-validate", "xmllint", "update-mime-database"})
+    for (const char* tool : {"desktop-file-validate", "xmllint", "update-mime-database",
+                             "update-desktop-database", "gtk-update-icon-cache"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing: run scripts/setup.sh").arg(tool)));
 }
@@ -176,6 +183,44 @@ void tst_Install::fileTypes() {
             QMimeDatabase().mimeTypeForFile(file.fileName(), QMimeDatabase::MatchContent).name(),
             type);
     }
+}
+
+void tst_Install::desktopDatabases_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("file types") << "share/mime/mime.cache"
+                                << QByteArray("application/x-brevo-framelo-project");
+    // What a double-click in a file manager looks up.
+    QTest::newRow("desktop entries")
+        << "share/applications/mimeinfo.cache"
+        << QByteArray("application/x-brevo-framelo-project=framelo-studio.desktop;");
+    QTest::newRow("icons") << "share/icons/hicolor/icon-theme.cache"
+                           << QByteArray("framelo-studio");
+}
+
+void tst_Install::desktopDatabases() {
+    QFETCH(QString, database);
+    QFETCH(QByteArray, entry);
+    // An install straight into its prefix builds the databases there...
+    QFile built(installed(database));
+    QVERIFY2(built.open(QIODevice::ReadOnly), qPrintable(built.fileName()));
+    QVERIFY2(built.readAll().contains(entry), entry.constData());
+
+    // ... a staging install (as cpack makes one) leaves them to the system
+    // that receives the files: neither the staged files nor the prefix they
+    // are meant for (an existing one, as /usr is) get one.
+    QTemporaryDir stage;
+    const QString finalPrefix = stage.filePath("final");
+    const QString stagingDir = stage.filePath("staging");
+    QVERIFY(QDir().mkpath(QFileInfo(finalPrefix + '/' + database).path()));
+    const ToolRun run =
+        runTool(QStringLiteral(FRAMELO_CMAKE),
+                {"--install", FRAMELO_BUILD_DIR, "--prefix", finalPrefix}, stagingDir);
+    QVERIFY2(run.exitCode == 0, run.out + run.err);
+    const QString staged = stagingDir + finalPrefix;
+    QVERIFY(QFileInfo::exists(staged + "/bin/framelo"));
+    QVERIFY(!QFileInfo::exists(staged + '/' + database));
+    QVERIFY(!QFileInfo::exists(finalPrefix + '/' + database));
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

@@ -1,0 +1,221 @@
+# cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DPACKAGE=... -DVERSION=... -DMAINTAINER=...
+#       -P DebianDocs.cmake
+#
+# Writes the two files Debian wants in /usr/share/doc/PACKAGE:
+#  - copyright, in the machine-readable format, from LICENSE and
+#    resources/package/copyright.in;
+#  - changelog.gz, a Debian changelog made from the "## Release notes" section
+#    of README.md: each "### VERSION" heading (optionally with a date
+#    YYYY-MM-DD in it) is an entry, each "- " item of it a change. When the
+#    section lacks the version being built, an entry for it comes first.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var SOURCE_DIR OUTPUT_DIR PACKAGE VERSION MAINTAINER)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "DebianDocs.cmake: ${var} is not set")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${OUTPUT_DIR})
+
+# ---- copyright --------------------------------------------------------------
+
+# LICENSE: a title, "Copyright (c) YEAR HOLDER", then the licence's text. The
+# holder goes into the Files paragraph, the text (indented, blank lines as
+# " .") into the licence paragraph.
+file(STRINGS ${SOURCE_DIR}/LICENSE license_lines)
+set(copyright "")
+set(license_text "")
+set(in_text FALSE)
+foreach(line IN LISTS license_lines)
+  if(NOT in_text)
+    if(line MATCHES "^Copyright \\([cC]\\) +(.+)$")
+      set(copyright "${CMAKE_MATCH_1}")
+      set(in_text TRUE)
+    endif()
+    continue()
+  endif()
+  if(line STREQUAL "" AND license_text STREQUAL "")
+    continue()
+  endif()
+  if(line STREQUAL "")
+    string(APPEND license_text " .\n")
+  else()
+    string(APPEND license_text " ${line}\n")
+  endif()
+endforeach()
+if(copyright STREQUAL "" OR license_text STREQUAL "")
+  message(FATAL_ERROR "${SOURCE_DIR}/LICENSE: no \"Copyright (c) YEAR HOLDER\" line followed by the licence")
+endif()
+string(REGEX REPLACE "\n$" "" FRAMELO_LICENSE "${license_text}")
+set(FRAMELO_COPYRIGHT "${copyright}")
+set(FRAMELO_MAINTAINER "${MAINTAINER}")
+configure_file(${SOURCE_DIR}/resources/package/copyright.in ${OUTPUT_DIR}/copyright @ONLY)
+
+# ---- changelog.gz -----------------------------------------------------------
+
+# Markdown to the changelog's plain text: emphasis marks go, code stays as
+# written, a link keeps its text.
+function(plain_text text out)
+  string(REPLACE "**" "" text "${text}")
+  string(REGEX REPLACE "${OPEN}([^${CLOSE}]*)${CLOSE}\\([^)]*\\)" "\\1" text "${text}")
+  string(REGEX REPLACE "[ \t]+" " " text "${text}")
+  string(STRIP "${text}" text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# "  * " and the text, wrapped at 78 columns with continuation lines indented
+# under it. A word longer than a line stays whole.
+function(wrap_item text out)
+  string(REPLACE " " ";" words "${text}")
+  set(result "")
+  set(line "  *")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(length GREATER 78 AND NOT line STREQUAL "  *" AND NOT line STREQUAL "   ")
+      string(APPEND result "${line}\n")
+      set(line "    ${word}")
+    else()
+      set(line "${line} ${word}")
+    endif()
+  endforeach()
+  set(${out} "${result}${line}\n" PARENT_SCOPE)
+endfunction()
+
+# The section's entries: versions, dates ("" when the heading has none) and
+# items, in the README's order (newest first).
+set(entry_versions "")
+# Semicolons and brackets would split or join CMake's list items: each is
+# a control character of its own until the text is written.
+string(ASCII 1 SEMICOLON)
+string(ASCII 2 OPEN)
+string(ASCII 3 CLOSE)
+file(READ ${SOURCE_DIR}/README.md readme)
+string(REPLACE ";" "${SEMICOLON}" readme "${readme}")
+string(REPLACE "[" "${OPEN}" readme "${readme}")
+string(REPLACE "]" "${CLOSE}" readme "${readme}")
+string(REPLACE "\r" "" readme "${readme}")
+string(REPLACE "\n" ";" readme_lines "${readme}")
+set(in_section FALSE)
+set(current "")
+set(item "")
+macro(flush_item)
+  if(NOT item STREQUAL "" AND NOT current STREQUAL "")
+    plain_text("${item}" item)
+    list(APPEND items_${current} "${item}")
+  endif()
+  set(item "")
+endmacro()
+foreach(line IN LISTS readme_lines)
+  if(line MATCHES "^## ")
+    flush_item()
+    string(TOLOWER "${line}" lower)
+    if(lower MATCHES "^## +release notes *$")
+      set(in_section TRUE)
+    else()
+      set(in_section FALSE)
+    endif()
+    continue()
+  endif()
+  if(NOT in_section)
+    continue()
+  endif()
+  if(line MATCHES "^### +v?([0-9][0-9A-Za-z.+~]*)(.*)$")
+    flush_item()
+    set(current "${CMAKE_MATCH_1}")
+    list(APPEND entry_versions "${current}")
+    set(date_${current} "")
+    if(CMAKE_MATCH_2 MATCHES "([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])")
+      set(date_${current} "${CMAKE_MATCH_1}-${CMAKE_MATCH_2}-${CMAKE_MATCH_3}")
+    endif()
+    set(items_${current} "")
+  elseif(line MATCHES "^[-*+] +(.*)$")
+    flush_item()
+    set(item "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^[ \t]+(.*)$" AND NOT item STREQUAL "")
+    string(APPEND item " ${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^[ \t]*$")
+    flush_item()
+  elseif(NOT current STREQUAL "")
+    # A paragraph of plain text counts as one change.
+    if(item STREQUAL "")
+      set(item "${line}")
+    else()
+      string(APPEND item " ${line}")
+    endif()
+  endif()
+endforeach()
+flush_item()
+
+# A version built without notes of its own still gets its entry, so that the
+# changelog's newest version is always the package's.
+if(NOT VERSION IN_LIST entry_versions)
+  list(PREPEND entry_versions "${VERSION}")
+  set(items_${VERSION} "Release ${VERSION}.")
+  set(date_${VERSION} "")
+endif()
+
+# The changelog wants a full date. An entry's date is its heading's; without
+# one, SOURCE_DATE_EPOCH when set (reproducible builds), else the README's
+# last change.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP fallback_day "%Y-%m-%d" UTC)
+else()
+  file(TIMESTAMP ${SOURCE_DIR}/README.md fallback_day "%Y-%m-%d" UTC)
+endif()
+function(changelog_date day out)
+  # string(TIMESTAMP) formats only the current time (or SOURCE_DATE_EPOCH), so
+  # the day's seconds since the epoch are computed here and given through it.
+  string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" ok "${day}")
+  math(EXPR y "${CMAKE_MATCH_1}")
+  math(EXPR m "${CMAKE_MATCH_2}")
+  math(EXPR d "${CMAKE_MATCH_3}")
+  # Days from the civil date (proleptic Gregorian), after H. Hinnant.
+  if(m LESS_EQUAL 2)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR era "${y} / 400")
+  math(EXPR yoe "${y} - ${era} * 400")
+  if(m GREATER 2)
+    math(EXPR mp "${m} - 3")
+  else()
+    math(EXPR mp "${m} + 9")
+  endif()
+  math(EXPR doy "(153 * ${mp} + 2) / 5 + ${d} - 1")
+  math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+  math(EXPR days "${era} * 146097 + ${doe} - 719468")
+  math(EXPR seconds "${days} * 86400")
+  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} "${seconds}")
+  string(TIMESTAMP text "%a, %d %b %Y 00:00:00 +0000" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(changelog "")
+foreach(version IN LISTS entry_versions)
+  set(day "${date_${version}}")
+  if(day STREQUAL "")
+    set(day "${fallback_day}")
+  endif()
+  changelog_date("${day}" date)
+  string(APPEND changelog "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+  set(items "${items_${version}}")
+  if(items STREQUAL "")
+    set(items "Release ${version}.")
+  endif()
+  foreach(change IN LISTS items)
+    wrap_item("${change}" wrapped)
+    string(APPEND changelog "${wrapped}")
+  endforeach()
+  string(APPEND changelog "\n -- ${MAINTAINER}  ${date}\n\n")
+endforeach()
+string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
+string(REPLACE "${SEMICOLON}" ";" changelog "${changelog}")
+string(REPLACE "${OPEN}" "[" changelog "${changelog}")
+string(REPLACE "${CLOSE}" "]" changelog "${changelog}")
+file(WRITE ${OUTPUT_DIR}/changelog "${changelog}")
+# -n: no name or time stamp in the header, so the same notes give the same bytes.
+execute_process(COMMAND gzip -9nf ${OUTPUT_DIR}/changelog RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "DebianDocs.cmake: gzip failed (${status})")
+endif()

@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "pack/packsnapshot.h"
 #include "playback/preview.h"
+#include "spritefiltermodel.h"
 #include "toolwindow.h"
 #include "widgets.h"
 #include "windowlayout.h"
@@ -15,6 +16,11 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -54,12 +60,29 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
         *spritePaintBox_, main.settingsPath(), PreviewPane::Explorer,
         [this](const std::function<void()>& save) { runGuarded(main_.prompts(), save); });
     panes_->addWidget(scrollBox_);
+    // Below the pane: the filter field with its count, above the list.
+    auto* listPane = new QWidget;
+    auto* listLayout = new QVBoxLayout(listPane);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(4);
+    auto* filterRow = new QHBoxLayout;
+    edtSpriteFilter_ = new QLineEdit;
+    edtSpriteFilter_->setObjectName(QStringLiteral("edtSpriteFilter"));
+    edtSpriteFilter_->setPlaceholderText(QStringLiteral("Filter"));
+    edtSpriteFilter_->setClearButtonEnabled(true);
+    edtSpriteFilter_->installEventFilter(this);
+    lblSpriteCount_ = new QLabel;
+    lblSpriteCount_->setObjectName(QStringLiteral("lblSpriteCount"));
+    filterRow->addWidget(edtSpriteFilter_, 1);
+    filterRow->addWidget(lblSpriteCount_);
+    listLayout->addLayout(filterRow);
     spriteList_ = new QListView;
     spriteList_->setObjectName(QStringLiteral("spriteList"));
     spriteList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     spriteList_->setUniformItemSizes(true);
     spriteList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panes_->addWidget(spriteList_);
+    listLayout->addWidget(spriteList_, 1);
+    panes_->addWidget(listPane);
     panes_->setStretchFactor(0, 0);
     panes_->setStretchFactor(1, 1);
     panes_->setSizes({169, 382 - 169 - 12});
@@ -73,12 +96,21 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
 
     spriteModel_ = new SpriteListModel(this);
     spriteModel_->setList(&project_.Sprites);
-    spriteList_->setModel(spriteModel_);
+    filterModel_ = new SpriteFilterModel(spriteModel_, this);
+    spriteList_->setModel(filterModel_);
+    connect(filterModel_, &SpriteFilterModel::refiltered, this, [this] { showSpriteCount(); });
+    showSpriteCount();
+    connect(edtSpriteFilter_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { setFilterText(text); });
 
     spritePaintBox_->onPaint = [this](QPainter& painter) {
         runGuarded(main_.prompts(), [&] { drawSprite(painter); });
     };
     connect(spriteList_, &QAbstractItemView::clicked, this,
+            [this] { runGuarded(main_.prompts(), [&] { showCurrentSprite(); }); });
+    // The preview follows the current sprite however it was chosen: a
+    // click, the arrow and page keys, typing its first letters.
+    connect(spriteList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { runGuarded(main_.prompts(), [&] { showCurrentSprite(); }); });
     connect(spriteList_, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(main_.prompts(), [&] { spriteDoubleClicked(); }); });
@@ -107,11 +139,88 @@ void SpriteExplorer::setPreviewPaneHeight(int height) {
 }
 
 int SpriteExplorer::spriteListCurrentRow() const {
-    return currentRow(*spriteList_);
+    return filterModel_->mapToSource(currentRow(*spriteList_));
 }
 
 void SpriteExplorer::setSpriteListCurrentRow(int row) {
-    setCurrentRow(*spriteList_, row, QItemSelectionModel::NoUpdate);
+    setCurrentRow(*spriteList_, filterModel_->mapFromSource(row), QItemSelectionModel::NoUpdate);
+}
+
+std::vector<int> SpriteExplorer::selectedSpriteRows() const {
+    std::vector<int> rows = selectedRowsAscending(*spriteList_->selectionModel());
+    // The filter keeps pack order, so the mapped rows stay ascending.
+    for (int& row : rows)
+        row = filterModel_->mapToSource(row);
+    rows.erase(std::remove(rows.begin(), rows.end(), -1), rows.end());
+    return rows;
+}
+
+void SpriteExplorer::setFilterText(const QString& text) {
+    if (edtSpriteFilter_->text() != text)
+        edtSpriteFilter_->setText(text); // comes back here through textChanged
+    if (text == filterModel_->pattern())
+        return;
+    const std::vector<int> selected = selectedSpriteRows();
+    const int current = spriteListCurrentRow();
+    filterModel_->setPattern(text);
+    filterChanged(selected, current);
+}
+
+void SpriteExplorer::filterChanged(const std::vector<int>& selectedBefore, int currentBefore) {
+    QItemSelection selection;
+    // Runs of neighbouring rows as one range each: a selection of thousands
+    // of sprites is a handful of ranges, not thousands.
+    int first = -1;
+    int last = -1;
+    const auto close = [&] {
+        if (first >= 0)
+            selection.select(filterModel_->index(first), filterModel_->index(last));
+    };
+    for (int sprite : selectedBefore) {
+        const int row = filterModel_->mapFromSource(sprite);
+        if (row < 0)
+            continue;
+        if (row != last + 1 || first < 0) {
+            close();
+            first = row;
+        }
+        last = row;
+    }
+    close();
+    QItemSelectionModel* model = spriteList_->selectionModel();
+    int current = filterModel_->mapFromSource(currentBefore);
+    if (selection.isEmpty() && filterModel_->rowCount() > 0) {
+        current = current >= 0 ? current : 0;
+        selection.select(filterModel_->index(current), filterModel_->index(current));
+    }
+    model->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current < 0 && !selection.isEmpty())
+        current = selection.first().top();
+    if (current >= 0)
+        model->setCurrentIndex(filterModel_->index(current), QItemSelectionModel::NoUpdate);
+    else
+        showSprite(nullptr);
+}
+
+void SpriteExplorer::showSpriteCount() {
+    lblSpriteCount_->setText(
+        QStringLiteral("%1 of %2").arg(filterModel_->rowCount()).arg(filterModel_->sourceCount()));
+}
+
+bool SpriteExplorer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtSpriteFilter_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !edtSpriteFilter_->text().isEmpty()) {
+            setFilterText(QString());
+            return true;
+        }
+        // Down from the field goes on into the list.
+        if (key->key() == Qt::Key_Down && filterModel_->rowCount() > 0) {
+            spriteList_->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SpriteExplorer::showEvent(QShowEvent* event) {
@@ -163,9 +272,9 @@ void SpriteExplorer::letGoOfSprites() {
 
 void SpriteExplorer::showLoadedSprites() {
     showSprite(nullptr);
-    if (project_.Sprites.count() > 0) {
+    if (filterModel_->rowCount() > 0) {
         spriteList_->setFocus();
-        spriteList_->selectionModel()->setCurrentIndex(spriteModel_->index(0),
+        spriteList_->selectionModel()->setCurrentIndex(filterModel_->index(0),
                                                        QItemSelectionModel::ClearAndSelect);
         showCurrentSprite();
     }
@@ -214,7 +323,7 @@ void SpriteExplorer::showSprite(Sprite* sprite) {
 
 void SpriteExplorer::showCurrentSprite() {
     const int row = spriteListCurrentRow();
-    if (project_.Sprites.isEmpty() || row < 0)
+    if (project_.Sprites.isEmpty() || !project_.Sprites.isValid(row))
         return;
     showSprite(project_.Sprites.object(row));
 }
@@ -246,7 +355,7 @@ void SpriteExplorer::addSelectedSprites() {
     Animation* animation = main_.currentAnimation();
     if (!project_.Animations.isEmpty() && !project_.Sprites.isEmpty() && animation) {
         // List order, not the order in which the sprites were selected.
-        main_.addFramesToCurrentAnimation(selectedRowsAscending(*spriteList_->selectionModel()));
+        main_.addFramesToCurrentAnimation(selectedSpriteRows());
     }
     main_.updateCommandStates();
 }

@@ -2,11 +2,13 @@
 
 #include "artwork.h"
 #include "busy.h"
+#include "formats/inifile.h"
 #include "formats/texturepack.h"
 #include "frameloerror.h"
 #include "mainwindow.h"
 #include "pack/packsnapshot.h"
 #include "playback/preview.h"
+#include "playback/previewview.h"
 #include "spritefiltermodel.h"
 #include "toolwindow.h"
 #include "widgets.h"
@@ -25,10 +27,72 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// Settings of the explorer's grid, beside the previews' choices.
+const QString gridKey = QStringLiteral("ExplorerGridView");
+const QString thumbnailKey = QStringLiteral("ExplorerThumbnailSize");
+constexpr int MinThumbnail = 32;
+constexpr int MaxThumbnail = 128;
+
+} // namespace
+
+// A cell of the grid: the sprite's thumbnail (shrunk by averaging, grown by
+// whole pixels) over its name, elided in the middle. The view asks only for
+// the cells on screen.
+class SpriteCellDelegate : public QStyledItemDelegate {
+public:
+    SpriteCellDelegate(const SpriteFilterModel& rows, const Project& project, QObject* parent)
+        : QStyledItemDelegate(parent), rows_(rows), project_(project) {}
+    int side = 64;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(side + 8, side + option.fontMetrics.height() + 10);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        if (selected)
+            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        const int row = rows_.mapToSource(index.row());
+        const QRect square(option.rect.left() + (option.rect.width() - side) / 2,
+                           option.rect.top() + 4, side, side);
+        if (project_.Sprites.isValid(row)) {
+            const Sprite& sprite = *project_.Sprites.object(row);
+            Frame frame;
+            frame.X = sprite.X;
+            frame.Y = sprite.Y;
+            frame.Width = sprite.Width;
+            frame.Height = sprite.Height;
+            paintThumbnail(*painter, square, project_.AnimProject.Texture, frame, nullptr);
+        }
+        const QRect text(option.rect.left() + 2, square.bottom() + 3, option.rect.width() - 4,
+                         option.fontMetrics.height());
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(
+            text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+            option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, text.width()));
+        painter->restore();
+    }
+
+private:
+    const SpriteFilterModel& rows_;
+    const Project& project_;
+};
 
 SpriteExplorer::SpriteExplorer(MainWindow& main)
     : QWidget(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main),
@@ -76,10 +140,32 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     filterRow->addWidget(edtSpriteFilter_, 1);
     filterRow->addWidget(lblSpriteCount_);
     listLayout->addLayout(filterRow);
+    // The list of names or a grid of thumbnails, and the thumbnails' size.
+    auto* viewRow = new QHBoxLayout;
+    btnGridView_ = new QToolButton;
+    btnGridView_->setObjectName(QStringLiteral("btnGridView"));
+    btnGridView_->setText(QStringLiteral("Grid"));
+    btnGridView_->setToolTip(QStringLiteral("Show the sprites as thumbnails"));
+    btnGridView_->setCheckable(true);
+    sldThumbnailSize_ = new QSlider(Qt::Horizontal);
+    sldThumbnailSize_->setObjectName(QStringLiteral("sldThumbnailSize"));
+    sldThumbnailSize_->setRange(MinThumbnail, MaxThumbnail);
+    sldThumbnailSize_->setToolTip(QStringLiteral("Thumbnail size"));
+    viewRow->addWidget(btnGridView_);
+    viewRow->addWidget(sldThumbnailSize_, 1);
+    listLayout->addLayout(viewRow);
     spriteList_ = new QListView;
     spriteList_->setObjectName(QStringLiteral("spriteList"));
     spriteList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     spriteList_->setUniformItemSizes(true);
+    // Long names keep both ends in sight (TileSets/Fant...01 tells which
+    // frame it is); the tooltip has the whole name.
+    spriteList_->setTextElideMode(Qt::ElideMiddle);
+    // Dragged onto the frame list or an animation's row, sprites become
+    // frames there.
+    spriteList_->setDragEnabled(true);
+    spriteList_->setDragDropMode(QAbstractItemView::DragOnly);
+    spriteList_->setDefaultDropAction(Qt::CopyAction);
     spriteList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listLayout->addWidget(spriteList_, 1);
     panes_->addWidget(listPane);
@@ -103,6 +189,33 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     connect(edtSpriteFilter_, &QLineEdit::textChanged, this,
             [this](const QString& text) { setFilterText(text); });
 
+    listDelegate_ = spriteList_->itemDelegate();
+    cellDelegate_ = new SpriteCellDelegate(*filterModel_, project_, this);
+    {
+        const IniFile ini = IniFile::read(main.settingsPath());
+        const int side = ini.intValue(PreviewSection, thumbnailKey, 64);
+        const QSignalBlocker blockSlider(sldThumbnailSize_);
+        sldThumbnailSize_->setValue(std::clamp(side, MinThumbnail, MaxThumbnail));
+        cellDelegate_->side = sldThumbnailSize_->value();
+        const QSignalBlocker blockButton(btnGridView_);
+        btnGridView_->setChecked(ini.intValue(PreviewSection, gridKey, 0) == 1);
+    }
+    applyViewMode();
+    connect(btnGridView_, &QToolButton::toggled, this, [this] {
+        runGuarded(main_.prompts(), [&] {
+            applyViewMode();
+            saveViewMode();
+        });
+    });
+    connect(sldThumbnailSize_, &QSlider::valueChanged, this, [this](int side) {
+        runGuarded(main_.prompts(), [&] {
+            cellDelegate_->side = side;
+            applyViewMode();
+        });
+    });
+    connect(sldThumbnailSize_, &QSlider::sliderReleased, this,
+            [this] { runGuarded(main_.prompts(), [&] { saveViewMode(); }); });
+
     spritePaintBox_->onPaint = [this](QPainter& painter) {
         runGuarded(main_.prompts(), [&] { drawSprite(painter); });
     };
@@ -122,6 +235,52 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
 
 SpriteExplorer::~SpriteExplorer() {
     spriteModel_->setList(nullptr);
+}
+
+void SpriteExplorer::setGridView(bool grid) {
+    btnGridView_->setChecked(grid);
+}
+
+bool SpriteExplorer::isGridView() const {
+    return btnGridView_->isChecked();
+}
+
+void SpriteExplorer::setThumbnailSize(int side) {
+    sldThumbnailSize_->setValue(side);
+    saveViewMode();
+}
+
+void SpriteExplorer::applyViewMode() {
+    const bool grid = btnGridView_->isChecked();
+    sldThumbnailSize_->setEnabled(grid);
+    if (grid) {
+        spriteList_->setViewMode(QListView::IconMode);
+        spriteList_->setItemDelegate(cellDelegate_);
+        QStyleOptionViewItem option;
+        option.fontMetrics = spriteList_->fontMetrics();
+        spriteList_->setGridSize(cellDelegate_->sizeHint(option, {}));
+        spriteList_->setResizeMode(QListView::Adjust);
+        spriteList_->setWrapping(true);
+    } else {
+        spriteList_->setViewMode(QListView::ListMode);
+        spriteList_->setItemDelegate(listDelegate_);
+        spriteList_->setGridSize(QSize());
+        spriteList_->setWrapping(false);
+    }
+    // The icon mode lets cells be moved about; sprites only leave the list.
+    spriteList_->setMovement(QListView::Static);
+    spriteList_->setDragEnabled(true);
+    spriteList_->setDragDropMode(QAbstractItemView::DragOnly);
+    spriteList_->setDefaultDropAction(Qt::CopyAction);
+    spriteList_->setUniformItemSizes(true);
+    spriteList_->doItemsLayout();
+}
+
+void SpriteExplorer::saveViewMode() {
+    IniFile ini = IniFile::readForUpdate(main_.settingsPath());
+    ini.setValue(PreviewSection, gridKey, btnGridView_->isChecked() ? 1 : 0);
+    ini.setValue(PreviewSection, thumbnailKey, sldThumbnailSize_->value());
+    ini.write(main_.settingsPath());
 }
 
 int SpriteExplorer::previewPaneHeight() const {
@@ -349,6 +508,10 @@ void SpriteExplorer::drawSprite(QPainter& painter) {
     QImage unused;
     paintPreview(painter, spritePaintBox_->size(), texture, &frame, nullptr, options,
                  spriteScratch_, unused);
+    if (spritePaintBox_->pixelGrid())
+        paintPixelGrid(painter, previewArea(spritePaintBox_->size(), &frame, nullptr, options.zoom),
+                       usableZoom(frame, options.zoom),
+                       spritePaintBox_->visibleRegion().boundingRect());
 }
 
 void SpriteExplorer::addSelectedSprites() {

@@ -8,6 +8,8 @@
 
 class QFrame;
 class QLabel;
+class QSlider;
+class QToolButton;
 class QLineEdit;
 class QListView;
 class SpriteFilterModel;
@@ -61,6 +63,11 @@ public:
     // cannot be made current.
     int spriteListCurrentRow() const;
     void setSpriteListCurrentRow(int row);
+    // The sprites as a grid of thumbnails (`side` pixels, 32 to 128) instead
+    // of a list of names; kept in the settings file.
+    void setGridView(bool grid);
+    bool isGridView() const;
+    void setThumbnailSize(int side);
     // The filter field's text: the list shows only the sprites it matches.
     void setFilterText(const QString& text);
     // The selected sprites, shown by the filter, as positions in the pack's
@@ -93,6 +100,13 @@ private:
     SpriteFilterModel* filterModel_ = nullptr;
     QLineEdit* edtSpriteFilter_ = nullptr;
     QLabel* lblSpriteCount_ = nullptr;
+    QToolButton* btnGridView_ = nullptr;
+    QSlider* sldThumbnailSize_ = nullptr;
+    class SpriteCellDelegate* cellDelegate_ = nullptr;
+    // The list's own delegate, for the list view.
+    class QAbstractItemDelegate* listDelegate_ = nullptr;
+    void applyViewMode();
+    void saveViewMode();
     Sprite* currentSprite_ = nullptr;
     QString currentSpriteName_;
     // The sprite cut out for the preview, reused from paint to paint.

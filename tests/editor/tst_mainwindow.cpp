@@ -196,7 +196,12 @@ void tst_MainWindow::contextMenus() {
                           "Publish Brevo Animation", "Export Animations...", "-",
                           "Quit Brevo Framelo Studio"}));
     QCOMPARE(m.menuBar()->actions().at(1)->text(), QString("Edit"));
-    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuEdit")), QStringList({"Undo", "Redo"}));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuEdit")),
+             QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste"}));
+    QCOMPARE(widget<QAction>(m, "mnuCopy")->shortcut(), QKeySequence(QKeySequence::Copy));
+    QCOMPARE(m.menuBar()->actions().at(2)->text(), QString("Animation"));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuAnimation")),
+             QStringList({"Create Animations from Sprite Names..."}));
     QCOMPARE(m.menuBar()->actions().last()->text(), QString("?"));
     QCOMPARE(menuTexts(widget<QMenu>(m, "AnimMenu")),
              QStringList({"Show Animations Templates", "-", "Add Animation", "-",

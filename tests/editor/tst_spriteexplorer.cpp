@@ -1,5 +1,11 @@
 #include "editor/packfixture.h"
+#include "formats/inifile.h"
 #include "spriteexplorer.h"
+#include "studio.h"
+
+#include <QMimeData>
+#include <QSlider>
+#include <QToolButton>
 
 #include <QtTest>
 
@@ -33,6 +39,8 @@ private slots:
     void selectionAndAddWorkOnShownRows();
     void escapeClearsTheFilter();
     void previewFollowsTheCurrentSprite();
+    void gridViewIsRemembered();
+    void draggedSpritesAreThePacksRows();
 };
 
 void tst_SpriteExplorer::cleanup() {
@@ -139,6 +147,66 @@ void tst_SpriteExplorer::previewFollowsTheCurrentSprite() {
     QCOMPARE(explorer.currentSprite()->SpriteName, QString("banana"));
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(explorer.currentSprite()->SpriteName, QString("bean"));
+}
+
+void tst_SpriteExplorer::gridViewIsRemembered() {
+    QTemporaryDir dir;
+    EditorFixture f;
+    f.main->startNewProject();
+    openPack(f, writeNamedPack(dir.path(), {"a_1", "b_1", "a_2"}));
+    SpriteExplorer& explorer = *f.main->frmTexturePack();
+    auto* list = widget<QListView>(explorer, "spriteList");
+    QCOMPARE(list->viewMode(), QListView::ListMode);
+    QVERIFY(!widget<QSlider>(explorer, "sldThumbnailSize")->isEnabled());
+    widget<QToolButton>(explorer, "btnGridView")->click();
+    QVERIFY(explorer.isGridView());
+    QCOMPARE(list->viewMode(), QListView::IconMode);
+    QVERIFY(widget<QSlider>(explorer, "sldThumbnailSize")->isEnabled());
+    explorer.setThumbnailSize(96);
+    // Cells stay put: sprites only leave the grid, by dragging.
+    QCOMPARE(list->movement(), QListView::Static);
+    QCOMPARE(list->dragDropMode(), QAbstractItemView::DragOnly);
+    const IniFile ini = IniFile::read(f.settingsPath);
+    QCOMPARE(ini.value("PREVIEW", "ExplorerGridView"), QString("1"));
+    QCOMPARE(ini.value("PREVIEW", "ExplorerThumbnailSize"), QString("96"));
+    // A new start comes back to the grid.
+    f.main.reset();
+    f.main = createWindows(f.settingsPath, f.prompts);
+    SpriteExplorer& again = *f.main->frmTexturePack();
+    QVERIFY(again.isGridView());
+    QCOMPARE(widget<QSlider>(again, "sldThumbnailSize")->value(), 96);
+}
+
+void tst_SpriteExplorer::draggedSpritesAreThePacksRows() {
+    QTemporaryDir dir;
+    EditorFixture f;
+    MainWindow& m = *f.main;
+    m.startNewProject();
+    openPack(f, writeNamedPack(dir.path(), {"walk_00", "run_00", "walk_01", "run_01"}));
+    SpriteExplorer& explorer = *m.frmTexturePack();
+    explorer.setFilterText(QStringLiteral("run"));
+    auto* list = widget<QListView>(explorer, "spriteList");
+    std::unique_ptr<QMimeData> mime(
+        list->model()->mimeData({list->model()->index(1, 0), list->model()->index(0, 0)}));
+    QCOMPARE(mime->data("application/x-framelo-sprite-rows"), QByteArray("1\n3"));
+    QCOMPARE(mime->text(), QString("run_00\nrun_01"));
+
+    // Dropped on the frame list's first row, upper half: before it; below
+    // the rows: at the end.
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    Animation* walk = addAnimation(m, "WALK", {"walk_00", "walk_01"});
+    showAnimation(m, walk);
+    auto* rows = widget<FrameListView>(m, "lstFrames");
+    const QRect first = rows->visualRect(frameModel(m)->index(0));
+    m.dropSpritesOnFrames(first.topLeft() + QPoint(2, 1), {1});
+    QCOMPARE(frameNames(*walk), QStringList({"run_00", "walk_00", "walk_01"}));
+    m.dropSpritesOnFrames(first.bottomLeft() + QPoint(2, 0), {3});
+    QCOMPARE(frameNames(*walk), QStringList({"run_00", "run_01", "walk_00", "walk_01"}));
+    m.dropSpritesOnFrames(QPoint(2, rows->viewport()->height() - 2), {1, 3});
+    QCOMPARE(frameNames(*walk),
+             QStringList({"run_00", "run_01", "walk_00", "walk_01", "run_00", "run_01"}));
+    QCOMPARE(m.history().stack().undoText(), QString("Add Frames"));
 }
 
 QTEST_MAIN(tst_SpriteExplorer)

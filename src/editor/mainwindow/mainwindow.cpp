@@ -44,6 +44,7 @@ MainWindow::MainWindow(const QString& settingsPath, PromptService& prompts)
     buildMenus();
     buildViewMenu();
     buildPreviewMenu();
+    buildBulkMenus();
     connectControls();
     resize(668, 531);
     setMinimumSize(668, 531);
@@ -398,6 +399,7 @@ void MainWindow::updateCommandStates() {
     if (frmTexturePack_)
         frmTexturePack_->windowActivated();
     updateViewMenu();
+    updateBulkCommands();
     // Every change of the project's state passes here: the pack followed on
     // disk is the one loaded now, or none.
     followPackOnDisk();

@@ -11,6 +11,7 @@
 #include "playback/previewview.h"
 #include "spritefiltermodel.h"
 #include "toolwindow.h"
+#include "viewwiderowdelegate.h"
 #include "widgets.h"
 #include "windowlayout.h"
 #include "zoomsurface.h"
@@ -161,6 +162,7 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     // Long names keep both ends in sight (TileSets/Fant...01 tells which
     // frame it is); the tooltip has the whole name.
     spriteList_->setTextElideMode(Qt::ElideMiddle);
+    spriteList_->setItemDelegate(new ViewWideRowDelegate(spriteList_));
     // Dragged onto the frame list or an animation's row, sprites become
     // frames there.
     spriteList_->setDragEnabled(true);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <new>
@@ -117,8 +118,10 @@ void tst_MainWindow::startUpState() {
     QVERIFY(!p.TextureLoaded);
     QVERIFY(!m.document().isModified());
     QVERIFY(p.FileName.isEmpty());
-    QCOMPARE(m.size(), QSize(668, 531));
-    QCOMPARE(m.minimumSize(), QSize(668, 531));
+    // The designed size, and below it the status bar's line.
+    const int status = m.statusBar()->sizeHint().height();
+    QCOMPARE(m.size(), QSize(668, 531 + status));
+    QCOMPARE(m.minimumSize(), QSize(668, 531 + status));
     QVERIFY(widget<QCheckBox>(m, "chkSortNames")->isChecked());
     QVERIFY(m.project().Animations.isSorted());
     QVERIFY(widget<QCheckBox>(m, "chkLoop")->isChecked());
@@ -550,7 +553,7 @@ void tst_MainWindow::minimumSizeKeepsColumns() {
     MainWindow& m = *f.main;
     m.show();
     m.resize(400, 300);
-    QCOMPARE(m.size(), QSize(668, 531));
+    QCOMPARE(m.size(), QSize(668, 531 + m.statusBar()->sizeHint().height()));
     QVERIFY(widget<QGroupBox>(m, "grpAnimations")->width() >= 184);
     QVERIFY(widget<QGroupBox>(m, "grpFrames")->width() >= 184);
     QVERIFY(widget<QWidget>(m, "Panel2")->width() >= 248);
@@ -669,7 +672,7 @@ void tst_MainWindow::layoutRestore() {
         QCOMPARE(m.size(), QSize(800, 600));
     } else if (!maximised) {
         QCOMPARE(m.frameGeometry().topLeft(), builtIn);
-        QCOMPARE(m.size(), QSize(668, 531));
+        QCOMPARE(m.size(), QSize(668, 531 + m.statusBar()->sizeHint().height()));
     }
     QCOMPARE(widget<QGroupBox>(m, "grpAnimations")->width(), animListWidth);
 }

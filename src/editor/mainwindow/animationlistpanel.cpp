@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 #include "controls.h"
+#include "viewwiderowdelegate.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@ AnimationListPanel::AnimationListPanel(AnimationList* animations, QWidget* paren
     lstAnimation_->setUniformItemSizes(true);
     // Long names keep both ends in sight; the tooltip has the whole name.
     lstAnimation_->setTextElideMode(Qt::ElideMiddle);
+    lstAnimation_->setItemDelegate(new ViewWideRowDelegate(lstAnimation_));
 
     AnimMenu_ = named(new QMenu(this), "AnimMenu");
     mnuShowTemplates_ =

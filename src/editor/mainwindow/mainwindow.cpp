@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace mainwindow;
@@ -46,8 +47,10 @@ MainWindow::MainWindow(const QString& settingsPath, PromptService& prompts)
     buildPreviewMenu();
     buildBulkMenus();
     connectControls();
-    resize(668, 531);
-    setMinimumSize(668, 531);
+    // The designed size, and below it the status bar's line.
+    const int status = statusBar()->sizeHint().height();
+    resize(668, 531 + status);
+    setMinimumSize(668, 531 + status);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     initialize();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -19,7 +20,10 @@ void PreviewSurface::attach(FrameListModel* model, Project* project) {
     project_ = project;
     // Whatever the list does to its rows, the picture is drawn afresh: the
     // persistent index has followed the shown row, or become invalid with it.
-    const auto changed = [this] { pictureChanged(); };
+    const auto changed = [this] {
+        pictureChanged();
+        emit shownChanged();
+    };
     connect(model, &QAbstractItemModel::modelReset, this, changed);
     connect(model, &QAbstractItemModel::rowsInserted, this, changed);
     connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
@@ -33,6 +37,7 @@ void PreviewSurface::showRow(int row) {
                  ? QPersistentModelIndex(model_->index(row))
                  : QPersistentModelIndex();
     pictureChanged();
+    emit shownChanged();
 }
 
 void PreviewSurface::showFrame(const Frame* frame) {
@@ -58,11 +63,31 @@ Animation* PreviewSurface::animation() const {
     return row() >= 0 ? model_->animation() : nullptr;
 }
 
-Frame* PreviewSurface::onionFrame() const {
+std::vector<OnionLayer> PreviewSurface::onionFrames() const {
     const int r = row();
-    if (!choices_.onionSkin || r < 1)
-        return nullptr;
-    return model_->list()->object(r - 1);
+    const Animation* shownAnimation = animation();
+    if (!choices_.onionSkin || r < 0)
+        return {};
+    // The rows are the animation's frames when it is known; a looping one
+    // wraps round its ends.
+    const bool loop = shownAnimation && shownAnimation->Loop;
+    return onionLayers(r, model_->list()->count(), choices_.onionPrevious, choices_.onionNext,
+                       loop);
+}
+
+Frame* PreviewSurface::onionFrame() const {
+    for (const OnionLayer& layer : onionFrames())
+        if (layer.distance == -1)
+            return model_->list()->object(layer.row);
+    return nullptr;
+}
+
+void PreviewSurface::setOnionSettings(int previous, int next, int opacity) {
+    PreviewChoices changed = choices_;
+    changed.onionPrevious = std::clamp(previous, 0, MaxOnionFrames);
+    changed.onionNext = std::clamp(next, 0, MaxOnionFrames);
+    changed.onionOpacity = std::clamp(opacity, 5, 100);
+    changeChoices(changed);
 }
 
 void PreviewSurface::setOnionSkin(bool on) {
@@ -88,10 +113,33 @@ void PreviewSurface::paintFrame(QPainter& painter) {
         return;
     PreviewOptions options;
     options.zoom = zoom();
-    options.checkerboard = choices_.checkerboard;
+    options.checkerboard = false;
     options.trimSprites = trimSprites();
-    paintPreview(painter, size(), project_->AnimProject.Texture, shown, onionFrame(), options,
-                 project_->AnimProject.PreviewBitmap, onionScratch_);
+    const QImage& texture = project_->AnimProject.Texture;
+    const std::vector<OnionLayer> layers = onionFrames();
+    const FrameList& rows = *model_->list();
+    // The squares lie under every picture drawn, the onion frames' too.
+    QRect area = previewArea(size(), shown, nullptr, options.zoom, options.trimSprites);
+    for (const OnionLayer& layer : layers)
+        area |=
+            previewArea(size(), rows.object(layer.row), nullptr, options.zoom, options.trimSprites);
+    if (choices_.checkerboard)
+        paintCheckerboard(painter, area);
+    QImage unused;
+    const double opacity = choices_.onionOpacity / 100.0;
+    for (const OnionLayer& layer : layers) {
+        painter.setOpacity(onionLayerOpacity(opacity, layer.distance));
+        paintPreview(painter, size(), texture, rows.object(layer.row), nullptr, options,
+                     onionScratch_, unused);
+    }
+    painter.setOpacity(1.0);
+    paintPreview(painter, size(), texture, shown, nullptr, options,
+                 project_->AnimProject.PreviewBitmap, unused);
+    if (choices_.pixelGrid)
+        paintPixelGrid(painter,
+                       previewArea(size(), shown, nullptr, options.zoom, options.trimSprites),
+                       usableZoom(placeFrame(*shown, options.trimSprites).box, options.zoom),
+                       visibleRegion().boundingRect());
 }
 
 QSize PreviewSurface::contentSize(int zoom) const {
@@ -100,8 +148,9 @@ QSize PreviewSurface::contentSize(int zoom) const {
         return QSize();
     const SpriteList* sprites = trimSprites();
     QSize size = zoomedSize(placeFrame(*shown, sprites).box, zoom);
-    if (const Frame* onion = onionFrame())
-        size = size.expandedTo(zoomedSize(placeFrame(*onion, sprites).box, zoom));
+    for (const OnionLayer& layer : onionFrames())
+        size = size.expandedTo(
+            zoomedSize(placeFrame(*model_->list()->object(layer.row), sprites).box, zoom));
     return size;
 }
 
@@ -115,8 +164,8 @@ QSize PreviewSurface::fitSize() const {
         return QSize(std::max(box.width(), 0), std::max(box.height(), 0));
     };
     QSize size = boxOf(*shown);
-    if (const Frame* onion = onionFrame())
-        size = size.expandedTo(boxOf(*onion));
+    for (const OnionLayer& layer : onionFrames())
+        size = size.expandedTo(boxOf(*model_->list()->object(layer.row)));
     return size;
 }
 
@@ -135,6 +184,11 @@ void PreviewSurface::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && onStep && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         onStep(event->key() == Qt::Key_Left ? -1 : 1);
+        event->accept();
+        return;
+    }
+    if (plain && onJump && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        onJump(event->key() == Qt::Key_End);
         event->accept();
         return;
     }

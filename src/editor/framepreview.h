@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "playback/previewview.h"
 #include "zoomsurface.h"
 
 #include <QImage>
@@ -38,8 +39,14 @@ public:
     // The animation and row of the frame shown, or nullptr and -1.
     Animation* animation() const;
     int row() const;
-    // The frame drawn under it: the row before, when the onion skin is on.
+    // The frames drawn under it while the onion skin is on: the rows before
+    // and after it that the choices ask for (onionLayers(), round the ends
+    // when the animation loops), farthest first.
+    std::vector<OnionLayer> onionFrames() const;
+    // The nearest of them before it, or nullptr.
     Frame* onionFrame() const;
+    // Onion Skin Settings: frames before and after, and opacity in percent.
+    void setOnionSettings(int previous, int next, int opacity);
 
     bool onionSkin() const { return choices_.onionSkin; }
     void setOnionSkin(bool on);
@@ -54,6 +61,12 @@ public:
 
     // Left and Right while the preview has the focus: -1 and +1.
     std::function<void(int)> onStep;
+    // Home and End while the preview has the focus: the first and last frame.
+    std::function<void(bool last)> onJump;
+
+signals:
+    // The frame shown, or what it is drawn with, may have changed.
+    void shownChanged();
 
 protected:
     QSize contentSize(int zoom) const override;

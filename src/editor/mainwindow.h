@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/edithistory.h"
+#include "edit/frameclipboard.h"
 #include "edit/projectdocument.h"
 #include "framepreview.h"
 #include "listmodels.h"
@@ -165,6 +166,20 @@ public:
     // Adds a blank animation named `name` (already in its final form) after
     // the name checks; shared by newAnimation and the templates explorer.
     void insertBlankAnimation(const QString& name);
+
+    // Inserts frames showing the sprites at `spriteRows` (positions in the
+    // pack's sprite list) into `animation` at `position` as one undo step
+    // ("Add Frames"), then selects and shows them: sprites dropped from the
+    // explorer.
+    void insertSpriteFrames(Animation* animation, int position, const std::vector<int>& spriteRows);
+    // Sprites dropped on the frame list at `point` (the list's viewport).
+    void dropSpritesOnFrames(QPoint point, const std::vector<int>& spriteRows);
+    // Animation > Create Animations from Sprite Names...
+    void animationsFromNamesCommand();
+    // Edit > Copy, Cut and Paste of frames.
+    void copyFramesCommand();
+    void cutFramesCommand();
+    void pasteFramesCommand();
 
     // The frame list (middle column).
     void showCurrentFrame();
@@ -352,6 +367,23 @@ private:
     void buildMenus();
     void buildViewMenu();
     void buildPreviewMenu();
+    // View's Preview Background..., Pixel Grid and Onion Skin Settings...,
+    // Home and End in the preview, and the status bar.
+    void buildPreviewExtras();
+    void showPreviewStatus();
+    // The main preview's background and pixel grid, given to the explorer's
+    // pane.
+    void shareViewChoices();
+    void jumpToFrame(bool last);
+    void choosePreviewBackground();
+    void onionSkinSettings();
+    // The Animation menu and Edit's Copy, Cut and Paste, and their states.
+    void buildBulkMenus();
+    void updateBulkCommands();
+    // Inserts `sources` into `animation` at `position` as one undo step named
+    // `text`, and selects and shows the new frames. False when none was made.
+    bool insertFrames(Animation* animation, int position, const std::vector<FrameSource>& sources,
+                      const QString& text);
     void connectControls();
     void initialize();
     void windowShown();
@@ -400,6 +432,11 @@ private:
     QMenu* mnuEdit = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;
+    QAction* mnuCut = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QMenu* mnuAnimation = nullptr;
+    QAction* mnuAnimationsFromNames = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuShowExplorer = nullptr;
     QAction* mnuShowTemplatesExplorer = nullptr;
@@ -410,6 +447,11 @@ private:
     QAction* mnuCheckerboard = nullptr;
     QAction* mnuOnionSkin = nullptr;
     QAction* mnuAlignByOffsets = nullptr;
+    QAction* mnuPreviewBackground = nullptr;
+    QAction* mnuPixelGrid = nullptr;
+    QAction* mnuOnionSettings = nullptr;
+    QLabel* lblFrameStatus = nullptr;
+    QLabel* lblZoomStatus = nullptr;
     QAction* mnuPrevFrame = nullptr;
     QAction* mnuNextFrame = nullptr;
     QMenu* mnuHelp = nullptr;

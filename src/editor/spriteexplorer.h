@@ -7,7 +7,12 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
+class QSlider;
+class QToolButton;
+class QLineEdit;
 class QListView;
+class SpriteFilterModel;
 class QPainter;
 class QPushButton;
 class QSplitter;
@@ -53,9 +58,21 @@ public:
 
     int previewPaneHeight() const;
     void setPreviewPaneHeight(int height);
-    // The sprite list's current position (its focused entry), -1 for none.
+    // The sprite list's current position (its focused entry) as a position
+    // in the pack's sprite list, -1 for none; a sprite the filter hides
+    // cannot be made current.
     int spriteListCurrentRow() const;
     void setSpriteListCurrentRow(int row);
+    // The sprites as a grid of thumbnails (`side` pixels, 32 to 128) instead
+    // of a list of names; kept in the settings file.
+    void setGridView(bool grid);
+    bool isGridView() const;
+    void setThumbnailSize(int side);
+    // The filter field's text: the list shows only the sprites it matches.
+    void setFilterText(const QString& text);
+    // The selected sprites, shown by the filter, as positions in the pack's
+    // sprite list, ascending.
+    std::vector<int> selectedSpriteRows() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,12 +86,27 @@ private:
     void showLoadedSprites();
     // The pane shows `sprite` (nullptr: none).
     void showSprite(Sprite* sprite);
+    // After the filter changed: the selected sprites still shown stay
+    // selected; with none of them left, the first match is.
+    void filterChanged(const std::vector<int>& selectedBefore, int currentBefore);
+    void showSpriteCount();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QSplitter* panes_ = nullptr;
     QFrame* scrollBox_ = nullptr; // the pane: a scroll area around spritePaintBox_
     ZoomSurface* spritePaintBox_ = nullptr;
     QListView* spriteList_ = nullptr;
     QPushButton* btnAddFrame_ = nullptr;
     SpriteListModel* spriteModel_ = nullptr;
+    SpriteFilterModel* filterModel_ = nullptr;
+    QLineEdit* edtSpriteFilter_ = nullptr;
+    QLabel* lblSpriteCount_ = nullptr;
+    QToolButton* btnGridView_ = nullptr;
+    QSlider* sldThumbnailSize_ = nullptr;
+    class SpriteCellDelegate* cellDelegate_ = nullptr;
+    // The list's own delegate, for the list view.
+    class QAbstractItemDelegate* listDelegate_ = nullptr;
+    void applyViewMode();
+    void saveViewMode();
     Sprite* currentSprite_ = nullptr;
     QString currentSpriteName_;
     // The sprite cut out for the preview, reused from paint to paint.

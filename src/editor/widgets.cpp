@@ -51,8 +51,21 @@ ReorderListView::ReorderListView(QWidget* parent) : QListView(parent) {
 
 void ReorderListView::setDraggable(bool draggable) {
     setDragEnabled(draggable);
-    setAcceptDrops(draggable);
-    viewport()->setAcceptDrops(draggable);
+    // Drops from elsewhere are taken whether or not rows can be dragged here.
+    const bool drops = draggable || acceptsForeignDrop;
+    setAcceptDrops(drops);
+    viewport()->setAcceptDrops(drops);
+}
+
+bool ReorderListView::isForeignDropAccepted(const QDropEvent& event) const {
+    return acceptsForeignDrop && event.mimeData() && acceptsForeignDrop(*event.mimeData());
+}
+
+void ReorderListView::acceptForeignDrops(std::function<bool(const QMimeData&)> accepts,
+                                         std::function<void(QPoint, const QMimeData&)> drop) {
+    acceptsForeignDrop = std::move(accepts);
+    onForeignDrop = std::move(drop);
+    setDraggable(dragEnabled());
 }
 
 void ReorderListView::mousePressEvent(QMouseEvent* event) {
@@ -84,11 +97,17 @@ void ReorderListView::keyReleaseEvent(QKeyEvent* event) {
         onKeyUp();
 }
 
-// Only rows of this very list are accepted; the base class draws the drop
-// indicator and scrolls a long list while the drag nears its edges.
+// Rows of this very list are accepted, and what acceptsForeignDrop takes; the base class draws the
+// drop indicator and scrolls a long list while the drag nears its edges.
 void ReorderListView::dragEnterEvent(QDragEnterEvent* event) {
     if (event->source() != this) {
-        event->ignore();
+        if (isForeignDropAccepted(*event)) {
+            QListView::dragEnterEvent(event);
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QListView::dragEnterEvent(event);
@@ -97,7 +116,13 @@ void ReorderListView::dragEnterEvent(QDragEnterEvent* event) {
 
 void ReorderListView::dragMoveEvent(QDragMoveEvent* event) {
     if (event->source() != this) {
-        event->ignore();
+        if (isForeignDropAccepted(*event)) {
+            QListView::dragMoveEvent(event);
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QListView::dragMoveEvent(event);
@@ -109,7 +134,15 @@ void ReorderListView::dropEvent(QDropEvent* event) {
     setState(NoState);
     viewport()->update();
     if (event->source() != this) {
-        event->ignore();
+        if (!isForeignDropAccepted(*event)) {
+            event->ignore();
+            return;
+        }
+        // The dragged sprites stay where they came from.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        if (onForeignDrop)
+            onForeignDrop(event->position().toPoint(), *event->mimeData());
         return;
     }
     // The window moves the entry itself; the drag must not report a move,
@@ -224,7 +257,7 @@ void FrameRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                          row.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                    Qt::ElideRight, textRect.width()));
+                                                    Qt::ElideMiddle, textRect.width()));
     painter->restore();
 }
 

@@ -13,6 +13,8 @@
 
 class QAction;
 class QItemSelectionModel;
+class QDropEvent;
+class QMimeData;
 class QMenu;
 
 // The selected rows of a list, ascending, each once. Read from the
@@ -41,9 +43,16 @@ class ReorderListView : public QListView {
 public:
     explicit ReorderListView(QWidget* parent = nullptr);
     void setDraggable(bool draggable);
+    // Sets acceptsForeignDrop and onForeignDrop, and lets drops in.
+    void acceptForeignDrops(std::function<bool(const QMimeData&)> accepts,
+                            std::function<void(QPoint, const QMimeData&)> drop);
 
     std::function<void(QPoint)> onMouseDown;
     std::function<void(QPoint)> onDrop;
+    // Drags from elsewhere (sprites from the explorer): accepted as a copy
+    // when this says so, then handed over at the drop point.
+    std::function<bool(const QMimeData&)> acceptsForeignDrop;
+    std::function<void(QPoint, const QMimeData&)> onForeignDrop;
     std::function<void()> onDoubleClick;
     std::function<void()> onKeyUp;
     // Return true when the key was handled.
@@ -64,6 +73,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    bool isForeignDropAccepted(const QDropEvent& event) const;
     bool currentMovedByKey_ = false;
 };
 

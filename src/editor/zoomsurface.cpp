@@ -1,16 +1,21 @@
 #include "zoomsurface.h"
 
 #include "playback/preview.h"
+#include "playback/previewview.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace {
 
@@ -58,6 +63,8 @@ bool ZoomSurface::eventFilter(QObject* watched, QEvent* event) {
             this,
             [this] {
                 centrePending_ = false;
+                if (std::exchange(anchored_, false))
+                    return;
                 centre(area_->horizontalScrollBar());
                 centre(area_->verticalScrollBar());
             },
@@ -125,6 +132,34 @@ void ZoomSurface::zoomReset() {
     setZoomChoice(1);
 }
 
+void ZoomSurface::setBackground(const QString& colour) {
+    PreviewChoices changed = choices_;
+    changed.background = colour;
+    changeChoices(changed);
+}
+
+void ZoomSurface::setPixelGrid(bool on) {
+    PreviewChoices changed = choices_;
+    changed.pixelGrid = on;
+    changeChoices(changed);
+}
+
+void ZoomSurface::zoomAt(int choice, QPointF pointer) {
+    const QSize picture = fitSize();
+    const int before = zoom();
+    if (!area_ || picture.isEmpty()) {
+        setZoomChoice(choice);
+        return;
+    }
+    const QSize viewport = area_->viewport()->size();
+    const QPoint scroll(area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value());
+    setZoomChoice(choice);
+    const QPoint to = scrollForZoomAt(viewport, picture, before, zoom(), scroll, pointer);
+    area_->horizontalScrollBar()->setValue(to.x());
+    area_->verticalScrollBar()->setValue(to.y());
+    anchored_ = true;
+}
+
 void ZoomSurface::pictureChanged() {
     update();
     if (adjusting_)
@@ -161,6 +196,9 @@ void ZoomSurface::paintEvent(QPaintEvent*) {
             Qt::QueuedConnection);
     }
     QPainter painter(this);
+    // A chosen colour behind the picture shows light and dark sprites alike.
+    if (!choices_.checkerboard && !choices_.background.isEmpty())
+        painter.fillRect(rect(), QColor::fromString(choices_.background));
     if (onPaint)
         onPaint(painter);
 }
@@ -179,14 +217,81 @@ void ZoomSurface::wheelEvent(QWheelEvent* event) {
     }
     event->accept();
     wheelAngle_ += event->angleDelta().y();
+    // The picture's point under the pointer stays there.
+    const QPointF pointer =
+        area_ ? QPointF(area_->viewport()->mapFromGlobal(event->globalPosition().toPoint()))
+              : event->position();
     while (wheelAngle_ >= wheelNotch) {
         wheelAngle_ -= wheelNotch;
-        zoomIn();
+        const int next = zoomInFrom(zoom());
+        if (next != zoom())
+            zoomAt(next, pointer);
     }
     while (wheelAngle_ <= -wheelNotch) {
         wheelAngle_ += wheelNotch;
-        zoomOut();
+        const int next = zoomOutFrom(zoom());
+        if (next != zoom())
+            zoomAt(next, pointer);
     }
+}
+
+void ZoomSurface::mousePressEvent(QMouseEvent* event) {
+    if (area_ && (event->button() == Qt::MiddleButton ||
+                  (event->button() == Qt::LeftButton && spaceHeld_))) {
+        panning_ = true;
+        panFrom_ = event->globalPosition().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ZoomSurface::mouseMoveEvent(QMouseEvent* event) {
+    if (panning_) {
+        const QPoint at = event->globalPosition().toPoint();
+        const QPoint moved = at - panFrom_;
+        panFrom_ = at;
+        area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() - moved.x());
+        area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->value() - moved.y());
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ZoomSurface::mouseReleaseEvent(QMouseEvent* event) {
+    if (panning_) {
+        panning_ = false;
+        if (spaceHeld_)
+            setCursor(Qt::OpenHandCursor);
+        else
+            unsetCursor();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ZoomSurface::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = true;
+        setCursor(Qt::OpenHandCursor);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZoomSurface::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = false;
+        if (!panning_)
+            unsetCursor();
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 void ZoomSurface::resizeEvent(QResizeEvent* event) {

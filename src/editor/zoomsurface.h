@@ -36,6 +36,15 @@ public:
     void setChoices(const PreviewChoices& choices);
     void setZoomChoice(int choice);
     void setCheckerboard(bool on);
+    // The colour behind the picture while the checkerboard is off ("#rrggbb",
+    // empty for the pane's own) and the pixel grid: choices of the main
+    // window's preview that the explorer's pane shows too.
+    void setBackground(const QString& colour);
+    void setPixelGrid(bool on);
+    bool pixelGrid() const { return choices_.pixelGrid; }
+    // Zooms to `choice` keeping the picture's point under `pointer` (in the
+    // pane's viewport) where it is.
+    void zoomAt(int choice, QPointF pointer);
     void zoomIn();
     void zoomOut();
     void zoomReset();
@@ -70,6 +79,11 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +102,14 @@ private:
     // Wheel steps of a touchpad arrive in parts; a zoom step is a whole notch.
     int wheelAngle_ = 0;
     bool adjusting_ = false;
+    // Panning: dragged with the middle button, or the left one while Space
+    // is held; where the last move was, in global coordinates.
+    bool spaceHeld_ = false;
+    bool panning_ = false;
+    QPoint panFrom_;
+    // A zoom at the pointer has placed the scroll bars: the centring that a
+    // resize of the pane queues must not undo that.
+    bool anchored_ = false;
     bool adjustPending_ = false;
     bool centrePending_ = false;
 };

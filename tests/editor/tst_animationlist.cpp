@@ -497,8 +497,9 @@ private slots:
     void sortedListHasNoDrag() {
         addAnimation(*fixture, QStringLiteral("b"));
         addAnimation(*fixture, QStringLiteral("a"));
+        // No row drag starts; the list still takes sprites dropped from the
+        // explorer, which is no reordering.
         QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->dragEnabled());
-        QVERIFY(!widget<AnimationListView>(main(), "lstAnimation")->viewport()->acceptDrops());
         main().animationPressed(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 1));
         main().dropAnimation(rowCentre(widget<AnimationListView>(main(), "lstAnimation"), 0));
         QCOMPARE(animationNames(*fixture), (QStringList{"A", "B"}));

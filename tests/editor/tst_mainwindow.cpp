@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <new>
@@ -117,8 +118,10 @@ void tst_MainWindow::startUpState() {
     QVERIFY(!p.TextureLoaded);
     QVERIFY(!m.document().isModified());
     QVERIFY(p.FileName.isEmpty());
-    QCOMPARE(m.size(), QSize(668, 531));
-    QCOMPARE(m.minimumSize(), QSize(668, 531));
+    // The designed size, and below it the status bar's line.
+    const int status = m.statusBar()->sizeHint().height();
+    QCOMPARE(m.size(), QSize(668, 531 + status));
+    QCOMPARE(m.minimumSize(), QSize(668, 531 + status));
     QVERIFY(widget<QCheckBox>(m, "chkSortNames")->isChecked());
     QVERIFY(m.project().Animations.isSorted());
     QVERIFY(widget<QCheckBox>(m, "chkLoop")->isChecked());
@@ -196,7 +199,12 @@ void tst_MainWindow::contextMenus() {
                           "Publish Brevo Animation", "Export Animations...", "-",
                           "Quit Brevo Framelo Studio"}));
     QCOMPARE(m.menuBar()->actions().at(1)->text(), QString("Edit"));
-    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuEdit")), QStringList({"Undo", "Redo"}));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuEdit")),
+             QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste"}));
+    QCOMPARE(widget<QAction>(m, "mnuCopy")->shortcut(), QKeySequence(QKeySequence::Copy));
+    QCOMPARE(m.menuBar()->actions().at(2)->text(), QString("Animation"));
+    QCOMPARE(menuTexts(widget<QMenu>(m, "mnuAnimation")),
+             QStringList({"Create Animations from Sprite Names..."}));
     QCOMPARE(m.menuBar()->actions().last()->text(), QString("?"));
     QCOMPARE(menuTexts(widget<QMenu>(m, "AnimMenu")),
              QStringList({"Show Animations Templates", "-", "Add Animation", "-",
@@ -545,7 +553,7 @@ void tst_MainWindow::minimumSizeKeepsColumns() {
     MainWindow& m = *f.main;
     m.show();
     m.resize(400, 300);
-    QCOMPARE(m.size(), QSize(668, 531));
+    QCOMPARE(m.size(), QSize(668, 531 + m.statusBar()->sizeHint().height()));
     QVERIFY(widget<QGroupBox>(m, "grpAnimations")->width() >= 184);
     QVERIFY(widget<QGroupBox>(m, "grpFrames")->width() >= 184);
     QVERIFY(widget<QWidget>(m, "Panel2")->width() >= 248);
@@ -664,7 +672,7 @@ void tst_MainWindow::layoutRestore() {
         QCOMPARE(m.size(), QSize(800, 600));
     } else if (!maximised) {
         QCOMPARE(m.frameGeometry().topLeft(), builtIn);
-        QCOMPARE(m.size(), QSize(668, 531));
+        QCOMPARE(m.size(), QSize(668, 531 + m.statusBar()->sizeHint().height()));
     }
     QCOMPARE(widget<QGroupBox>(m, "grpAnimations")->width(), animListWidth);
 }

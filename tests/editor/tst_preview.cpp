@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -682,10 +684,132 @@ private slots:
         };
         QVERIFY(std::abs(qRed(onion) - expected(255, qRed(background))) <= 2);
         QVERIFY(std::abs(qGreen(onion) - expected(0, qGreen(background))) <= 2);
-        // The first frame has no frame before it.
+        // Looping, the first frame's previous is the last; not looping, it
+        // has none.
         selectFrames(*fixture, {0});
         main().showCurrentFrame();
+        QCOMPARE(preview()->onionFrame(), walk().Frames.object(1));
+        walk().Loop = false;
         QVERIFY(!preview()->onionFrame());
+    }
+
+    // ---- what helps looking: the status bar, Home and End, zoom at the
+    // pointer, the background, the pixel grid, the onion skin's frames
+
+    void statusBarAndFirstLastFrame() {
+        walkWithFourFrames();
+        auto* frame = widget<QLabel>(main(), "lblFrameStatus");
+        auto* zoom = widget<QLabel>(main(), "lblZoomStatus");
+        QCOMPARE(frame->text(), QStringLiteral("frame 1 of 4"));
+        QCOMPARE(zoom->text(), QStringLiteral("Zoom 1×"));
+        preview()->setFocus();
+        QTest::keyClick(preview(), Qt::Key_End);
+        QCOMPARE(shown(), QStringLiteral("D"));
+        QCOMPARE(frame->text(), QStringLiteral("frame 4 of 4"));
+        QTest::keyClick(preview(), Qt::Key_Home);
+        QCOMPARE(shown(), QStringLiteral("A"));
+        QCOMPARE(main().framesCurrentRow(), 0);
+        widget<QAction>(main(), "mnuZoomIn")->trigger();
+        QCOMPARE(zoom->text(), QStringLiteral("Zoom 2×"));
+        preview()->setZoomChoice(ZoomFit);
+        QCOMPARE(zoom->text(), QStringLiteral("Zoom Fit (%1×)").arg(preview()->zoom()));
+        main().closeProject();
+        QCOMPARE(frame->text(), QString());
+    }
+
+    void zoomKeepsThePointUnderThePointer() {
+        walkWithFourFrames(); // 16 x 24 frames
+        auto* area = widget<QScrollArea>(main(), "scrlImage");
+        // Smaller than the zoomed frame both ways: the pane scrolls both ways
+        // (where the frame fits, it is centred instead).
+        area->setFixedSize(100, 100);
+        QCoreApplication::processEvents();
+        preview()->setZoomChoice(8);
+        QCoreApplication::processEvents();
+        // The picture pixel under a point of the pane, in picture pixels.
+        const auto under = [&](QPoint inPane) {
+            const int z = preview()->zoom();
+            const QPoint origin = centredOrigin(preview()->size(), 16 * z, 24 * z);
+            const QPointF onSurface = QPointF(inPane - preview()->pos());
+            return (onSurface - QPointF(origin)) / z;
+        };
+        const QPoint pointer(60, 30);
+        const QPointF before = under(pointer);
+        const QPointF local = preview()->mapFrom(area->viewport(), QPointF(pointer));
+        QWheelEvent event(local, preview()->mapToGlobal(local), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview(), &event);
+        QCoreApplication::processEvents();
+        QCOMPARE(preview()->zoom(), 12);
+        const QPointF after = under(pointer);
+        QVERIFY2(std::abs(after.x() - before.x()) <= 1.0 / 12 &&
+                     std::abs(after.y() - before.y()) <= 1.0 / 12,
+                 qPrintable(QStringLiteral("%1,%2 -> %3,%4")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(after.x())
+                                .arg(after.y())));
+    }
+
+    void backgroundColourAndPixelGrid() {
+        walkWithFourFrames();
+        preview()->setZoomChoice(8);
+        fixture->prompts.modals.push_back([](QDialog& d) {
+            static_cast<QColorDialog&>(d).setCurrentColor(QColor(0x20, 0x30, 0x40));
+            return 1;
+        });
+        widget<QAction>(main(), "mnuPreviewBackground")->trigger();
+        QCOMPARE(fixture->prompts.modalWindows.back(), QStringLiteral("dlgPreviewBackground"));
+        QCOMPARE(preview()->choices().background, QStringLiteral("#203040"));
+        QVERIFY(!preview()->checkerboard());
+        QVERIFY(!widget<QAction>(main(), "mnuCheckerboard")->isChecked());
+        QCOMPARE(settings().value(PreviewSection, "Background"), QStringLiteral("#203040"));
+        const auto grabbed = [this] {
+            preview()->pictureChanged();
+            return preview()->grab().toImage();
+        };
+        QImage image = grabbed();
+        QCOMPARE(image.pixel(1, 1), qRgb(0x20, 0x30, 0x40));
+
+        // The grid: one line between picture pixels, from 4x up.
+        const QPoint origin = centredOrigin(image.size(), 16 * 8, 24 * 8);
+        const QPoint onLine = origin + QPoint(8, 3);
+        const QPoint inside = origin + QPoint(9, 3);
+        const QRgb plain = image.pixel(onLine);
+        widget<QAction>(main(), "mnuPixelGrid")->trigger();
+        QVERIFY(preview()->pixelGrid());
+        QCOMPARE(settings().value(PreviewSection, "PixelGrid"), QStringLiteral("1"));
+        image = grabbed();
+        QVERIFY(image.pixel(onLine) != plain);
+        QCOMPARE(image.pixel(inside), plain);
+        preview()->setZoomChoice(3);
+        const QImage small = grabbed();
+        preview()->setPixelGrid(false);
+        QCOMPARE(grabbed(), small);
+    }
+
+    void onionSkinSettings() {
+        walkWithFourFrames();
+        QString title;
+        fixture->prompts.modals.push_back([&title](QDialog& d) {
+            title = d.windowTitle();
+            widget<QSpinBox>(d, "edtOnionPrevious")->setValue(0);
+            widget<QSpinBox>(d, "edtOnionNext")->setValue(2);
+            widget<QSpinBox>(d, "edtOnionOpacity")->setValue(50);
+            return 1;
+        });
+        widget<QAction>(main(), "mnuOnionSettings")->trigger();
+        QCOMPARE(title, QStringLiteral("Onion Skin Settings"));
+        QVERIFY(preview()->onionSkin());
+        selectFrames(*fixture, {2});
+        main().showCurrentFrame();
+        // C: D next, then A round the end of the looping animation.
+        QCOMPARE(preview()->onionFrames(), (std::vector<OnionLayer>{{0, 2}, {3, 1}}));
+        QCOMPARE(settings().value(PreviewSection, "OnionNext"), QStringLiteral("2"));
+        QCOMPARE(settings().value(PreviewSection, "OnionOpacity"), QStringLiteral("50"));
+        // Cancelled: nothing changes.
+        widget<QAction>(main(), "mnuOnionSettings")->trigger();
+        QCOMPARE(preview()->choices().onionNext, 2);
     }
 
     // ---- thumbnails in the frame rows

@@ -293,9 +293,9 @@ void tst_Reload::positionRestore() {
     editor.reload();
     QCOMPARE(explorer.spriteListCurrentRow(), current);
     QVERIFY(!widget<QListView>(explorer, "spriteList")->selectionModel()->hasSelection());
-    // The sprite shown is the one at the position the load left, before the
-    // restore.
-    QCOMPARE(explorer.currentSprite(), editor.main.project().Sprites.object(0));
+    // The preview follows the current position, restored or not; with none,
+    // it keeps the sprite the load showed first.
+    QCOMPARE(explorer.currentSprite(), editor.main.project().Sprites.object(std::max(current, 0)));
 }
 
 enum class Breakage { NoPack, ImageGone, DefinitionGone, BadLine, ImageUndecodable };

@@ -120,7 +120,8 @@ void tst_WindowLayout::viewMenu() {
              QStringList({"Sprite Explorer", "Animations Templates Explorer", "",
                           "Reload Texture Pack Automatically", "", "Zoom In", "Zoom Out",
                           "Actual Size", "Checkerboard", "Onion Skin",
-                          "Align Frames by Trim Offsets", "", "Previous Frame", "Next Frame"}));
+                          "Align Frames by Trim Offsets", "", "Previous Frame", "Next Frame", "",
+                          "Preview Background...", "Pixel Grid", "Onion Skin Settings..."}));
     // On by default, and an option rather than a command.
     QVERIFY(widget<QAction>(m, "mnuAutoReload")->isCheckable());
     QVERIFY(widget<QAction>(m, "mnuAutoReload")->isChecked());

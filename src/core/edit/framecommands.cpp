@@ -2,6 +2,7 @@
 
 #include "pack/remap.h"
 
+#include <algorithm>
 #include <numeric>
 
 AddFramesCommand::AddFramesCommand(EditHistory& history, Animation* animation,
@@ -34,6 +35,49 @@ void AddFramesCommand::undo() {
         taken.push_back(frames.takeEntry(frames.count() - 1));
     frames_.assign(std::make_move_iterator(taken.rbegin()), std::make_move_iterator(taken.rend()));
     focusOn(animation_);
+}
+
+InsertFramesCommand::InsertFramesCommand(EditHistory& history, Animation* animation, int position,
+                                         const std::vector<FrameSource>& sources,
+                                         const QString& text)
+    : EditCommand(history, text), animation_(animation),
+      position_(std::clamp(position, 0, animation->Frames.count())) {
+    Project& p = project();
+    for (const FrameSource& source : sources) {
+        if (!p.Sprites.isValid(source.sprite) || p.Sprites.text(source.sprite).isEmpty())
+            continue;
+        auto frame = makeFrame(*p.Sprites.object(source.sprite), p.AnimProject.NextFrameId++);
+        frame->FlipX = source.flipX;
+        frame->FlipY = source.flipY;
+        frames_.push_back({p.Sprites.text(source.sprite), std::move(frame)});
+    }
+    count_ = int(frames_.size());
+}
+
+void InsertFramesCommand::redo() {
+    FrameList& frames = animation_->Frames;
+    int at = position_;
+    for (auto& entry : frames_)
+        frames.insert(at++, std::move(entry.text), std::move(entry.object));
+    frames_.clear();
+    previousStop_ = animation_->StopOnFrame;
+    if (previousStop_ >= position_)
+        animation_->StopOnFrame = previousStop_ + count_;
+    announceAnimation(animation_);
+    std::vector<int> rows(static_cast<size_t>(count_));
+    std::iota(rows.begin(), rows.end(), position_);
+    focusOn(animation_, std::move(rows));
+}
+
+void InsertFramesCommand::undo() {
+    FrameList& frames = animation_->Frames;
+    for (int k = 0; k < count_; ++k)
+        frames_.push_back(frames.takeEntry(position_));
+    animation_->StopOnFrame = previousStop_;
+    announceAnimation(animation_);
+    const int remaining = frames.count();
+    focusOn(animation_, remaining > 0 ? std::vector<int>{std::min(position_, remaining - 1)}
+                                      : std::vector<int>{});
 }
 
 DeleteFramesCommand::DeleteFramesCommand(EditHistory& history, Animation* animation,

@@ -2,6 +2,7 @@
 
 #include "edit/changevalue.h"
 #include "edit/edithistory.h"
+#include "edit/frameclipboard.h"
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,27 @@ private:
     Animation* animation_;
     std::vector<FrameList::Entry> frames_;
     int first_ = 0;
+};
+
+// Inserts new frames at `position` of the animation (its end when past
+// it): one per source, with the source's flips, numbered from NextFrameId.
+// A stop frame at or after the position stays on its frame. Pasting, and
+// sprites dropped from the explorer onto the frame list.
+class InsertFramesCommand : public EditCommand {
+public:
+    InsertFramesCommand(EditHistory& history, Animation* animation, int position,
+                        const std::vector<FrameSource>& sources, const QString& text);
+    bool changesAnything() const override { return count_ > 0; }
+    void redo() override;
+    void undo() override;
+    int position() const { return position_; }
+
+private:
+    Animation* animation_;
+    int position_;
+    int count_ = 0;
+    std::vector<FrameList::Entry> frames_;
+    int32_t previousStop_ = -1;
 };
 
 // Removes frames (positions ascending); the stop frame follows its frame or

@@ -208,43 +208,17 @@ int clampedSpeed(double ms) {
 // Names ending in a number (walk_00, walk_01 or walk0, walk1) grouped by
 // what comes before the number, in number order.
 QList<PackAnimation> animationsFromNames(const QList<SourceSprite>& sprites, int speed) {
-    static const QRegularExpression numbered(QStringLiteral("^(.*?)(\\d+)$"));
-    struct Run {
-        QString stem;
-        QList<std::pair<qulonglong, QString>> frames;
-    };
-    QList<Run> runs;
-    QHash<QString, qsizetype> byStem;
-    for (const SourceSprite& sprite : sprites) {
-        const QRegularExpressionMatch match = numbered.match(sprite.name);
-        if (!match.hasMatch() || match.capturedLength(1) == 0)
-            continue;
-        const QString stem = match.captured(1);
-        bool ok = false;
-        qulonglong number = match.captured(2).toULongLong(&ok);
-        if (!ok)
-            number = ~0ULL;
-        auto it = byStem.constFind(stem);
-        if (it == byStem.cend()) {
-            it = byStem.insert(stem, runs.size());
-            runs.append(Run{stem, {}});
-        }
-        runs[*it].frames.append({number, sprite.name});
-    }
+    QStringList names;
+    names.reserve(sprites.size());
+    for (const SourceSprite& sprite : sprites)
+        names.append(sprite.name);
     QList<PackAnimation> animations;
-    for (Run& run : runs) {
-        if (run.frames.size() < 2)
-            continue;
-        std::stable_sort(run.frames.begin(), run.frames.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        QString stem = run.stem;
-        while (!stem.isEmpty() && QStringLiteral("_- .").contains(stem.back()))
-            stem.chop(1);
+    for (const NameSequence& sequence : findNameSequences(names)) {
         PackAnimation animation;
-        animation.name = toAnimationName(stem.isEmpty() ? run.stem : stem);
+        animation.name = sequenceAnimationName(sequence.stem);
         animation.speed = speed;
-        for (const auto& frame : run.frames)
-            animation.frames.append(frame.second);
+        for (int member : sequence.members)
+            animation.frames.append(names[member]);
         animations.append(animation);
     }
     return animations;
@@ -318,12 +292,6 @@ QByteArray encodePng(const QImage& image) {
 double BuiltPack::occupancy() const {
     const qint64 area = qint64(image.width()) * image.height();
     return area > 0 ? double(spriteArea) / double(area) : 0.0;
-}
-
-QString toAnimationName(const QString& text) {
-    QString name = text;
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return cutName(name.toUpper(), MaxAnimNameLength);
 }
 
 BuiltPack buildPack(const QStringList& inputs, const PackOptions& options,

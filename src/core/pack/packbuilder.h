@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/namesequences.h"
 #include "taskcontrol.h"
 
 struct PackOptions {
@@ -77,7 +78,3 @@ QByteArray packProject(const BuiltPack& pack, const QString& definitionPath);
 // comes while the image is encoded stops before anything is written.
 void writePack(const QString& definitionPath, const BuiltPack& pack,
                const QString& projectPath = {}, const TaskControl& control = {});
-
-// An animation name as the name dialog makes one: spaces become underscores,
-// letters upper case, at most 30 characters.
-QString toAnimationName(const QString& text);

@@ -289,7 +289,23 @@ void paintThumbnail(QPainter& painter, const QRect& square, const QImage& textur
         painter.translate(frame.FlipX ? target.width() : 0, frame.FlipY ? target.height() : 0);
         painter.scale(frame.FlipX ? -1 : 1, frame.FlipY ? -1 : 1);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, sx < 1 || sy < 1);
-    painter.drawImage(part, texture, source);
+    if (sx < 1 || sy < 1) {
+        // Shrunk by averaging the pixels each thumbnail pixel covers: thin
+        // lines of large line art fade instead of breaking into dots, as
+        // sampling (even bilinear) would leave them.
+        const QSize shrunk(std::max(1, qRound(part.width())), std::max(1, qRound(part.height())));
+        const QImage region =
+            isCopyableFormat(texture.format())
+                ? QImage(texture.constScanLine(source.y()) + qsizetype(source.x()) * 4,
+                         source.width(), source.height(), texture.bytesPerLine(), texture.format())
+                : texture.copy(source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(part,
+                          region.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        // Grown by whole pixels: each texture pixel a square.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(part, texture, source);
+    }
     painter.restore();
 }

@@ -3,6 +3,8 @@
 #include "formats/inifile.h"
 #include "playback/preview.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 struct Keys {
@@ -42,6 +44,20 @@ PreviewChoices readPreviewChoices(const IniFile& ini, PreviewPane pane) {
         choices.onionSkin = readFlag(ini, keys.onionSkin, choices.onionSkin);
     if (!keys.alignByOffsets.isEmpty())
         choices.alignByOffsets = readFlag(ini, keys.alignByOffsets, choices.alignByOffsets);
+    if (pane == PreviewPane::Main) {
+        const QString background = ini.value(PreviewSection, QStringLiteral("Background"));
+        static const QRegularExpression colour(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+        if (colour.match(background).hasMatch())
+            choices.background = background.toLower();
+        choices.pixelGrid = readFlag(ini, QStringLiteral("PixelGrid"), choices.pixelGrid);
+        const auto number = [&](const char* key, int low, int high, int fallback) {
+            const int value = ini.intValue(PreviewSection, QLatin1String(key), Unset);
+            return value >= low && value <= high ? value : fallback;
+        };
+        choices.onionPrevious = number("OnionPrevious", 0, 3, choices.onionPrevious);
+        choices.onionNext = number("OnionNext", 0, 3, choices.onionNext);
+        choices.onionOpacity = number("OnionOpacity", 5, 100, choices.onionOpacity);
+    }
     return choices;
 }
 
@@ -53,6 +69,13 @@ void writePreviewChoices(IniFile& ini, PreviewPane pane, const PreviewChoices& c
         ini.setValue(PreviewSection, keys.onionSkin, choices.onionSkin ? 1 : 0);
     if (!keys.alignByOffsets.isEmpty())
         ini.setValue(PreviewSection, keys.alignByOffsets, choices.alignByOffsets ? 1 : 0);
+    if (pane == PreviewPane::Main) {
+        ini.setValue(PreviewSection, QStringLiteral("Background"), choices.background);
+        ini.setValue(PreviewSection, QStringLiteral("PixelGrid"), choices.pixelGrid ? 1 : 0);
+        ini.setValue(PreviewSection, QStringLiteral("OnionPrevious"), choices.onionPrevious);
+        ini.setValue(PreviewSection, QStringLiteral("OnionNext"), choices.onionNext);
+        ini.setValue(PreviewSection, QStringLiteral("OnionOpacity"), choices.onionOpacity);
+    }
 }
 
 PreviewChoices loadPreviewChoices(const QString& iniPath, PreviewPane pane) {

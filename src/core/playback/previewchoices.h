@@ -15,6 +15,16 @@ struct PreviewChoices {
     bool checkerboard = true;
     bool onionSkin = false;
     bool alignByOffsets = false;
+    // The colour behind the picture while the checkerboard is off, as
+    // "#rrggbb"; empty for the pane's own background.
+    QString background;
+    // Lines between the picture's pixels from PixelGridZoom up.
+    bool pixelGrid = false;
+    // The onion skin: frames before and after the one shown (0 to 3 each)
+    // and the nearest ones' opacity in percent (5 to 100).
+    int onionPrevious = 1;
+    int onionNext = 0;
+    int onionOpacity = 35;
 
     friend bool operator==(const PreviewChoices&, const PreviewChoices&) = default;
 };
@@ -22,10 +32,12 @@ struct PreviewChoices {
 enum class PreviewPane { Main, Explorer };
 
 // The choices live in the settings file's section "PREVIEW", beside the
-// window layouts: "Zoom", "Checkerboard", "OnionSkin" and
-// "AlignByTrimOffsets" for the main window's preview, "ExplorerZoom" and
+// window layouts: "Zoom", "Checkerboard", "OnionSkin",
+// "AlignByTrimOffsets", "Background", "PixelGrid", "OnionPrevious",
+// "OnionNext" and "OnionOpacity" for the main window's preview, "ExplorerZoom" and
 // "ExplorerCheckerboard" for the sprite
-// explorer's. Values are decimal integers (0 is Fit; Booleans 1 and 0); a
+// explorer's (which takes its background and pixel grid from the main
+// window's). Values are decimal integers (0 is Fit; Booleans 1 and 0); a
 // missing or unusable value gives the default of PreviewChoices.
 inline const QString PreviewSection = QStringLiteral("PREVIEW");
 

@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 #include "controls.h"
+#include "viewwiderowdelegate.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -39,6 +40,9 @@ AnimationListPanel::AnimationListPanel(AnimationList* animations, QWidget* paren
     // Every row is one line of text: the view takes one row's size for all
     // instead of laying out each name of a list of hundreds of thousands.
     lstAnimation_->setUniformItemSizes(true);
+    // Long names keep both ends in sight; the tooltip has the whole name.
+    lstAnimation_->setTextElideMode(Qt::ElideMiddle);
+    lstAnimation_->setItemDelegate(new ViewWideRowDelegate(lstAnimation_));
 
     AnimMenu_ = named(new QMenu(this), "AnimMenu");
     mnuShowTemplates_ =

@@ -31,6 +31,7 @@ FrameListPanel::FrameListPanel(const QImage* texture, QWidget* parent)
     lstFrames_ = named(new FrameListView(this), "lstFrames");
     lstFrames_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstFrames_->setUniformItemSizes(true);
+    lstFrames_->setTextElideMode(Qt::ElideMiddle);
     frameAnchors->add(lstFrames_, QRect(4, 6 + gy, 168, 251 - gy + 4),
                       Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     chkFlipX_ = named(new QCheckBox(QStringLiteral("Flip X"), this), "chkFlipX");

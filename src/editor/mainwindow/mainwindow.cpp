@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace mainwindow;
@@ -44,9 +45,12 @@ MainWindow::MainWindow(const QString& settingsPath, PromptService& prompts)
     buildMenus();
     buildViewMenu();
     buildPreviewMenu();
+    buildBulkMenus();
     connectControls();
-    resize(668, 531);
-    setMinimumSize(668, 531);
+    // The designed size, and below it the status bar's line.
+    const int status = statusBar()->sizeHint().height();
+    resize(668, 531 + status);
+    setMinimumSize(668, 531 + status);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     initialize();
@@ -398,6 +402,7 @@ void MainWindow::updateCommandStates() {
     if (frmTexturePack_)
         frmTexturePack_->windowActivated();
     updateViewMenu();
+    updateBulkCommands();
     // Every change of the project's state passes here: the pack followed on
     // disk is the one loaded now, or none.
     followPackOnDisk();

@@ -46,6 +46,23 @@ void tst_PreviewChoices::read_data() {
         << QByteArray("[PREVIEW]\nZoom=8\nOnionSkin=1\nAlignByTrimOffsets=1\nExplorerZoom=3\n"
                       "ExplorerCheckerboard=0\n")
         << PreviewPane::Explorer << PreviewChoices{3, false, false};
+    PreviewChoices more;
+    more.background = QStringLiteral("#ffaa00");
+    more.pixelGrid = true;
+    more.onionPrevious = 0;
+    more.onionNext = 3;
+    more.onionOpacity = 60;
+    QTest::newRow("background, grid, onion frames")
+        << QByteArray("[PREVIEW]\nBackground=#FFaa00\nPixelGrid=1\nOnionPrevious=0\nOnionNext=3\n"
+                      "OnionOpacity=60\n")
+        << PreviewPane::Main << more;
+    QTest::newRow("garbled background, grid, onion frames")
+        << QByteArray("[PREVIEW]\nBackground=red\nPixelGrid=3\nOnionPrevious=4\nOnionNext=-1\n"
+                      "OnionOpacity=2\n")
+        << PreviewPane::Main << defaults;
+    QTest::newRow("the explorer takes them from the main window")
+        << QByteArray("[PREVIEW]\nBackground=#ffaa00\nPixelGrid=1\n") << PreviewPane::Explorer
+        << defaults;
 }
 
 void tst_PreviewChoices::read() {
@@ -57,6 +74,11 @@ void tst_PreviewChoices::read() {
     QCOMPARE(read.checkerboard, expected.checkerboard);
     QCOMPARE(read.onionSkin, expected.onionSkin);
     QCOMPARE(read.alignByOffsets, expected.alignByOffsets);
+    QCOMPARE(read.background, expected.background);
+    QCOMPARE(read.pixelGrid, expected.pixelGrid);
+    QCOMPARE(read.onionPrevious, expected.onionPrevious);
+    QCOMPARE(read.onionNext, expected.onionNext);
+    QCOMPARE(read.onionOpacity, expected.onionOpacity);
 }
 
 void tst_PreviewChoices::savedBesideEverythingElse() {
@@ -75,7 +97,8 @@ void tst_PreviewChoices::savedBesideEverythingElse() {
     QCOMPARE(ini.sections(), (QStringList{"MAIN", "History Files", "PREVIEW"}));
     QCOMPARE(ini.value("History Files", "HistoryFile0"), QStringLiteral("/p/a.bfp"));
     QCOMPARE(ini.keys(PreviewSection),
-             (QStringList{"Zoom", "Checkerboard", "OnionSkin", "AlignByTrimOffsets", "ExplorerZoom",
+             (QStringList{"Zoom", "Checkerboard", "OnionSkin", "AlignByTrimOffsets", "Background",
+                          "PixelGrid", "OnionPrevious", "OnionNext", "OnionOpacity", "ExplorerZoom",
                           "ExplorerCheckerboard"}));
     QCOMPARE(ini.value(PreviewSection, "AlignByTrimOffsets"), QStringLiteral("1"));
     // No file at all: the defaults.

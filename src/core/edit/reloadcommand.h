@@ -18,6 +18,9 @@ public:
     // step; frames whose identifiers alone are not by position yet (after an
     // Open) do not make one either.
     bool changesAnything() const override;
+    // The answer of changesAnything() when it was found elsewhere, against
+    // the same project (a reload reads and compares beside the window).
+    void setChangesAnything(bool changes) { changes_ = changes; }
     // The identifiers are numbered by position all the same.
     void refused() override;
     // Rectangles and identifiers are not saved: only removed frames change

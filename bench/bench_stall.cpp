@@ -132,8 +132,30 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf("open: peak %ld KiB\n", openPeak);
+    // The reloads below are the button's alone.
+    auto* autoReload = main->findChild<QAction*>(QStringLiteral("mnuAutoReload"));
+    if (autoReload->isChecked())
+        autoReload->trigger();
     auto* reload = main->findChild<QPushButton*>(QStringLiteral("btnReloadTexture"));
     measure("reload", [&] { reload->click(); });
+    // The same pack with its first sprite moved: every frame of it changes.
+    const QString definition = folder + QStringLiteral("pack.txt");
+    QFile file(definition);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray original = file.readAll();
+    file.close();
+    QByteArray moved = original;
+    moved.replace(original.left(original.indexOf('\n')),
+                  original.left(original.indexOf(',')) + ",1,1,2,2,0,0,0,0");
+    const auto write = [&](const QByteArray& bytes) {
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) &&
+               (file.close(), true);
+    };
+    if (!write(moved))
+        return 1;
+    measure("reload, a sprite moved", [&] { reload->click(); });
+    write(original);
     measure("save", [&] { main->saveAsCommand(); });
     auto* publish = main->findChild<QAction*>(QStringLiteral("mnuPublish"));
     measure("publish", [&] { publish->trigger(); });

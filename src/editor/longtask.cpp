@@ -33,6 +33,7 @@ struct RunningTask {
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterwards;
 };
 RunningTask* running = nullptr;
+std::atomic_bool holding = false;
 
 struct Listener {
     QPointer<QObject> context;
@@ -121,6 +122,10 @@ void endLongTaskThen(QObject* context, const std::function<void()>& then) {
     running->afterwards.emplace_back(context, then);
 }
 
+void holdLongTasks(bool hold) {
+    holding = hold;
+}
+
 void onLongTaskRunning(QObject* context, const std::function<void(bool)>& tell) {
     listeners().push_back(Listener{context, tell});
 }
@@ -146,6 +151,8 @@ bool runLongTask(QWidget* parent, const QString& label, const QString& finishing
     control.progress = [&](qint64 now, qint64 all) {
         done = now;
         total = all;
+        while (holding && !cancel)
+            QThread::msleep(1);
     };
     RunningTask task;
     task.cancel = &cancel;
@@ -177,6 +184,9 @@ bool runLongTask(QWidget* parent, const QString& label, const QString& finishing
         escape = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), parent->window());
         QObject::connect(escape.get(), &QShortcut::activated, &dialog, [&] { cancel = true; });
     }
+    // Without a delay (the tests), even quick work shows its dialog.
+    if (BusyIndicator::dialogDelayMs() == 0)
+        dialog.show();
     InputGuard guard;
     qApp->installEventFilter(&guard);
     tellListeners(true);

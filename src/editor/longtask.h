@@ -48,6 +48,11 @@ void endLongTaskThen(QObject* context, const std::function<void()>& then);
 // window disables its commands meanwhile.
 void onLongTaskRunning(QObject* context, const std::function<void(bool running)>& tell);
 
+// Tests act while a command runs: as long as this is set, a task's work
+// waits at each report of its progress until it is cancelled or the hold is
+// let go of.
+void holdLongTasks(bool hold);
+
 // Which input reaches a widget while a long task runs: the progress dialog,
 // a modal dialog opened meanwhile (About), menus, scroll bars, wheel and
 // hover everywhere, and any widget marked with markViewOnly (or inside one).

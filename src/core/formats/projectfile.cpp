@@ -737,6 +737,10 @@ void writeProject(const AnimationList& animations, const QString& gfxFile, const
     out += xmlBoolean(sortAnimations);
     out += "</sort_animations>\n  </projectInfo>\n";
     for (int a = 0; a < animations.count(); ++a) {
+        if (control && a % 64 == 0) {
+            control->report(a, animations.count());
+            control->checkCancelled(QStringLiteral("Saving cancelled."));
+        }
         const Animation& anim = *animations.object(a);
         appendAnimStart(out, animations.text(a), anim, anim.StopOnFrame);
         if (anim.Frames.isEmpty()) {
@@ -751,10 +755,6 @@ void writeProject(const AnimationList& animations, const QString& gfxFile, const
             out += "  </ANIM>\n";
         }
         writer.pass();
-        if (control && a % 64 == 0) {
-            control->checkCancelled(QStringLiteral("Saving cancelled."));
-            control->report(a, animations.count());
-        }
     }
     out += "</BrevoFrameloProject>\n";
     writer.finish();

@@ -68,6 +68,10 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
     }
     size_t next = 0;
     for (int a = 0; a < animations.count(); ++a) {
+        if (control && a % 64 == 0) {
+            control->report(a, animations.count());
+            control->checkCancelled(publishCancelled);
+        }
         const Animation& anim = *animations.object(a);
         if (anim.Frames.isEmpty())
             continue;
@@ -82,10 +86,6 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
         }
         out += "  </ANIM>\n";
         writer.pass();
-        if (control && a % 64 == 0) {
-            control->checkCancelled(publishCancelled);
-            control->report(a, animations.count());
-        }
     }
     out += "</BREVOFRAMELO>\n";
     writer.finish();

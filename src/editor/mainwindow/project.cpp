@@ -41,8 +41,8 @@ public:
         : CoreLoadHooks(loaded), control_(control) {}
 
     void reached(int step, int steps) override {
-        control_.checkCancelled(QStringLiteral("Opening cancelled."));
         control_.report(step, steps);
+        control_.checkCancelled(QStringLiteral("Opening cancelled."));
     }
 
 private:

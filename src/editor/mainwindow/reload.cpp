@@ -58,6 +58,7 @@ void MainWindow::reloadPackFromDisk() {
         runLongTask(this, taskLabel(QStringLiteral("Reloading"), imagePath),
                     QStringLiteral("Reloading..."), [&](const TaskControl& control) {
                         pack = readTexturePack(imagePath);
+                        control.report(1, 2);
                         control.checkCancelled(QStringLiteral("Reloading cancelled."));
                         differs = texturePackDiffers(project_, *pack);
                     });
@@ -241,6 +242,7 @@ void MainWindow::packFilesSettled() {
         finished = runLongTask(this, taskLabel(QStringLiteral("Reloading"), imagePath),
                                QStringLiteral("Reloading..."), [&](const TaskControl& control) {
                                    pack = readTexturePack(imagePath, &failedFile);
+                                   control.report(1, 2);
                                    control.checkCancelled(QStringLiteral("Reloading cancelled."));
                                    wouldRemove = framesRemovedBy(project_, *pack);
                                    differs = texturePackDiffers(project_, *pack);

@@ -37,8 +37,10 @@ void MainWindow::openTexturePack(const std::optional<QString>& chosen) {
     try {
         // Both files are read before the project is emptied.
         finished = runLongTask(this, taskLabel(QStringLiteral("Opening"), imagePath),
-                               QStringLiteral("Opening..."),
-                               [&](const TaskControl&) { pack = readTexturePack(imagePath); });
+                               QStringLiteral("Opening..."), [&](const TaskControl& control) {
+                                   pack = readTexturePack(imagePath);
+                                   control.report(1, 1);
+                               });
     } catch (...) {
         // Without its pack the new project could be edited but never saved.
         closeProject();

@@ -61,6 +61,8 @@ void MainWindow::reloadPackFromDisk() {
                         control.report(1, 2);
                         control.checkCancelled(QStringLiteral("Reloading cancelled."));
                         differs = texturePackDiffers(project_, *pack);
+                        if (differs)
+                            planRemapFor(project_, *pack);
                     });
     if (!finished)
         return;
@@ -246,6 +248,8 @@ void MainWindow::packFilesSettled() {
                                    control.checkCancelled(QStringLiteral("Reloading cancelled."));
                                    wouldRemove = framesRemovedBy(project_, *pack);
                                    differs = texturePackDiffers(project_, *pack);
+                                   if (differs)
+                                       planRemapFor(project_, *pack);
                                });
     } catch (const FrameloError& e) {
         pack.reset();
@@ -281,6 +285,8 @@ void MainWindow::packFilesSettled() {
     // sprites that are back a moment later. It waits for the user, or for a
     // later state of the files that has them again.
     if (!wouldRemove->isEmpty()) {
+        // Applied later, after edits: its frames are looked at again then.
+        pack->remapPlan.reset();
         pendingPack_ = std::move(pack);
         pendingPackImage_ = imagePath;
         showPackChangedBar(*wouldRemove);

@@ -311,8 +311,9 @@ private:
     // nothing for the project changes nothing on the screen either.
     // `differs`, when known, is texturePackDiffers of the pack and the
     // project, worked out beside the window.
+    // `framesNumbered`: the frames' identifiers are by position already.
     void reloadTexturePack(TexturePackSnapshot&& pack, bool byUser,
-                           std::optional<bool> differs = std::nullopt);
+                           std::optional<bool> differs = std::nullopt, bool framesNumbered = false);
     // The report box of what an Open changed: frames removed, stop frames
     // moved or cleared with them, names cut (nothing when none of these).
     void showOpenReport(const LoadReport& report);

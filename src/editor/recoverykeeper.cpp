@@ -2,6 +2,7 @@
 
 #include "edit/projectdocument.h"
 #include "frameloerror.h"
+#include "longtask.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -110,12 +111,18 @@ void RecoveryKeeper::writeNow() {
     written_ = true;
     cooling_ = true;
     clock_->start(IntervalMs, [this] { intervalOver(); });
-    slicer_.start();
+    slicer_.start(0);
 }
 
 void RecoveryKeeper::copySlice(int budgetMs) {
     if (!snapshot_)
         return;
+    // A long command may be at work on the frames beside the window (a
+    // reload numbers them): the copy waits for it.
+    if (budgetMs >= 0 && longTaskRunning()) {
+        slicer_.start(50);
+        return;
+    }
     const AnimationList& live = document_.project().Animations;
     QElapsedTimer clock;
     clock.start();
@@ -139,7 +146,7 @@ void RecoveryKeeper::copySlice(int budgetMs) {
         return;
     }
     if (snapshot_->next < live.count()) {
-        slicer_.start();
+        slicer_.start(0);
         return;
     }
     if (!slot_)

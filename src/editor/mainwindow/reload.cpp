@@ -61,21 +61,27 @@ void MainWindow::reloadPackFromDisk() {
                         control.report(1, 2);
                         control.checkCancelled(QStringLiteral("Reloading cancelled."));
                         differs = texturePackDiffers(project_, *pack);
+                        // Nothing of the window reads the identifiers, and
+                        // nothing else changes the project meanwhile.
                         if (differs)
                             planRemapFor(project_, *pack);
+                        else
+                            numberFramesByPosition(project_.Animations);
                     });
     if (!finished)
         return;
-    reloadTexturePack(std::move(*pack), true, differs);
+    reloadTexturePack(std::move(*pack), true, differs, !differs);
 }
 
 void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser,
-                                   std::optional<bool> differs) {
+                                   std::optional<bool> differs, bool framesNumbered) {
     // Whatever the bar asked about is settled by this pack.
     dropPendingPack();
     auto reload = std::make_unique<ReloadTexturePackCommand>(history_, std::move(pack));
     if (differs)
         reload->setChangesAnything(*differs);
+    if (framesNumbered)
+        reload->setFramesNumbered();
     // The button shows the pack again in any case; the files changing on
     // disk without a difference for the project change nothing at all.
     if (!byUser && !reload->changesAnything())

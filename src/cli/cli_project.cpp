@@ -11,11 +11,17 @@
 #include <QTextStream>
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// A project whose memory goes back when the process ends, right after the
+// command: freeing half a million frames one by one takes longer than
+// writing them. Held here, it stays reachable to the leak checkers.
+const Project* leftForExit = nullptr;
 
 int usageError(const char* command, const char* arguments) {
     QTextStream(stderr) << "Usage: framelo " << command << ' ' << arguments << '\n';
@@ -147,12 +153,13 @@ int runPublish(QStringList args) {
     if (args.isEmpty() || args.size() > 2)
         return usageError("publish", "[--strict] PROJECT.bfp [OUT.bfa]");
     return guarded([&] {
-        Project project;
+        auto project = std::make_unique<Project>();
         int status = 0;
-        if (!loadForWriting(args[0], project, strict, status))
+        if (!loadForWriting(args[0], *project, strict, status))
             return status;
         const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
-        publishAnimations(target, project.Animations);
+        publishAnimations(target, project->Animations);
+        leftForExit = project.release();
         return 0;
     });
 }

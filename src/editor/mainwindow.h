@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -323,13 +324,27 @@ private:
     // the new pack, the preview keeps its frame when the reload keeps it, and
     // removed frames are reported. Followed on disk, a pack that changes
     // nothing for the project changes nothing on the screen either.
-    void reloadTexturePack(TexturePackSnapshot&& pack, bool byUser);
+    // `differs`, when known, is texturePackDiffers of the pack and the
+    // project, worked out beside the window.
+    // `framesNumbered`: the frames' identifiers are by position already.
+    void reloadTexturePack(TexturePackSnapshot&& pack, bool byUser,
+                           std::optional<bool> differs = std::nullopt, bool framesNumbered = false);
     // The report box of what an Open changed: frames removed, stop frames
     // moved or cleared with them, names cut (nothing when none of these).
     void showOpenReport(const LoadReport& report);
     // Restore in the recovery box: the copy opened as a modified project
     // bound to its file, after the save question. True when it opened.
     bool restoreRecoveryCopy(const RecoveryCopy& copy);
+    // After a loaded project took the place of the last one: the sort box
+    // and the sprite explorer show it.
+    void showLoadedPack();
+    // While a long command runs beside the window, every command that could
+    // change the project, or start another long one, is disabled; the View
+    // menu, About and Quit stay. `running` false gives back what it took.
+    void freezeCommands(bool running);
+    // A command asked for while a long one runs: refused with a beep, and
+    // the progress dialog shows what is under way.
+    bool refusedWhileBusy();
     // After Open or a restore: the explorer raised, the first animation and
     // its first frame selected and shown, the commands and caption updated.
     void showOpenedProject();
@@ -512,4 +527,6 @@ private:
     // True while a command runs: the views' selection moves with the rows,
     // and the frame list is brought in line afterwards.
     bool applyingEdit_ = false;
+    // The actions freezeCommands disabled, enabled again after the command.
+    std::vector<QPointer<QAction>> frozenActions_;
 };

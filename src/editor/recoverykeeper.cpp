@@ -2,13 +2,37 @@
 
 #include "edit/projectdocument.h"
 #include "frameloerror.h"
+#include "longtask.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+
+// A copy of what the recovery copy holds, taken in parts; its own objects,
+// so the writer's thread can turn it into bytes while the project changes.
+struct RecoverySnapshot {
+    AnimationList animations;
+    int next = 0; // the project's animation copied next
+    bool sorted = true;
+    QString gfxFile;
+    QString defFile;
+    QString projectFile;
+    QString packFolder;
+};
+
+namespace {
+
+// A part of the copy takes about this long between the window's events.
+constexpr int sliceMs = 5;
+
+} // namespace
 
 RecoveryKeeper::RecoveryKeeper(const ProjectDocument& document)
     : document_(document), clock_(makeSystemClock()) {
     writer_.setMaxThreadCount(1);
+    slicer_.setSingleShot(true);
+    slicer_.setInterval(0);
+    connect(&slicer_, &QTimer::timeout, this, [this] { copySlice(sliceMs); });
     // Work in memory only is at risk once the user turns to another program.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -20,6 +44,7 @@ RecoveryKeeper::RecoveryKeeper(const ProjectDocument& document)
 
 RecoveryKeeper::~RecoveryKeeper() {
     clock_->stop();
+    slicer_.stop();
     writer_.waitForDone();
 }
 
@@ -45,7 +70,8 @@ void RecoveryKeeper::projectChanged() {
         return;
     }
     dirty_ = true;
-    if (!cooling_)
+    // A copy under way would mix the states before and after the change.
+    if (!cooling_ || snapshot_)
         writeNow();
 }
 
@@ -73,24 +99,71 @@ bool RecoveryKeeper::adopt(const RecoveryCopy& copy) {
 void RecoveryKeeper::writeNow() {
     const Project& project = document_.project();
     const PackLocation& pack = document_.packLocation();
-    QByteArray bytes;
+    snapshot_ = std::make_unique<RecoverySnapshot>();
+    // In the project's order, whatever its mode.
+    snapshot_->animations.setSorted(false);
+    snapshot_->sorted = project.Animations.isSorted();
+    snapshot_->gfxFile = pack.GfxFile;
+    snapshot_->defFile = pack.DefFile;
+    snapshot_->projectFile = document_.fileName();
+    snapshot_->packFolder = pack.PackPath;
+    dirty_ = false;
+    written_ = true;
+    cooling_ = true;
+    clock_->start(IntervalMs, [this] { intervalOver(); });
+    slicer_.start(0);
+}
+
+void RecoveryKeeper::copySlice(int budgetMs) {
+    if (!snapshot_)
+        return;
+    // A long command may be at work on the frames beside the window (a
+    // reload numbers them): the copy waits for it.
+    if (budgetMs >= 0 && longTaskRunning()) {
+        slicer_.start(50);
+        return;
+    }
+    const AnimationList& live = document_.project().Animations;
+    QElapsedTimer clock;
+    clock.start();
     try {
-        bytes =
-            recoveryCopyBytes(projectDocument(project.Animations, pack.GfxFile, pack.DefFile,
-                                              project.Animations.isSorted()),
-                              document_.fileName(), pack.PackPath, QDateTime::currentDateTimeUtc());
+        while (snapshot_->next < live.count() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
+            const Animation& source = *live.object(snapshot_->next);
+            auto copy = std::make_unique<Animation>();
+            copy->Name = source.Name;
+            copy->Speed = source.Speed;
+            copy->StopOnFrame = source.StopOnFrame;
+            copy->Loop = source.Loop;
+            copy->ExcludeStopFrame = source.ExcludeStopFrame;
+            cloneFrames(source.Frames, copy->Frames);
+            snapshot_->animations.append(live.text(snapshot_->next), std::move(copy));
+            ++snapshot_->next;
+        }
     } catch (...) {
-        // What Save could not write either (a name the file cannot hold, no
-        // memory left) is no copy; the next change tries again.
+        // No memory left for the copy: the next change tries again.
+        snapshot_.reset();
+        dirty_ = true;
+        return;
+    }
+    if (snapshot_->next < live.count()) {
+        slicer_.start(0);
         return;
     }
     if (!slot_)
         slot_ = std::make_shared<RecoverySlot>();
     const quint64 request = ++*latest_;
-    writer_.start([slot = slot_, latest = latest_, request, bytes = std::move(bytes)] {
+    std::shared_ptr<RecoverySnapshot> snapshot(std::move(snapshot_));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writer_.start([slot = slot_, latest = latest_, request, snapshot, now] {
         if (latest->load() != request)
             return;
         try {
+            const RecoverySnapshot& s = *snapshot;
+            // What Save could not write either (a name the file cannot
+            // hold, no memory left) is no copy; the next write tries again.
+            const QByteArray bytes =
+                recoveryCopyBytes(projectDocument(s.animations, s.gfxFile, s.defFile, s.sorted),
+                                  s.projectFile, s.packFolder, now);
             slot->write(bytes);
         } catch (const FrameloError& error) {
             // A full disk or a folder that cannot be made: the project is as
@@ -99,15 +172,16 @@ void RecoveryKeeper::writeNow() {
         } catch (...) {
         }
     });
-    dirty_ = false;
-    written_ = true;
-    cooling_ = true;
-    clock_->start(IntervalMs, [this] { intervalOver(); });
 }
 
 void RecoveryKeeper::removeCopy() {
-    if (!written_)
+    snapshot_.reset();
+    slicer_.stop();
+    // A first copy still being taken has nothing on disk yet.
+    if (!written_ || !slot_) {
+        written_ = false;
         return;
+    }
     written_ = false;
     ++*latest_;
     writer_.start([slot = slot_] { slot->remove(); });
@@ -120,6 +194,7 @@ void RecoveryKeeper::intervalOver() {
 }
 
 void RecoveryKeeper::waitForWrites() {
+    copySlice(-1);
     writer_.waitForDone();
 }
 

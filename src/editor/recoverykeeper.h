@@ -5,11 +5,13 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
 
 class ProjectDocument;
+struct RecoverySnapshot;
 
 // Keeps the recovery copy of the open project (edit/recovery.h) while it has
 // unsaved changes: written when the project first changes, then at most
@@ -18,10 +20,12 @@ class ProjectDocument;
 // removed when the project is saved, closed without saving, or the editor
 // ends cleanly.
 //
-// The project is turned into bytes here, on the user-interface thread, which
-// is quick; the write, which on a slow disk is not, runs on a thread of its
-// own, one write or removal at a time and in order. A write that a newer
-// request overtook before it started is skipped.
+// The project is copied here, on the user-interface thread, a few
+// milliseconds at a time between the window's other events (a change
+// meanwhile starts the copy again); turning the copy into bytes and writing
+// them, which for a large project takes long, runs on a thread of its own,
+// one write or removal at a time and in order. A write that a newer request
+// overtook before it started is skipped.
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 
@@ -55,6 +59,10 @@ public:
 private:
     bool worthKeeping() const;
     void writeNow();
+    // Copies the next animations into the snapshot, for about `budgetMs`
+    // (all of them for a negative budget); hands the snapshot to the writer
+    // once it is whole.
+    void copySlice(int budgetMs);
     void removeCopy();
     void intervalOver();
 
@@ -69,4 +77,7 @@ private:
     bool cooling_ = false; // within IntervalMs of the last write
     bool written_ = false; // a copy is on disk, or on its way there
     bool suspended_ = false;
+    // The copy of the project under way, and what takes its next part.
+    std::unique_ptr<RecoverySnapshot> snapshot_;
+    QTimer slicer_;
 };

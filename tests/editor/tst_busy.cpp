@@ -165,8 +165,10 @@ void tst_Busy::everyFileCommandShowsItsFile() {
     QCOMPARE(watch.labels, QStringList({"Opening \"hero.png\"...", "Saving \"walk.bfp\"...",
                                         "Publishing \"walk.bfa\"...", "Reloading \"hero.png\"...",
                                         "Opening \"walk.bfp\"..."}));
-    QCOMPARE(watch.cursors, QList<Qt::CursorShape>(5, Qt::WaitCursor));
-    QCOMPARE(watch.modal, QList<bool>(5, true));
+    // The window goes on working beside the dialog: the arrow with the busy
+    // sign, and no modal dialog.
+    QCOMPARE(watch.cursors, QList<Qt::CursorShape>(5, Qt::BusyCursor));
+    QCOMPARE(watch.modal, QList<bool>(5, false));
     QCOMPARE(m.project().Animations.count(), 1);
 }
 
@@ -182,6 +184,7 @@ void tst_Busy::largePackShowsTheDialogAndAFailureEndsIt() {
     QVERIFY(big.save(dir.filePath("big.png")));
     QVERIFY(packfixture::writeText(dir.filePath("big.txt"),
                                    {packfixture::spriteLine("A", 0, 0, 4, 4)}));
+    BusyIndicator::setDialogDelayMs(0);
     DialogWatch watch;
     f.prompts.files.push_back(dir.filePath("big.txt"));
     widget<QAction>(m, "mnuNewAnimation")->trigger();

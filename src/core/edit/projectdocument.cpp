@@ -102,9 +102,40 @@ bool ProjectDocument::restore(const RecoveryCopy& copy, ProjectLoadHooks& hooks,
     return found;
 }
 
+bool ProjectDocument::adoptLoaded(Project& loaded, const QString& fileName, bool saved) {
+    if (loaded.ProjectInfo.ErrorCode != 0) {
+        project_.ProjectInfo = loaded.ProjectInfo;
+        close();
+        return false;
+    }
+    replaceProject(true, [&] {
+        // The lists are handed over, not copied: one reset for each view.
+        project_.AnimProject = std::move(loaded.AnimProject);
+        project_.AnimProject.IsOpen = true;
+        project_.AnimProject.TextureLoaded = true;
+        project_.AnimProject.FileName = fileName;
+        project_.ProjectInfo = loaded.ProjectInfo;
+        project_.Sprites.replaceAll(loaded.Sprites.swapEntries({}));
+        // Empty here, so the mode is taken over without sorting anything.
+        project_.Animations.setSorted(loaded.Animations.isSorted());
+        project_.Animations.replaceAll(loaded.Animations.swapEntries({}));
+        return saved;
+    });
+    return true;
+}
+
 void ProjectDocument::save(const QString& path) {
+    writeFile(path);
+    markSaved(path);
+}
+
+void ProjectDocument::writeFile(const QString& path, const TaskControl* control) const {
     const PackLocation& pack = project_.ProjectInfo;
-    writeProjectFile(path, project_, pack.GfxFile, pack.DefFile, project_.Animations.isSorted());
+    writeProjectFile(path, project_, pack.GfxFile, pack.DefFile, project_.Animations.isSorted(),
+                     control);
+}
+
+void ProjectDocument::markSaved(const QString& path) {
     project_.AnimProject.FileName = path;
     // The saved state is this point of the history: undoing past it, or
     // redoing past it, shows the project modified again.

@@ -70,10 +70,23 @@ public:
     // copy's pack folder, and modified, since what it holds was never saved.
     bool restore(const RecoveryCopy& copy, ProjectLoadHooks& hooks, LoadReport& report);
 
+    // Puts a project read elsewhere (on a worker thread, by readProjectFile
+    // or readRecoveredProject into `loaded`, which is left empty) in place of
+    // the current one in one step, bound to `fileName` (empty: never saved)
+    // and saved or not as `saved` says. False (and no project) when its pack
+    // was not found; the pack's location stays the one the load returned.
+    bool adoptLoaded(Project& loaded, const QString& fileName, bool saved);
+
     // Writes the project to `path` with the pack's names and the animations'
     // order; the file name becomes `path` and the history is clean. A write
     // that fails throws and changes nothing.
     void save(const QString& path);
+    // save() in two halves: the write, which changes nothing and may run on
+    // a worker thread while the project stays as it is (`control` counts it
+    // and may cancel it, leaving the old file intact), and then, on the
+    // thread that owns the document, the file name and the clean history.
+    void writeFile(const QString& path, const TaskControl* control = nullptr) const;
+    void markSaved(const QString& path);
 
     // Runs `command` as one step of the history. A command that would change
     // nothing is refused (false). A step that leaves what a save writes as it

@@ -12,7 +12,8 @@ bool ReloadTexturePackCommand::changesAnything() const {
 }
 
 void ReloadTexturePackCommand::refused() {
-    numberFramesByPosition(project().Animations);
+    if (!numbered_)
+        numberFramesByPosition(project().Animations);
 }
 
 void ReloadTexturePackCommand::redo() {

@@ -18,6 +18,12 @@ public:
     // step; frames whose identifiers alone are not by position yet (after an
     // Open) do not make one either.
     bool changesAnything() const override;
+    // The answer of changesAnything() when it was found elsewhere, against
+    // the same project (a reload reads and compares beside the window).
+    void setChangesAnything(bool changes) { changes_ = changes; }
+    // The identifiers were numbered by position already, beside the window,
+    // while the project stood still.
+    void setFramesNumbered() { numbered_ = true; }
     // The identifiers are numbered by position all the same.
     void refused() override;
     // Rectangles and identifiers are not saved: only removed frames change
@@ -32,5 +38,6 @@ public:
 private:
     std::optional<TexturePackSnapshot> pack_; // until the first run
     mutable std::optional<bool> changes_;     // the comparison, made once
+    bool numbered_ = false;
     TexturePackChange change_;
 };

@@ -632,6 +632,8 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
                               Project& project, ProjectLoadHooks& hooks, LoadReport* report) {
     if (!folder.endsWith(u'/'))
         folder += u'/';
+    constexpr int steps = 4;
+    hooks.reached(1, steps);
     // When the first bytes name an image beside the file, reading the pack
     // starts before the file is parsed, so that the picture decodes meanwhile.
     // The parsed file decides: a pack read on a wrong guess is dropped.
@@ -653,6 +655,7 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
         std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName,
         threads > 1 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap);
     const pugi::xml_node root = document->root();
+    hooks.reached(2, steps);
 
     const pugi::xml_node projectInfo = root.child("projectInfo");
     if (!projectInfo)
@@ -697,8 +700,10 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     // before the picture is whole.
     document.reset();
     releaseFreeHeap();
+    hooks.reached(3, steps);
 
     hooks.loadTexturePack(imagePath, pack->finish());
+    hooks.reached(4, steps);
     project.AnimProject.NextFrameId = animations.frameCount;
     project.Animations.addAll(std::move(animations.loaded));
     if (animations.failure)
@@ -709,7 +714,7 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
 namespace {
 
 void writeProject(const AnimationList& animations, const QString& gfxFile, const QString& defFile,
-                  bool sortAnimations, const ByteSink& sink) {
+                  bool sortAnimations, const ByteSink& sink, const TaskControl* control = nullptr) {
     // Every name is checked before the first byte is handed on.
     requireXmlSafe(gfxFile);
     requireXmlSafe(defFile);
@@ -732,6 +737,10 @@ void writeProject(const AnimationList& animations, const QString& gfxFile, const
     out += xmlBoolean(sortAnimations);
     out += "</sort_animations>\n  </projectInfo>\n";
     for (int a = 0; a < animations.count(); ++a) {
+        if (control && a % 64 == 0) {
+            control->report(a, animations.count());
+            control->checkCancelled(QStringLiteral("Saving cancelled."));
+        }
         const Animation& anim = *animations.object(a);
         appendAnimStart(out, animations.text(a), anim, anim.StopOnFrame);
         if (anim.Frames.isEmpty()) {
@@ -761,9 +770,9 @@ QByteArray projectDocument(const AnimationList& animations, const QString& gfxFi
 }
 
 void writeProjectFile(const QString& fileName, const Project& project, const QString& gfxFile,
-                      const QString& defFile, bool sortAnimations) {
+                      const QString& defFile, bool sortAnimations, const TaskControl* control) {
     writeFileAtomically(fileName, [&](const ByteSink& sink) {
-        writeProject(project.Animations, gfxFile, defFile, sortAnimations, sink);
+        writeProject(project.Animations, gfxFile, defFile, sortAnimations, sink, control);
     });
 }
 

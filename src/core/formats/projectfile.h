@@ -3,6 +3,7 @@
 #include "model/model.h"
 #include "pack/packsnapshot.h"
 #include "pack/removedframes.h"
+#include "taskcontrol.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,10 @@ public:
     // Empties the project and puts `pack`, read from `imagePath` and the
     // definition file beside it, into it. Failures throw FrameloError.
     virtual void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) = 0;
+    // Told after each of the load's `steps` steps (the file read, parsed,
+    // its animations built, the pack in): a load run beside the window
+    // shows it, and may stop there by throwing.
+    virtual void reached(int /*step*/, int /*steps*/) {}
 };
 
 // The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
@@ -102,9 +107,11 @@ bool packIsInFolder(const QString& folder, const QString& gfxFile, const QString
 // animation of project.Animations in list order. On failure throws
 // FrameloError (unableToCreate for a write failure) and any previous file
 // stays as it was. The project itself is left alone: ProjectDocument::save
-// is what makes a project saved.
+// is what makes a project saved. With a `control`, the animations written
+// are counted and a cancel stops the write with the old file intact.
 void writeProjectFile(const QString& fileName, const Project& project, const QString& gfxFile,
-                      const QString& defFile, bool sortAnimations);
+                      const QString& defFile, bool sortAnimations,
+                      const TaskControl* control = nullptr);
 
 // The bytes writeProjectFile writes.
 QByteArray projectDocument(const AnimationList& animations, const QString& gfxFile,

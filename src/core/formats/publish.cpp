@@ -10,7 +10,10 @@
 
 namespace {
 
-void writePublished(const AnimationList& animations, const ByteSink& sink) {
+const QString publishCancelled = QStringLiteral("Publishing cancelled.");
+
+void writePublished(const AnimationList& animations, const ByteSink& sink,
+                    const TaskControl* control = nullptr) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
     // Each frame's number is kept in frame order for the second pass. Frames
@@ -65,6 +68,10 @@ void writePublished(const AnimationList& animations, const ByteSink& sink) {
     }
     size_t next = 0;
     for (int a = 0; a < animations.count(); ++a) {
+        if (control && a % 64 == 0) {
+            control->report(a, animations.count());
+            control->checkCancelled(publishCancelled);
+        }
         const Animation& anim = *animations.object(a);
         if (anim.Frames.isEmpty())
             continue;
@@ -90,8 +97,10 @@ QByteArray publishedDocument(const AnimationList& animations) {
     return gatherPieces([&](const ByteSink& sink) { writePublished(animations, sink); });
 }
 
-void publishAnimations(const QString& FileName, const AnimationList& animations) {
-    writeFileAtomically(FileName, [&](const ByteSink& sink) { writePublished(animations, sink); });
+void publishAnimations(const QString& FileName, const AnimationList& animations,
+                       const TaskControl* control) {
+    writeFileAtomically(FileName,
+                        [&](const ByteSink& sink) { writePublished(animations, sink, control); });
 }
 
 QString publishTargetPath(const QString& chosen) {

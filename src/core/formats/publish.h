@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "taskcontrol.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,8 +14,10 @@ QByteArray publishedDocument(const AnimationList& animations);
 
 // Writes publishedDocument(animations) to FileName, replacing any file of that
 // name. Throws unableToCreate(FileName) when it cannot be written; an existing
-// file then stays as it was.
-void publishAnimations(const QString& FileName, const AnimationList& animations);
+// file then stays as it was. With a `control`, the animations written are
+// counted and a cancel stops the write with no file left behind.
+void publishAnimations(const QString& FileName, const AnimationList& animations,
+                       const TaskControl* control = nullptr);
 
 // The path a publish writes for the path the user chose: its extension
 // replaced by ".bfa", or ".bfa" appended when it has none.

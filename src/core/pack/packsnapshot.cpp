@@ -121,13 +121,23 @@ void TexturePackChange::redo(Project& project) {
     remap_.redo();
 }
 
+void planRemapFor(const Project& project, TexturePackSnapshot& pack) {
+    // The entries are lent to a list for the look-up and given back: the
+    // sprites keep their objects and their order.
+    SpriteList sprites;
+    sprites.replaceAll(std::move(pack.sprites));
+    pack.remapPlan = planRemap(project.Animations, sprites);
+    pack.sprites = sprites.swapEntries({});
+}
+
 TexturePackChange applyTexturePack(Project& project, TexturePackSnapshot pack) {
     TexturePackChange change;
     change.otherTexture_ = std::move(pack.texture);
     change.otherSprites_ = std::move(pack.sprites);
     change.swapPack(project);
     project.AnimProject.TextureLoaded = true;
-    remapFrames(project.Animations, project.Sprites, &change.remap_);
+    remapFrames(project.Animations, project.Sprites, &change.remap_,
+                pack.remapPlan ? &*pack.remapPlan : nullptr);
     change.report_ = change.remap_.report();
     return change;
 }

@@ -19,6 +19,9 @@
 struct TexturePackSnapshot {
     QImage texture;
     std::vector<SpriteList::Entry> sprites;
+    // The frames applying it changes, when worked out beforehand (see
+    // planRemapFor); applyTexturePack checks that it still fits.
+    std::optional<RemapPlan> remapPlan;
 };
 
 // How much of the picture a read takes: all its pixels (the editor), or only
@@ -61,6 +64,11 @@ private:
 // Reads the pack whose image is `imagePath` in one go (TexturePackRead).
 TexturePackSnapshot readTexturePack(const QString& imagePath, QString* failedFile = nullptr,
                                     TextureReading reading = TextureReading::Pixels);
+
+// Works out beforehand which frames of `project` applying `pack` changes,
+// so that applying it visits only those: for a reload read on a worker
+// thread while the project stands still.
+void planRemapFor(const Project& project, TexturePackSnapshot& pack);
 
 // True when applying the snapshot would change the project: another picture,
 // other sprites, or a frame that would take other values or go.

@@ -1,5 +1,6 @@
 #include "pack/remap.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -136,7 +137,46 @@ int stopFrameAfterMove(int stopOnFrame, int from, int to) {
     return stopOnFrame;
 }
 
-bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapRecord* record) {
+RemapPlan planRemap(const AnimationList& animations, const SpriteList& sprites) {
+    RemapPlan plan;
+    if (animations.isEmpty())
+        return plan;
+    const SpriteFinder finder(sprites);
+    for (int a = animations.count() - 1; a >= 0; --a) {
+        const Animation* animation = animations.object(a);
+        if (!animation)
+            continue;
+        const FrameList& frames = animation->Frames;
+        for (int p = frames.count() - 1; p >= 0; --p) {
+            const Frame* frame = frames.object(p);
+            if (!frame)
+                continue;
+            const int found = finder.find(*frame);
+            if (found < 0 || differs(*frame, *sprites.object(found), p))
+                plan.steps.push_back({a, p, frame, found});
+        }
+    }
+    return plan;
+}
+
+namespace {
+
+bool planFits(const RemapPlan& plan, const AnimationList& animations, const SpriteList& sprites) {
+    for (const RemapPlan::Step& step : plan.steps) {
+        if (!animations.isValid(step.animation))
+            return false;
+        const FrameList& frames = animations.object(step.animation)->Frames;
+        if (!frames.isValid(step.position) || frames.object(step.position) != step.frame ||
+            step.sprite >= sprites.count())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapRecord* record,
+                 const RemapPlan* plan) {
     if (record) {
         *record = RemapRecord();
         record->animations_ = &animations;
@@ -145,7 +185,12 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapReco
     // look-up table to build.
     if (animations.isEmpty())
         return false;
-    const SpriteFinder finder(sprites);
+    if (plan && !planFits(*plan, animations, sprites))
+        plan = nullptr;
+    std::optional<SpriteFinder> finder;
+    if (!plan)
+        finder.emplace(sprites);
+    size_t nextStep = 0;
     bool changed = false;
     std::vector<int> removals;
     std::vector<QString> removedNames;
@@ -157,11 +202,26 @@ bool remapFrames(AnimationList& animations, const SpriteList& sprites, RemapReco
         const int32_t stopBefore = animation->StopOnFrame;
         removals.clear();
         removedNames.clear();
-        for (int p = frames.count() - 1; p >= 0; --p) {
+        // The frames to look at, last to first: those the plan names, or all.
+        int p = frames.count();
+        const auto nextFrame = [&](int& found) {
+            if (plan) {
+                if (nextStep >= plan->steps.size() || plan->steps[nextStep].animation != a)
+                    return false;
+                p = plan->steps[nextStep].position;
+                found = plan->steps[nextStep++].sprite;
+                return true;
+            }
+            if (--p < 0)
+                return false;
+            found = frames.object(p) ? finder->find(*frames.object(p)) : -1;
+            return true;
+        };
+        int found = -1;
+        while (nextFrame(found)) {
             Frame* frame = frames.object(p);
             if (!frame)
                 continue;
-            const int found = finder.find(*frame);
             if (found < 0) {
                 animation->StopOnFrame = stopFrameAfterRemoval(animation->StopOnFrame, p);
                 removals.push_back(p);

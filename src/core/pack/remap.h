@@ -13,6 +13,8 @@ int stopFrameAfterRemoval(int stopOnFrame, int removed);
 // frame, and the frames in between shift by one toward the gap.
 int stopFrameAfterMove(int stopOnFrame, int from, int to);
 
+struct RemapPlan;
+
 // What remapFrames changed, kept so that the re-mapping can be taken back and
 // done again (the undo step of a reload). While the re-mapping is in effect
 // the removed frames are held here.
@@ -30,7 +32,7 @@ public:
     RemovedFramesReport report() const;
 
 private:
-    friend bool remapFrames(AnimationList&, const SpriteList&, RemapRecord*);
+    friend bool remapFrames(AnimationList&, const SpriteList&, RemapRecord*, const RemapPlan*);
     struct FrameValues {
         int32_t X, Y, Width, Height, SpriteIndex, FrameId;
         friend bool operator==(const FrameValues&, const FrameValues&) = default;
@@ -56,6 +58,20 @@ private:
     std::vector<AnimationChange> animationChanges_; // last animation first
 };
 
+// The frames remapFrames would change or remove, found without changing
+// anything: on a worker thread, against a project that stands still until
+// the plan is used, so that the project's own thread only touches those.
+struct RemapPlan {
+    struct Step {
+        int animation;
+        int position;
+        const Frame* frame;
+        int sprite; // its new sprite's position, -1: removed
+    };
+    std::vector<Step> steps; // animations last to first, frames last to first
+};
+RemapPlan planRemap(const AnimationList& animations, const SpriteList& sprites);
+
 // Brings every frame of every animation up to date with a reloaded sprite
 // list. A frame takes the rectangle and index of the last sprite of exactly
 // its name, and its position (counted before removals, last to first) as its
@@ -63,9 +79,10 @@ private:
 // the removal. Names, flip flags and the order of the remaining frames stay.
 // Returns true when anything changed, so that the caller can mark the project
 // modified. With a record, what changed is kept there (the record is
-// replaced).
+// replaced). With a plan made for these animations and sprites, only the
+// frames it names are visited (a plan that no longer fits is not used).
 bool remapFrames(AnimationList& animations, const SpriteList& sprites,
-                 RemapRecord* record = nullptr);
+                 RemapRecord* record = nullptr, const RemapPlan* plan = nullptr);
 
 // True when remapFrames would change anything that is shown or saved (a
 // rectangle, a sprite index, a removal), without changing it. Identifiers

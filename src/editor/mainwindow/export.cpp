@@ -31,6 +31,8 @@ FileDialogRequest exportTarget(ExportFormat format, const QString& projectFile,
 } // namespace
 
 void MainWindow::exportCommand() {
+    if (refusedWhileBusy())
+        return;
     const int row = currentAnimationIndex();
     const QString selected = row >= 0 ? project_.Animations.text(row) : QString();
     ExportDialog dialog(this, selected);

@@ -4,6 +4,7 @@
 #include "artwork.h"
 #include "busy.h"
 #include "formats/recentfiles.h"
+#include "longtask.h"
 #include "mainwindow/animationlistpanel.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/framelistpanel.h"
@@ -20,6 +21,7 @@
 #include "windowlayout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -266,6 +268,8 @@ void MainWindow::connectControls() {
     connect(previewPanel_, &PreviewPanel::stepRequested, this,
             [this](int delta) { guarded([&] { stepFrame(delta); }); });
 
+    onLongTaskRunning(this, [this](bool running) { freezeCommands(running); });
+
     PlaybackTimer* animTimer = &playTimer();
     connect(animTimer, &PlaybackTimer::started, this,
             [this] { guarded([&] { playbackStarted(); }); });
@@ -304,8 +308,13 @@ void MainWindow::windowShown() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A close from the window manager can arrive while a load paints its
-    // progress dialog; the load finishes first.
+    // Quit while a command runs beside the window: a read or a publish is
+    // cancelled, a save finishes, and then the window closes as usual.
+    if (longTaskRunning()) {
+        event->ignore();
+        endLongTaskThen(this, [this] { close(); });
+        return;
+    }
     if (BusyIndicator::active()) {
         event->ignore();
         return;
@@ -319,6 +328,37 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void MainWindow::freezeCommands(bool running) {
+    if (!running) {
+        for (const QPointer<QAction>& action : frozenActions_)
+            if (action)
+                action->setEnabled(true);
+        frozenActions_.clear();
+        return;
+    }
+    // What only looks at the project, and the way out, stay.
+    QList<QAction*> kept = mnuView->actions();
+    kept << mnuAbout << mnuQuit;
+    QList<QWidget*> windows{this, frmTexturePack_, frmTemplates_, frmShowTemplates_};
+    for (QWidget* window : windows) {
+        if (!window)
+            continue;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (!action->isEnabled() || kept.contains(action) || action->menu())
+                continue;
+            action->setEnabled(false);
+            frozenActions_.emplace_back(action);
+        }
+    }
+}
+
+bool MainWindow::refusedWhileBusy() {
+    if (!longTaskRunning())
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 void MainWindow::quitCommand() {

@@ -28,6 +28,8 @@ FileDialogRequest packSaveRequest(const QStringList& inputs) {
 } // namespace
 
 void MainWindow::newPackFromImagesCommand() {
+    if (refusedWhileBusy())
+        return;
     if (document_.isOpen() && !saveBeforeDiscard())
         return;
     const std::optional<QStringList> inputs =

@@ -13,6 +13,7 @@
 #include "formats/recentfiles.h"
 #include "formats/texturepack.h"
 #include "frameloerror.h"
+#include "longtask.h"
 #include "recoverykeeper.h"
 #include "spriteexplorer.h"
 #include "templateseditor.h"
@@ -31,33 +32,36 @@ namespace {
 const QString missingPackText = QStringLiteral("Unable to find texture pack.");
 const QString missingPackTitle = QStringLiteral("Error loading project...");
 
-// The editor's part of a project load: the sort box drives the animation
-// list, and the pack goes into the project as the core's load puts it there,
-// then shows in the sprite explorer as when a pack is opened by hand.
-class EditorLoadHooks : public CoreLoadHooks {
+// A project load on a worker thread: into a project of its own, which the
+// window takes over in one step once it is whole; the bar counts the load's
+// steps, and Cancel stops it at the next one.
+class TaskLoadHooks : public CoreLoadHooks {
 public:
-    explicit EditorLoadHooks(MainWindow& main) : CoreLoadHooks(main.project()), main_(main) {}
+    TaskLoadHooks(Project& loaded, const TaskControl& control)
+        : CoreLoadHooks(loaded), control_(control) {}
 
-    void setSortAnimations(bool sorted) override { main_.setSortNames(sorted); }
-
-    void readingTexturePack(const QString& imagePath) override {
-        BusyIndicator::step(BusyIndicator::expectedDecodeMs(imagePath));
-    }
-
-    void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override {
-        CoreLoadHooks::loadTexturePack(imagePath, std::move(pack));
-        main_.frmTexturePack()->showNewPack();
+    void reached(int step, int steps) override {
+        control_.report(step, steps);
+        control_.checkCancelled(QStringLiteral("Opening cancelled."));
     }
 
 private:
-    MainWindow& main_;
+    const TaskControl& control_;
 };
 
-// Writes the project where `path` says.
+// Writes the project where `path` says, beside the window. A Cancel before
+// the file took its place leaves the old file and the project modified.
 void writeProject(MainWindow& main, const QString& path) {
-    const BusyIndicator busy(&main, QStringLiteral("Saving"), path);
-    BusyIndicator::step();
-    main.document().save(path);
+    bool written = false;
+    runLongTask(
+        &main, taskLabel(QStringLiteral("Saving"), path), QStringLiteral("Saving..."),
+        [&](const TaskControl& control) {
+            main.document().writeFile(path, &control);
+            written = true;
+        },
+        OnQuit::Finish);
+    if (written)
+        main.document().markSaved(path);
     main.updateCommandStates();
 }
 
@@ -137,6 +141,8 @@ void MainWindow::newProjectCommand() {
 }
 
 void MainWindow::newProjectFromPack(const QString& txtPath) {
+    if (refusedWhileBusy())
+        return;
     if (document_.isOpen() && !saveBeforeDiscard())
         return;
     startNewProject();
@@ -149,25 +155,41 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
 }
 
 bool MainWindow::openProjectFile(const QString& path) {
-    EditorLoadHooks hooks(*this);
+    auto loaded = std::make_unique<Project>();
     LoadReport report;
-    bool found = false;
+    bool finished = false;
     try {
-        const BusyIndicator busy(this, QStringLiteral("Opening"), path);
-        BusyIndicator::step();
-        found = document().open(path, hooks, report);
+        finished = runLongTask(this, taskLabel(QStringLiteral("Opening"), path),
+                               QStringLiteral("Opening..."), [&](const TaskControl& control) {
+                                   loaded->AnimProject.IsOpen = true;
+                                   TaskLoadHooks hooks(*loaded, control);
+                                   loaded->ProjectInfo =
+                                       readProjectFile(path, *loaded, hooks, &report);
+                               });
     } catch (...) {
+        // What was read before the failure could be edited but never saved.
         closeProject();
         throw;
     }
-    if (!found) {
+    // Cancelled: the project is as it was.
+    if (!finished)
+        return false;
+    // Frames dropped and names cut by the load differ from the file:
+    // modified, so that closing asks before the file loses them.
+    if (!document_.adoptLoaded(*loaded, path, !report.changesProject())) {
         closeProject();
         prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok, PromptIcon::Error);
         return false;
     }
+    showLoadedPack();
     showOpenedProject();
     showOpenReport(report);
     return true;
+}
+
+void MainWindow::showLoadedPack() {
+    setSortNames(project_.Animations.isSorted());
+    frmTexturePack()->showNewPack();
 }
 
 void MainWindow::showOpenedProject() {
@@ -190,29 +212,40 @@ void MainWindow::showOpenedProject() {
 bool MainWindow::restoreRecoveryCopy(const RecoveryCopy& copy) {
     if (document_.isOpen() && !saveBeforeDiscard())
         return false;
-    EditorLoadHooks hooks(*this);
+    auto loaded = std::make_unique<Project>();
     LoadReport report;
-    bool found = false;
+    bool finished = false;
     {
         // The copy is read while it is replaced by the project it holds:
         // the keeper takes it over only once the project is in.
         recovery().setSuspended(true);
         const auto resume = qScopeGuard([&] { recovery().setSuspended(false); });
         try {
-            const BusyIndicator busy(this, QStringLiteral("Restoring"),
-                                     copy.projectFile.isEmpty() ? copy.path : copy.projectFile);
-            BusyIndicator::step();
-            found = document().restore(copy, hooks, report);
+            finished =
+                runLongTask(this,
+                            taskLabel(QStringLiteral("Restoring"),
+                                      copy.projectFile.isEmpty() ? copy.path : copy.projectFile),
+                            QStringLiteral("Restoring..."), [&](const TaskControl& control) {
+                                loaded->AnimProject.IsOpen = true;
+                                TaskLoadHooks hooks(*loaded, control);
+                                loaded->ProjectInfo =
+                                    readRecoveredProject(copy, *loaded, hooks, &report);
+                            });
         } catch (...) {
             closeProject();
             throw;
         }
+        if (!finished)
+            return false;
+        // What a copy holds was never saved.
+        if (!document_.adoptLoaded(*loaded, copy.projectFile, false)) {
+            closeProject();
+            prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok,
+                              PromptIcon::Error);
+            return false;
+        }
     }
-    if (!found) {
-        closeProject();
-        prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok, PromptIcon::Error);
-        return false;
-    }
+    showLoadedPack();
     recovery().adopt(copy);
     recovery().projectChanged();
     showOpenedProject();
@@ -251,6 +284,8 @@ void MainWindow::openCommand() {
 }
 
 void MainWindow::openProjectPath(const QString& path) {
+    if (refusedWhileBusy())
+        return;
     if (!saveBeforeDiscard())
         return;
     if (!openProjectFile(path))
@@ -262,6 +297,8 @@ void MainWindow::openProjectPath(const QString& path) {
 }
 
 void MainWindow::openRecentProject(const QString& path) {
+    if (refusedWhileBusy())
+        return;
     if (!QFileInfo(path).isFile())
         return;
     if (!saveBeforeDiscard())
@@ -271,6 +308,8 @@ void MainWindow::openRecentProject(const QString& path) {
 }
 
 void MainWindow::saveCommand() {
+    if (refusedWhileBusy())
+        return;
     if (!document_.hasPack())
         showNoPack(prompts_);
     else if (document_.fileName().isEmpty())
@@ -281,6 +320,8 @@ void MainWindow::saveCommand() {
 }
 
 void MainWindow::saveAsCommand() {
+    if (refusedWhileBusy())
+        return;
     if (!document_.hasPack()) {
         showNoPack(prompts_);
     } else {
@@ -314,6 +355,8 @@ void MainWindow::closeProjectCommand() {
 }
 
 void MainWindow::publishCommand() {
+    if (refusedWhileBusy())
+        return;
     const QString name = QFileInfo(document_.fileName()).fileName();
     FileDialogRequest request = MainDialogs::dlgExport;
     request.proposedName =
@@ -322,7 +365,8 @@ void MainWindow::publishCommand() {
     if (!chosen || chosen->isEmpty())
         return;
     const QString target = publishTargetPath(*chosen);
-    const BusyIndicator busy(this, QStringLiteral("Publishing"), target);
-    BusyIndicator::step();
-    publishAnimations(target, project_.Animations);
+    runLongTask(this, taskLabel(QStringLiteral("Publishing"), target),
+                QStringLiteral("Publishing..."), [&](const TaskControl& control) {
+                    publishAnimations(target, project_.Animations, &control);
+                });
 }

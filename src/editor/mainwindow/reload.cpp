@@ -8,6 +8,7 @@
 #include "edit/reloadcommand.h"
 #include "formats/texturepack.h"
 #include "frameloerror.h"
+#include "longtask.h"
 #include "mainwindow/animationlistpanel.h"
 #include "mainwindow/framelistpanel.h"
 #include "mainwindow/packbox.h"
@@ -41,22 +42,46 @@ QString framesPronoun(const RemovedFramesReport& removed) {
 } // namespace
 
 void MainWindow::reloadPackFromDisk() {
+    if (refusedWhileBusy())
+        return;
     const QString imagePath = document_.packImagePath();
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
         return;
-    const BusyIndicator busy(this, QStringLiteral("Reloading"), imagePath);
-    BusyIndicator::step(BusyIndicator::expectedDecodeMs(imagePath));
     // Both files are read before anything changes: an image or a definition
     // file that cannot be read throws from here and leaves the project as it
-    // was.
-    TexturePackSnapshot pack = readTexturePack(imagePath);
-    reloadTexturePack(std::move(pack), true);
+    // was, and so does Cancel. What the pack would change is worked out
+    // beside the window too, against the project that cannot change
+    // meanwhile.
+    std::optional<TexturePackSnapshot> pack;
+    bool differs = true;
+    const bool finished =
+        runLongTask(this, taskLabel(QStringLiteral("Reloading"), imagePath),
+                    QStringLiteral("Reloading..."), [&](const TaskControl& control) {
+                        pack = readTexturePack(imagePath);
+                        control.report(1, 2);
+                        control.checkCancelled(QStringLiteral("Reloading cancelled."));
+                        differs = texturePackDiffers(project_, *pack);
+                        // Nothing of the window reads the identifiers, and
+                        // nothing else changes the project meanwhile.
+                        if (differs)
+                            planRemapFor(project_, *pack);
+                        else
+                            numberFramesByPosition(project_.Animations);
+                    });
+    if (!finished)
+        return;
+    reloadTexturePack(std::move(*pack), true, differs, !differs);
 }
 
-void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser) {
+void MainWindow::reloadTexturePack(TexturePackSnapshot&& pack, bool byUser,
+                                   std::optional<bool> differs, bool framesNumbered) {
     // Whatever the bar asked about is settled by this pack.
     dropPendingPack();
     auto reload = std::make_unique<ReloadTexturePackCommand>(history_, std::move(pack));
+    if (differs)
+        reload->setChangesAnything(*differs);
+    if (framesNumbered)
+        reload->setFramesNumbered();
     // The button shows the pack again in any case; the files changing on
     // disk without a difference for the project change nothing at all.
     if (!byUser && !reload->changesAnything())
@@ -218,17 +243,29 @@ void MainWindow::packFilesSettled() {
     QString failure;
     QString failureDetail;
     std::optional<TexturePackSnapshot> pack;
-    {
-        const BusyIndicator busy(this, QStringLiteral("Reloading"), imagePath);
-        BusyIndicator::step(BusyIndicator::expectedDecodeMs(imagePath));
-        try {
-            pack = readTexturePack(imagePath, &failedFile);
-        } catch (const FrameloError& e) {
-            failure = e.text();
-            // Where in the file, as the button's error box says it.
-            failureDetail = errorDetail(e);
-        }
+    std::optional<RemovedFramesReport> wouldRemove;
+    bool differs = true;
+    bool finished = false;
+    try {
+        finished = runLongTask(this, taskLabel(QStringLiteral("Reloading"), imagePath),
+                               QStringLiteral("Reloading..."), [&](const TaskControl& control) {
+                                   pack = readTexturePack(imagePath, &failedFile);
+                                   control.report(1, 2);
+                                   control.checkCancelled(QStringLiteral("Reloading cancelled."));
+                                   wouldRemove = framesRemovedBy(project_, *pack);
+                                   differs = texturePackDiffers(project_, *pack);
+                                   if (differs)
+                                       planRemapFor(project_, *pack);
+                               });
+    } catch (const FrameloError& e) {
+        pack.reset();
+        failure = e.text();
+        // Where in the file, as the button's error box says it.
+        failureDetail = errorDetail(e);
     }
+    // Stopped by the user: the files are looked at again when they change.
+    if (!finished && failure.isEmpty())
+        return;
     if (!pack) {
         // The project keeps the last pack that read cleanly; the user hears
         // of it only when the files stay broken.
@@ -253,12 +290,13 @@ void MainWindow::packFilesSettled() {
     // definition file caught half-written, or emptied for a moment, lacks
     // sprites that are back a moment later. It waits for the user, or for a
     // later state of the files that has them again.
-    const RemovedFramesReport wouldRemove = framesRemovedBy(project_, *pack);
-    if (!wouldRemove.isEmpty()) {
+    if (!wouldRemove->isEmpty()) {
+        // Applied later, after edits: its frames are looked at again then.
+        pack->remapPlan.reset();
         pendingPack_ = std::move(pack);
         pendingPackImage_ = imagePath;
-        showPackChangedBar(wouldRemove);
+        showPackChangedBar(*wouldRemove);
         return;
     }
-    reloadTexturePack(std::move(*pack), false);
+    reloadTexturePack(std::move(*pack), false, differs);
 }

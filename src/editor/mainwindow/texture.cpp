@@ -7,8 +7,8 @@
 #include "mainwindow/framelistpanel.h"
 #include "mainwindow/packbox.h"
 
-#include "busy.h"
 #include "formats/texturepack.h"
+#include "longtask.h"
 #include "spriteexplorer.h"
 
 #include <QFileInfo>
@@ -33,15 +33,23 @@ void MainWindow::openTexturePack(const std::optional<QString>& chosen) {
         return;
     }
     std::optional<TexturePackSnapshot> pack;
+    bool finished = false;
     try {
-        const BusyIndicator busy(this, QStringLiteral("Opening"), imagePath);
-        BusyIndicator::step(BusyIndicator::expectedDecodeMs(imagePath));
         // Both files are read before the project is emptied.
-        pack = readTexturePack(imagePath);
+        finished = runLongTask(this, taskLabel(QStringLiteral("Opening"), imagePath),
+                               QStringLiteral("Opening..."), [&](const TaskControl& control) {
+                                   pack = readTexturePack(imagePath);
+                                   control.report(1, 1);
+                               });
     } catch (...) {
         // Without its pack the new project could be edited but never saved.
         closeProject();
         throw;
+    }
+    // Cancelled as the pack's dialog can be: no project.
+    if (!finished) {
+        closeProject();
+        return;
     }
     document_.startNewFromPack(std::move(*pack), imagePath, *chosen);
     frmTexturePack_->showNewPack();

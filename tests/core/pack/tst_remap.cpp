@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -284,15 +285,23 @@ void tst_Remap::manyRemovalsMatchPlainScan_data() {
     QTest::addColumn<int>("frameCount");
     QTest::addColumn<int>("nameRange");
     QTest::addColumn<int>("spriteCount");
-    QTest::newRow("few removals") << 400 << 200 << 1000;
-    QTest::newRow("most frames removed") << 3000 << 250 << 100;
-    QTest::newRow("short animations") << 5 << 20 << 15;
+    // Planned beforehand (a reload read on a worker thread), the frames the
+    // plan names are the only ones visited; a plan that no longer fits the
+    // frames (one taken out after planning) is not used.
+    QTest::addColumn<QString>("plan");
+    for (const QString& plan : {QString("none"), QString("planned"), QString("stale")}) {
+        const QString suffix = plan == "none" ? QString() : " (" + plan + ")";
+        QTest::newRow(qPrintable("few removals" + suffix)) << 400 << 200 << 1000 << plan;
+        QTest::newRow(qPrintable("most frames removed" + suffix)) << 3000 << 250 << 100 << plan;
+        QTest::newRow(qPrintable("short animations" + suffix)) << 5 << 20 << 15 << plan;
+    }
 }
 
 void tst_Remap::manyRemovalsMatchPlainScan() {
     QFETCH(int, frameCount);
     QFETCH(int, nameRange);
     QFETCH(int, spriteCount);
+    QFETCH(QString, plan);
     QRandomGenerator random(frameCount * 7919 + nameRange);
     const auto name = [&] { return QStringLiteral("s%1").arg(random.bounded(nameRange)); };
 
@@ -312,6 +321,19 @@ void tst_Remap::manyRemovalsMatchPlainScan() {
     std::vector<std::unique_ptr<RowTracker>> trackers; // outlives the lists it watches
     AnimationList animations;
     fillAnimations(animations, frames, stops);
+    std::optional<RemapPlan> planned;
+    if (plan != "none")
+        planned = planRemap(animations, sprites);
+    if (plan == "stale") {
+        // Another frame before the first one: every planned position is off.
+        for (int a = 0; a < animations.count(); ++a) {
+            FrameList& list = animations.object(a)->Frames;
+            if (!list.isEmpty()) {
+                list.insert(0, list.text(0), std::make_unique<Frame>(*list.object(0)));
+                break;
+            }
+        }
+    }
     std::vector<PlainAnimation> plain;
     for (int a = 0; a < animations.count(); ++a) {
         Animation* animation = animations.object(a);
@@ -326,7 +348,7 @@ void tst_Remap::manyRemovalsMatchPlainScan() {
         animation->Frames.addObserver(trackers.back().get());
     }
 
-    remapFrames(animations, sprites);
+    remapFrames(animations, sprites, nullptr, planned ? &*planned : nullptr);
     plainRemap(plain, sprites);
 
     for (int a = 0; a < animations.count(); ++a) {

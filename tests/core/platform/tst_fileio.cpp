@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -72,21 +73,38 @@ void tst_FileIo::reads() {
 }
 
 void tst_FileIo::unreadablePathThrows_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << QStringLiteral("no such file.bfp");
-    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("name"); // in a temporary folder, or absolute
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("no such file.bfp") << systemText(ENOENT);
+    QTest::newRow("folder") << QStringLiteral("folder") << systemText(EISDIR);
+    // Neither blocks nor runs without end: refused before it is opened.
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << "not a regular file";
+    QTest::newRow("a device without end") << QStringLiteral("/dev/zero") << "not a regular file";
+    QTest::newRow("a terminal") << QStringLiteral("/dev/tty") << "not a regular file";
+    QTest::newRow("unreadable") << QStringLiteral("locked.txt") << systemText(EACCES);
 }
 
 void tst_FileIo::unreadablePathThrows() {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
-    const QString path = dir.filePath(name);
+    const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+    if (name == QLatin1String("fifo") && mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        QSKIP("named pipes cannot be made here");
+    if (name == QLatin1String("locked.txt")) {
+        QVERIFY(writeBytes(path, "secret\n"));
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("unreadable files are read by the superuser");
+    }
+    if (QDir::isAbsolutePath(name) && !QFileInfo::exists(path))
+        QSKIP("no such file on this system");
     try {
         readFileBytes(path);
         QFAIL("no error");
     } catch (const FrameloError& error) {
-        QCOMPARE(error.text(), QStringLiteral("Unable to open file \"%1\"").arg(path));
+        QCOMPARE(error.text(), QStringLiteral("Unable to open file \"%1\": %2").arg(path, reason));
     }
 }
 
@@ -98,9 +116,10 @@ void tst_FileIo::readsNoMoreThanTheLimit_data() {
     QTest::newRow("at the limit") << QString() << qint64(16) << qint64(16) << QString();
     QTest::newRow("one byte over") << QString() << qint64(17) << qint64(16) << "16 bytes";
     QTest::newRow("far over") << QString() << qint64(3 << 20) << qint64(1 << 20) << "1 MiB";
-    QTest::newRow("a device without end") << "/dev/zero" << qint64(0) << qint64(1 << 20) << "1 MiB";
     QTest::newRow("a file that tells no size")
         << "/proc/self/status" << qint64(0) << qint64(1 << 20) << QString();
+    QTest::newRow("a file that tells no size, over the limit")
+        << "/proc/self/maps" << qint64(0) << qint64(64) << "64 bytes";
 }
 
 // Every read stops at its limit and says so, whatever the file claims.

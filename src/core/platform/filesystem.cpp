@@ -48,12 +48,12 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
     return FileIdentity{quint64(info->st_dev), quint64(info->st_ino)};
 }
 
-std::optional<FileStamp> fileStamp(const QString& path) {
+std::optional<FileVersion> fileVersion(const QString& path) {
     const auto info = statOf(path);
     if (!info)
         return std::nullopt;
-    return FileStamp{FileIdentity{quint64(info->st_dev), quint64(info->st_ino)}, modifiedNs(*info),
-                     qint64(info->st_size)};
+    return FileVersion{FileIdentity{quint64(info->st_dev), quint64(info->st_ino)},
+                       modifiedNs(*info), qint64(info->st_size)};
 }
 
 QString tryOpenForReading(QFile& file, const QString& path) {
@@ -94,12 +94,12 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
     return FileIdentity{0, quint64(qHash(info.canonicalFilePath()))};
 }
 
-std::optional<FileStamp> fileStamp(const QString& path) {
+std::optional<FileVersion> fileVersion(const QString& path) {
     const QFileInfo info(path);
     const auto identity = fileIdentity(path);
     if (!identity)
         return std::nullopt;
-    return FileStamp{*identity, info.lastModified().toMSecsSinceEpoch() * 1000000, info.size()};
+    return FileVersion{*identity, info.lastModified().toMSecsSinceEpoch() * 1000000, info.size()};
 }
 
 QString tryOpenForReading(QFile& file, const QString& path) {

@@ -24,14 +24,14 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 
 // What a file was when it was last seen: which file, and its modification
 // time and size. A file written anew (replaced by a rename, or rewritten in
-// place) gives another stamp.
-struct FileStamp {
+// place) gives another version.
+struct FileVersion {
     FileIdentity identity;
     qint64 modifiedNs = 0;
     qint64 size = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
-std::optional<FileStamp> fileStamp(const QString& path);
+std::optional<FileVersion> fileVersion(const QString& path);
 
 // Throws FrameloError naming both files when `output` is the same file as one
 // of `inputs` (links followed): a command must not write over what it reads.

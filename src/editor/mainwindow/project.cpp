@@ -53,14 +53,6 @@ private:
     MainWindow& main_;
 };
 
-// Writes the project where `path` says.
-void writeProject(MainWindow& main, const QString& path) {
-    const BusyIndicator busy(&main, QStringLiteral("Saving"), path);
-    BusyIndicator::step();
-    main.document().save(path);
-    main.updateCommandStates();
-}
-
 // True when `target` lies beside the pack, or the user wants it saved there
 // although it will not open from that folder.
 bool saveOutsidePackFolderConfirmed(MainWindow& main, const QString& target) {
@@ -90,6 +82,20 @@ void showNoPack(PromptService& prompts) {
 }
 
 } // namespace
+
+void MainWindow::writeProject(const QString& path) {
+    if (!confirmOverwriteOnDisk(path))
+        return;
+    {
+        const BusyIndicator busy(this, QStringLiteral("Saving"), path);
+        BusyIndicator::step();
+        document().save(path);
+    }
+    if (path != fileGuard_.path())
+        fileGuard_.lock(path);
+    fileGuard_.remember(path);
+    updateCommandStates();
+}
 
 PromptAnswer MainWindow::askToSave() {
     return prompts_.message(QStringLiteral("Save Current project before close?"),
@@ -149,6 +155,8 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
 }
 
 bool MainWindow::openProjectFile(const QString& path) {
+    if (!claimProjectFile(path))
+        return false;
     EditorLoadHooks hooks(*this);
     LoadReport report;
     bool found = false;
@@ -165,6 +173,7 @@ bool MainWindow::openProjectFile(const QString& path) {
         prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok, PromptIcon::Error);
         return false;
     }
+    fileGuard_.remember(path);
     showOpenedProject();
     showOpenReport(report);
     return true;
@@ -212,6 +221,10 @@ bool MainWindow::restoreRecoveryCopy(const RecoveryCopy& copy) {
         closeProject();
         prompts().message(missingPackText, missingPackTitle, PromptButtons::Ok, PromptIcon::Error);
         return false;
+    }
+    if (!copy.projectFile.isEmpty()) {
+        fileGuard_.lock(copy.projectFile);
+        fileGuard_.remember(copy.projectFile);
     }
     recovery().adopt(copy);
     recovery().projectChanged();
@@ -276,7 +289,7 @@ void MainWindow::saveCommand() {
     else if (document_.fileName().isEmpty())
         saveAsCommand();
     else
-        writeProject(*this, document_.fileName());
+        writeProject(document_.fileName());
     updateCaption();
 }
 
@@ -298,7 +311,7 @@ void MainWindow::saveAsCommand() {
             if (!chosen || chosen->isEmpty())
                 break;
             if (saveOutsidePackFolderConfirmed(*this, *chosen)) {
-                writeProject(*this, *chosen);
+                writeProject(*chosen);
                 break;
             }
             request.proposedName = QFileInfo(*chosen).fileName();

@@ -129,7 +129,8 @@ FramePlacement placeFrame(const Frame& frame, const SpriteList* trimSprites) {
     // A rectangle from a file can have any sides: one with none has no
     // picture (its corner arithmetic would overflow near the int limits).
     if (frame.Width <= 0 || frame.Height <= 0)
-        return {QSize(frame.Width, frame.Height), QRect()};
+        return {QSize(frame.Width, frame.Height),
+                QRect(0, 0, std::max(frame.Width, 0), std::max(frame.Height, 0))};
     const FramePlacement own{QSize(frame.Width, frame.Height),
                              QRect(0, 0, frame.Width, frame.Height)};
     if (!trimSprites || !trimSprites->isValid(frame.SpriteIndex))

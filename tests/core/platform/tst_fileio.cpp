@@ -58,6 +58,7 @@ private slots:
     void unwritablePathThrows();
     void failedWriteNamesTheCause_data();
     void failedWriteNamesTheCause();
+    void linkedFileWrittenInPlace();
 };
 
 void tst_FileIo::reads() {
@@ -326,6 +327,40 @@ void tst_FileIo::failedWriteNamesTheCause() {
     // The old file stays as it was, and no temporary file is left.
     QCOMPARE(readBytes(path), QByteArray("old\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.bfp"});
+}
+
+void tst_FileIo::linkedFileWrittenInPlace() {
+    // A file with a second name is written in place: both names see the new
+    // content, and a writer that fails half-way leaves the old one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.bfp"));
+    const QString other = dir.filePath(QStringLiteral("q.bfp"));
+    const QByteArray old(100000, 'o');
+    QVERIFY(writeBytes(path, old));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    QVERIFY_THROWS_EXCEPTION(FrameloError, writeFileAtomically(path, [](const ByteSink& sink) {
+                                 sink(QByteArray(200000, 'n'));
+                                 throw FrameloError(QStringLiteral("a name XML cannot carry"));
+                             }));
+    QCOMPARE(readBytes(other), old);
+    writeFileAtomically(path, QByteArray("new\n"));
+    QCOMPARE(readBytes(other), QByteArray("new\n"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_nlink), 2);
+    // A disk that fails every write: the copy of the old content cannot be
+    // made, so the file is never touched, and no copy is left.
+    failWritesWith = ENOSPC;
+    QString message;
+    try {
+        writeFileAtomically(path, QByteArray(300000, 'x'));
+    } catch (const FrameloError& error) {
+        message = error.text();
+    }
+    failWritesWith = 0;
+    QVERIFY2(message.startsWith(unableToCreateText(path, systemText(ENOSPC))), qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(readBytes(path), QByteArray("new\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_FileIo)

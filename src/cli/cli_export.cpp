@@ -6,6 +6,7 @@
 #include "export/exportfolder.h"
 #include "formats/texturepack.h"
 #include "frameloerror.h"
+#include "platform/filesystem.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -155,16 +156,8 @@ void refuseOverwritingInputs(const Project& project, const QString& projectFile,
     const QStringList inputs{projectFile,
                              project.ProjectInfo.PackPath + project.ProjectInfo.GfxFile,
                              project.ProjectInfo.PackPath + project.ProjectInfo.DefFile};
-    for (const QString& output : plannedOutputs(project, request)) {
-        const QFileInfo out(output);
-        if (!out.exists())
-            continue;
-        for (const QString& input : inputs)
-            if (QFileInfo(input).canonicalFilePath() == out.canonicalFilePath())
-                throw FrameloError(
-                    QStringLiteral("the export would overwrite \"%1\", which the project needs")
-                        .arg(input));
-    }
+    for (const QString& output : plannedOutputs(project, request))
+        refuseWritingOverInput(output, inputs);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "frameloerror.h"
 #include "output.h"
 #include "pack/packbuilder.h"
+#include "platform/filesystem.h"
 
 #include <QFileInfo>
 
@@ -84,17 +85,8 @@ bool takeFlag(QStringList& args, const QString& name) {
 // The outputs must not take an input's place: a build that overwrites its
 // own source loses it.
 void checkOutputs(const QStringList& outputs, const QStringList& inputs) {
-    for (const QString& output : outputs) {
-        const QFileInfo out(output);
-        if (!out.exists())
-            continue;
-        for (const QString& input : inputs) {
-            const QFileInfo in(input);
-            if (in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
-                throw FrameloError(
-                    QStringLiteral("the output would overwrite the input \"%1\"").arg(input));
-        }
-    }
+    for (const QString& output : outputs)
+        refuseWritingOverInput(output, inputs);
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "formats/projectfile.h"
 #include "formats/publish.h"
 #include "frameloerror.h"
+#include "platform/filesystem.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
+
+#include <cstdio>
 
 #include <exception>
 #include <memory>
@@ -35,17 +38,37 @@ int fail(const QString& text) {
     return 2;
 }
 
-bool loadForCommand(const QString& fileName, Project& project, LoadReport* report,
-                    TextureReading reading) {
+namespace {
+
+const QString missingPackText = QStringLiteral("Unable to find texture pack.");
+
+// As loadForCommand, saying nothing when the pack is missing.
+bool loadQuietly(const QString& fileName, Project& project, LoadReport* report,
+                 TextureReading reading) {
     CoreLoadHooks hooks(project, reading);
     project.ProjectInfo = readProjectFile(fileName, project, hooks, report);
-    if (project.ProjectInfo.ErrorCode != 0) {
-        fail(QStringLiteral("Unable to find texture pack."));
+    if (project.ProjectInfo.ErrorCode != 0)
         return false;
-    }
     project.AnimProject.FileName = fileName;
     project.AnimProject.TextureLoaded = true;
     return true;
+}
+
+// The files a loaded project was read from: a command's output must be none
+// of them.
+QStringList projectInputs(const QString& projectFile, const Project& project) {
+    const PackLocation& pack = project.ProjectInfo;
+    return {projectFile, pack.PackPath + pack.GfxFile, pack.PackPath + pack.DefFile};
+}
+
+} // namespace
+
+bool loadForCommand(const QString& fileName, Project& project, LoadReport* report,
+                    TextureReading reading) {
+    if (loadQuietly(fileName, project, report, reading))
+        return true;
+    fail(missingPackText);
+    return false;
 }
 
 bool takeStrict(QStringList& args) {
@@ -100,7 +123,7 @@ QByteArray formatFindings(const LoadReport& report, OutputFormat format) {
     QByteArray out;
     if (format == OutputFormat::Text) {
         for (const auto& [kind, line] : findings(report))
-            out += line.toUtf8() + '\n';
+            out += escapeControlCharacters(line, false).toUtf8() + '\n';
         return out;
     }
     QJsonArray list;
@@ -119,17 +142,32 @@ int runCheck(QStringList args) {
     }
     if (!takeFormat(args, format) || args.size() != 1)
         return usageError("check", "[--format text|json] PROJECT.bfp");
-    return guarded([&] {
+    // A pipeline reading JSON gets a document on failure too.
+    const auto failed = [&](const FrameloError& error) {
+        if (format == OutputFormat::Json) {
+            writeOut(jsonErrorDocument(error), stdout);
+            std::fflush(stdout);
+        }
+        return fail(error.located());
+    };
+    try {
         Project project;
         LoadReport report;
-        if (!loadForCommand(args[0], project, &report))
-            return 2;
+        // A picture cut short or broken fails here as it fails in the editor.
+        if (!loadQuietly(args[0], project, &report, TextureReading::Verify))
+            return failed(FrameloError(missingPackText));
         writeOut(formatFindings(report, format), stdout);
         // A findings list that could not be written must not read as "nothing found".
         if (const int status = finishOutput("findings"); status != 0)
             return status;
         return findings(report).empty() ? 0 : 1;
-    });
+    } catch (const FrameloError& error) {
+        return failed(error);
+    } catch (const std::bad_alloc&) {
+        return failed(FrameloError(outOfMemoryText()));
+    } catch (const std::exception& error) {
+        return failed(FrameloError(QString::fromLocal8Bit(error.what())));
+    }
 }
 
 int runResave(QStringList args) {
@@ -142,6 +180,11 @@ int runResave(QStringList args) {
         if (!loadForWriting(args[0], project, strict, status))
             return status;
         const QString target = args.size() == 2 ? args[1] : args[0];
+        // Resaving the project over itself is what resave is for; over its
+        // pack it is a loss.
+        QStringList inputs = projectInputs(args[0], project);
+        inputs.removeFirst();
+        refuseWritingOverInput(target, inputs);
         writeProjectFile(target, project, project.ProjectInfo.GfxFile, project.ProjectInfo.DefFile,
                          project.Animations.isSorted());
         return 0;
@@ -157,7 +200,9 @@ int runPublish(QStringList args) {
         int status = 0;
         if (!loadForWriting(args[0], *project, strict, status))
             return status;
+        // A project named hero.bfa would be its own default output.
         const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
+        refuseWritingOverInput(target, projectInputs(args[0], *project));
         publishAnimations(target, project->Animations);
         leftForExit = project.release();
         return 0;

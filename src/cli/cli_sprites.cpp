@@ -29,7 +29,8 @@ QByteArray formatSprites(const SpriteList& sprites) {
         const Sprite& sprite = *sprites.object(i);
         out += QByteArray::number(sprite.SpriteIndex);
         out += '\t';
-        out += sprite.SpriteName.toUtf8();
+        // A name is one field of one line, whatever bytes the file gave it.
+        out += escapeControlCharacters(sprite.SpriteName, false).toUtf8();
         for (int32_t value : {sprite.X, sprite.Y, sprite.Width, sprite.Height, sprite.Dx1,
                               sprite.Dy1, sprite.Dx2, sprite.Dy2}) {
             out += '\t';
@@ -40,7 +41,7 @@ QByteArray formatSprites(const SpriteList& sprites) {
     return out;
 }
 
-QByteArray formatSpritesJson(const SpriteList& sprites) {
+QJsonObject spritesJson(const SpriteList& sprites) {
     QJsonArray rows;
     for (int i = 0; i < sprites.count(); ++i) {
         const Sprite& sprite = *sprites.object(i);
@@ -55,7 +56,11 @@ QByteArray formatSpritesJson(const SpriteList& sprites) {
                                 {QStringLiteral("dx2"), sprite.Dx2},
                                 {QStringLiteral("dy2"), sprite.Dy2}});
     }
-    return jsonDocument(QJsonObject{{QStringLiteral("sprites"), rows}});
+    return QJsonObject{{QStringLiteral("sprites"), rows}};
+}
+
+QByteArray formatSpritesJson(const SpriteList& sprites) {
+    return jsonDocument(spritesJson(sprites));
 }
 
 } // namespace
@@ -80,7 +85,9 @@ int runSprites(QStringList args) {
         readDefinitionFile(args.at(0), sprites);
     } catch (const FrameloError& error) {
         // What was read before the bad line is still worth seeing.
-        writeOut(formatted(sprites), stdout);
+        writeOut(format == OutputFormat::Json ? jsonErrorDocument(error, spritesJson(sprites))
+                                              : formatted(sprites),
+                 stdout);
         std::fflush(stdout);
         writeOut(error.located().toUtf8() + '\n', stderr);
         return 2;

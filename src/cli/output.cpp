@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "frameloerror.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -42,6 +44,16 @@ bool takeFormat(QStringList& args, OutputFormat& format) {
 
 QByteArray jsonDocument(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray jsonErrorDocument(const FrameloError& error, QJsonObject more) {
+    QJsonObject described{{QStringLiteral("message"), error.text()}};
+    if (!error.file().isEmpty())
+        described.insert(QStringLiteral("file"), error.file());
+    if (error.line() > 0)
+        described.insert(QStringLiteral("line"), error.line());
+    more.insert(QStringLiteral("error"), described);
+    return jsonDocument(more);
 }
 
 void writeOut(const QByteArray& bytes, std::FILE* stream) {

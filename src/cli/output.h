@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <cstdio>
 
-class QJsonObject;
+class FrameloError;
 
 // True when a subcommand's only argument asks for its usage text.
 bool asksForHelp(const QStringList& args);
@@ -21,6 +22,11 @@ bool takeFormat(QStringList& args, OutputFormat& format);
 
 // One JSON document, compact, ending with a newline.
 QByteArray jsonDocument(const QJsonObject& object);
+
+// The JSON document of a failed command: {"error": {"message", "file",
+// "line"}} ("file" and "line" where the error has them), with `more` (a
+// listing's part read before the error) beside "error".
+QByteArray jsonErrorDocument(const FrameloError& error, QJsonObject more = {});
 
 // Writes `bytes` to `stream` as they are, without a stream call per piece.
 void writeOut(const QByteArray& bytes, std::FILE* stream);

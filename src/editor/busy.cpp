@@ -1,9 +1,10 @@
 #include "busy.h"
 
+#include "formats/texturepack.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QProgressDialog>
 #include <QWindow>
 
@@ -56,10 +57,12 @@ QProgressDialog* BusyIndicator::dialog() {
 }
 
 qint64 BusyIndicator::expectedDecodeMs(const QString& imagePath) {
-    const QSize size = QImageReader(imagePath).size();
-    if (!size.isValid())
+    // Through the core's reader: a pipe in the pack's place must not block
+    // the window, nor a broken header cost what it claims.
+    const std::optional<QSize> size = peekTextureSize(imagePath);
+    if (!size || !size->isValid())
         return 0;
-    return qint64(size.width()) * size.height() / pixelsPerMs;
+    return qint64(size->width()) * size->height() / pixelsPerMs;
 }
 
 void BusyIndicator::step(qint64 expectedMs) {

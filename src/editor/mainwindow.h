@@ -3,6 +3,7 @@
 #include "edit/edithistory.h"
 #include "edit/frameclipboard.h"
 #include "edit/projectdocument.h"
+#include "edit/projectfileguard.h"
 #include "framepreview.h"
 #include "listmodels.h"
 #include "model/model.h"
@@ -233,12 +234,23 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Activated again: the project file may have changed meanwhile.
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Keeps Undo and Redo for the project wherever the focus is in this
     // window (see keepsProjectUndoKeys).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The project file on disk against the editor (src/editor/mainwindow/
+    // projectfile.cpp): another editor holding it at an open, a change made
+    // outside before a save or seen at activation.
+    bool claimProjectFile(const QString& path);
+    // Saves the project as `path` (after the question above, when the file
+    // changed outside).
+    void writeProject(const QString& path);
+    bool confirmOverwriteOnDisk(const QString& path);
+    void checkProjectFileOnDisk();
     // The handlers of the menus and panels, and what they share.
     // Playback (right column).
     void togglePlayback();
@@ -505,6 +517,7 @@ private:
     // document tells its last changes as it goes.
     std::unique_ptr<RecoveryKeeper> recovery_;
     ProjectDocument document_;
+    ProjectFileGuard fileGuard_;
     // Shorthands for the document's project and history.
     Project& project_ = document_.project();
     EditHistory& history_ = document_.history();

@@ -228,7 +228,7 @@ void tst_CliExport::refusals_data() {
     row("output under a file", {"clean.bfp", "--format", "gif", "file/out"}, 2,
         "Unable to create the folder");
     row("strip over the pack's picture", {"packnamed.bfp", "--format", "sheet", "."}, 2,
-        "the export would overwrite");
+        "is the same file as the input");
     row("strict and a dropped frame", {"changes.bfp", "--strict", "--format", "gif", "out"}, 1,
         "Nothing was written: --strict does not allow the project to change on loading.");
 }

@@ -78,7 +78,8 @@ void tst_CliPack::refusals_data() {
                                << QStringLiteral("%1/text.png: not a PNG image\n");
     QTest::newRow("output is an input")
         << QStringList{QStringLiteral("a/x.txt"), QStringLiteral("a/x.png")}
-        << QStringLiteral("the output would overwrite the input \"%1/a/x.png\"\n");
+        << QStringLiteral("The output \"%1/a/x.png\" is the same file as the input \"%1/a/x.png\"; "
+                          "nothing was written\n");
     QTest::newRow("definition without .txt")
         << QStringList{QStringLiteral("out.dat"), QStringLiteral("a/x.png")}
         << QStringLiteral("%1/out.dat: the pack's definition file must end in \".txt\"\n");

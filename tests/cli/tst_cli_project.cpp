@@ -273,7 +273,8 @@ void tst_CliProject::errors_data() {
     QTest::newRow("check unknown format")
         << QStringList{"check", "--format", "yaml", projectData + "/clean.bfp"}
         << "unknown format \"yaml\"";
-    // Errors stay on standard error: no half document for a pipeline to read.
+    // The message on standard error; a JSON document of the error alone on
+    // standard output (errorsAsJson).
     QTest::newRow("check json pack missing")
         << QStringList{"check", "--format", "json", nopack} << "Unable to find texture pack.";
     QTest::newRow("resave without project") << QStringList{"resave"} << "Usage: framelo resave";
@@ -304,7 +305,11 @@ void tst_CliProject::errors() {
     const FrameloRun run = runFramelo(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
-    QCOMPARE(run.out, QByteArray());
+    if (args.contains("json") && args.first() == "check")
+        QCOMPARE(run.out,
+                 QByteArray("{\"error\":{\"message\":\"Unable to find texture pack.\"}}\n"));
+    else
+        QCOMPARE(run.out, QByteArray());
     QVERIFY(!QFile::exists("/tmp/never-written.bfp"));
     QVERIFY(!QFile::exists("/tmp/never-written.bfa"));
 }

@@ -63,9 +63,10 @@ void tst_CliSprites::run_data() {
                               << (packs + "/bad_line.txt:3: \"\" is an invalid integer\n").toUtf8();
     const QString missing = packs + "/no such pack.txt";
     QTest::newRow("missing file") << QStringList{"sprites", missing} << 2 << QByteArray()
-                                  << "Unable to open file \"" + missing.toUtf8() + "\"\n";
-    // Refused before anything is read; a device that never ends stops at the
-    // same limit (endlessInput).
+                                  << "Unable to open file \"" + missing.toUtf8() +
+                                         "\": No such file or directory\n";
+    // Refused before anything is read; a file that tells no size stops at
+    // the same limit (endlessInput).
     QTest::newRow("larger than the limit")
         << QStringList{"sprites", hugePack_} << 2 << QByteArray()
         << QStringLiteral("%1: The file \"%1\" is larger than 1 GiB, the most this program reads\n")
@@ -91,19 +92,24 @@ void tst_CliSprites::run() {
 // the command's own way under a lower limit: up to 1 GiB, it takes seconds
 // and twice that in memory.
 void tst_CliSprites::endlessInput() {
-    if (!QFile::exists("/dev/zero"))
-        QSKIP("no /dev/zero here");
+    if (!QFile::exists("/proc/self/maps"))
+        QSKIP("no /proc here");
     SpriteList sprites;
     {
-        const ScopedReadLimit limit(64 << 10);
+        const ScopedReadLimit limit(64);
         try {
-            readDefinitionFile("/dev/zero", sprites);
+            readDefinitionFile("/proc/self/maps", sprites);
             QFAIL("no error");
         } catch (const FrameloError& error) {
-            QCOMPARE(error.located(), QStringLiteral("/dev/zero: The file \"/dev/zero\" is larger "
-                                                     "than 64 KiB, the most this program reads"));
+            QCOMPARE(error.located(),
+                     QStringLiteral("/proc/self/maps: The file \"/proc/self/maps\" is larger "
+                                    "than 64 bytes, the most this program reads"));
         }
     }
+    // A device without end is not read at all.
+    if (QFile::exists("/dev/zero"))
+        QCOMPARE(runFramelo({"sprites", "/dev/zero"}).err,
+                 QByteArray("Unable to open file \"/dev/zero\": not a regular file\n"));
     QCOMPARE(sprites.count(), 0);
     QCOMPARE(defaultReadLimit(), MaxFileBytes);
 }
@@ -179,7 +185,10 @@ void tst_CliSprites::json() {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(result.out, &parseError);
     QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
-    QCOMPARE(document.object().keys(), QStringList{"sprites"});
+    // On an error, the error beside what was read before it.
+    const QStringList keys =
+        exitCode == 0 ? QStringList{"sprites"} : QStringList{"error", "sprites"};
+    QCOMPARE(document.object().keys(), keys);
     const QJsonArray sprites = document.object().value("sprites").toArray();
     const QList<QByteArray> lines = rows.trimmed().split('\n');
     QCOMPARE(sprites.size(), lines.size());
@@ -209,10 +218,17 @@ void tst_CliSprites::fullDisk() {
 
 // Running out of memory is reported like any other error, never an abort.
 void tst_CliSprites::outOfMemory() {
+    // A file of 900 MB that takes no room on the disk (a hole).
+    QTemporaryDir dir;
+    const QString huge = dir.filePath("huge.txt");
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(900 << 20));
+    }
     QProcess shell;
-    // 400 MB of address space: enough to start, not enough to read 1 GiB.
-    shell.start("/bin/sh", {"-c", "ulimit -v 400000 && exec \"$0\" sprites /dev/zero",
-                            QStringLiteral(FRAMELO_CLI)});
+    // 400 MB of address space: enough to start, not enough to read 900 MB.
+    shell.start("/bin/sh", {"-c", "ulimit -v 400000 && exec \"$0\" sprites \"$1\"",
+                            QStringLiteral(FRAMELO_CLI), huge});
     QVERIFY(shell.waitForFinished(60000));
     const QByteArray err = shell.readAllStandardError();
     if (err.contains("Sanitizer"))

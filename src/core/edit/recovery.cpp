@@ -2,6 +2,7 @@
 
 #include "frameloerror.h"
 #include "platform/fileio.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,9 +78,12 @@ QByteArray recoveryCopyBytes(const QByteArray& projectBytes, const QString& proj
 }
 
 std::optional<RecoveryCopy> readRecoveryCopy(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    try {
+        openForReading(file, path);
+    } catch (const FrameloError&) {
         return std::nullopt;
+    }
     const qint64 size = file.size();
     if (size > TailBytes && !file.seek(size - TailBytes))
         return std::nullopt;

@@ -601,7 +601,7 @@ QString LoadReport::text() const {
     appendSentences(text, stopFramesMoved, QStringLiteral("And %1 more stop frames moved."));
     appendSentences(text, stopFramesCleared, QStringLiteral("And %1 more stop frames cleared."));
     appendSentences(text, namesCut, QStringLiteral("And %1 more animation names cut."));
-    return text;
+    return escapeControlCharacters(text);
 }
 
 void LoadReport::append(const LoadReport& later) {
@@ -649,7 +649,7 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     // the machine to itself. A tree to be read on several threads is dropped
     // whole at the end and may take a block of its own; one read on a single
     // thread stays on the heap, where its memory goes back as it is read.
-    const int decoding = hooks.textureReading() == TextureReading::Pixels ? 1 : 0;
+    const int decoding = hooks.textureReading() != TextureReading::HeaderOnly ? 1 : 0;
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
     auto document = std::make_unique<XmlDocument>(
         std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName,

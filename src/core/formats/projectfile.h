@@ -65,8 +65,9 @@ public:
 // the project is emptied as starting a new one does (startNewProject), and
 // the pack applied to it (applyTexturePack).
 //
-// With TextureReading::HeaderOnly (framelo's publish, check and resave, which
-// need the sprites and no picture) only the image's header is read.
+// With TextureReading::HeaderOnly (framelo's publish and resave, which need
+// the sprites and no picture) only the image's header is read; with Verify
+// (framelo check) every row is decoded and dropped.
 class CoreLoadHooks : public ProjectLoadHooks {
 public:
     explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels)

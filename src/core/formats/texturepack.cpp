@@ -1,10 +1,13 @@
 #include "formats/texturepack.h"
 
+#include "formats/pngcheck.h"
 #include "frameloerror.h"
 #include "platform/fileio.h"
+#include "platform/filesystem.h"
 #include "platform/largepages.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <QStringDecoder>
 
@@ -283,13 +286,60 @@ void checkTextureSize(const QString& path, QImageReader& reader) {
 
 } // namespace
 
+namespace {
+
+// The picture opened for its decoder: a regular file (a pipe or a device
+// would block or never end), and a PNG whose chunks fit in the file, before
+// the decoder allocates what they claim.
+void openTexture(QFile& file, const QString& path) {
+    if (QString reason = tryOpenForReading(file, path); !reason.isEmpty()) {
+        if (!reason.endsWith(u'.'))
+            reason += u'.';
+        throw FrameloError(QStringLiteral("Unable to load texture \"%1\": %2").arg(path, reason));
+    }
+    if (hasPngSignature(file))
+        checkPngChunks(file, file.size(), path);
+}
+
+} // namespace
+
 QSize readTextureHeader(const QString& path) {
-    QImageReader reader(path);
+    QFile file;
+    openTexture(file, path);
+    QImageReader reader(&file);
     checkTextureSize(path, reader);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
         unableToLoadTexture(path, reader);
     return size;
+}
+
+void verifyTexturePixels(const QString& path) {
+    QFile file;
+    openTexture(file, path);
+    QImageReader reader(&file);
+    checkTextureSize(path, reader);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        unableToLoadTexture(path, reader);
+    if (hasPngSignature(file)) {
+        decodePngRows(file, path);
+        return;
+    }
+    // Other formats have no row decoder here; their size is within the
+    // limit, so the picture is decoded whole and dropped.
+    file.seek(0);
+    QImageReader whole(&file);
+    if (whole.read().isNull())
+        unableToLoadTexture(path, whole);
+}
+
+std::optional<QSize> peekTextureSize(const QString& path) {
+    try {
+        return readTextureHeader(path);
+    } catch (const FrameloError&) {
+        return std::nullopt;
+    }
 }
 
 namespace {
@@ -323,7 +373,9 @@ QImage largePageImage(QSize size, QImage::Format format) {
 } // namespace
 
 QImage loadTextureImage(const QString& path) {
-    QImageReader reader(path);
+    QFile file;
+    openTexture(file, path);
+    QImageReader reader(&file);
     checkTextureSize(path, reader);
     QImage image = largePageImage(reader.size(), reader.imageFormat());
     if (!reader.read(&image))

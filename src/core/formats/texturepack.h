@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 // The field of `Text` numbered `Index` (from 1), fields being delimited by the
@@ -55,6 +56,16 @@ QImage loadTextureImage(const QString& path);
 // can read, and its size, which it returns. Never decodes pixels. Throws what
 // loadTextureImage throws for a file it cannot read or an image too large.
 QSize readTextureHeader(const QString& path);
+
+// Decodes the whole texture image, keeping nothing of it (a PNG row by row,
+// in the memory of one row): that the picture is whole, for a check that
+// needs no pixels. Throws what loadTextureImage throws for a picture it
+// cannot decode.
+void verifyTexturePixels(const QString& path);
+
+// The texture image's size from its header, or none when the file cannot
+// be read as an image; for a guess of how long decoding will take.
+std::optional<QSize> peekTextureSize(const QString& path);
 
 // `path` with its extension replaced by `extension` (".png", ".txt"), or
 // with `extension` appended when the file name has none.

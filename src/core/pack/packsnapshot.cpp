@@ -15,6 +15,11 @@ TexturePackRead::TexturePackRead(const QString& imagePath, TextureReading readin
             readTextureHeader(path);
             return QImage();
         });
+    else if (reading == TextureReading::Verify)
+        picture_ = std::async(std::launch::async, [path = imagePath_] {
+            verifyTexturePixels(path);
+            return QImage();
+        });
     else
         picture_ =
             std::async(std::launch::async, [path = imagePath_] { return loadTextureImage(path); });

@@ -26,8 +26,9 @@ struct TexturePackSnapshot {
 
 // How much of the picture a read takes: all its pixels (the editor), or only
 // its header, for tools that need the sprites and no picture (framelo's
-// publish, check and resave); a header-only snapshot has no texture.
-enum class TextureReading { Pixels, HeaderOnly };
+// publish and resave), or every row decoded and dropped, for a check that the
+// picture is whole (framelo check); only Pixels gives the snapshot a texture.
+enum class TextureReading { Pixels, HeaderOnly, Verify };
 
 // A pack read in two halves, so that the caller can work while the pack is
 // read: construction starts decoding the image (or reading its header) and

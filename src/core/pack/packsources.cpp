@@ -1,7 +1,9 @@
 #include "pack/packsources.h"
 
 #include "formats/atlas.h"
+#include "formats/pngcheck.h"
 #include "frameloerror.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,12 +21,10 @@ namespace {
 // The largest image decoded for a pack: as the editor opens a texture.
 constexpr qint64 MaxImageBytes = qint64(1) << 30;
 
-bool hasPngSignature(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unableToOpen(path);
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    return file.read(8) == signature;
+bool fileHasPngSignature(const QString& path) {
+    QFile file;
+    openForReading(file, path);
+    return hasPngSignature(file);
 }
 
 QImage decodePng(const QString& path) {
@@ -33,9 +33,12 @@ QImage decodePng(const QString& path) {
         throw FrameloError(QStringLiteral("no such file"), path);
     if (!info.isFile())
         throw FrameloError(QStringLiteral("not a regular file"), path);
-    if (!hasPngSignature(path))
+    QFile file;
+    openForReading(file, path);
+    if (!hasPngSignature(file))
         throw FrameloError(QStringLiteral("not a PNG image"), path);
-    QImageReader reader(path, "png");
+    checkPngChunks(file, file.size(), path);
+    QImageReader reader(&file, "png");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxImageBytes)
         throw FrameloError(QStringLiteral("the image is %1 x %2 pixels, more than the program "
@@ -169,7 +172,7 @@ QList<Input> listInputs(const QStringList& paths) {
             continue;
         }
         const bool png = info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
-        if (png || (info.isFile() && hasPngSignature(path)))
+        if (png || (info.isFile() && fileHasPngSignature(path)))
             inputs.append(LooseFile{path, info.completeBaseName()});
         else
             inputs.append(readAtlas(path));

@@ -1,5 +1,7 @@
 #include "pack/removedframes.h"
 
+#include "frameloerror.h"
+
 #include <algorithm>
 
 namespace {
@@ -71,5 +73,6 @@ QString RemovedFramesReport::text() const {
         sprites << quoted(name);
     text += QStringLiteral("\nAnimations: ") + shortList(animations);
     text += QStringLiteral("\nMissing sprites: ") + shortList(sprites);
-    return text;
+    // Names come from the files: a NUL or an escape byte is shown, not obeyed.
+    return escapeControlCharacters(text);
 }

@@ -39,11 +39,23 @@ QByteArray readFileBytes(const QString& path, qint64 limit = defaultReadLimit())
 // "1 GiB", "16 MiB", "100 bytes": a limit as the messages say it.
 QString describeByteCount(qint64 bytes);
 
+// The output name that means standard output ("-"), as build tools take it;
+// a file of that name is written as "./-".
+inline const QString StandardOutputName = QStringLiteral("-");
+
 // Replaces the file at `path` with `bytes` through a temporary file that only
 // takes the file's place once everything is written and flushed. Throws
 // unableToCreate(path, cause) when anything fails, with the system's reason
 // ("No space left on device", "Permission denied"); the old file then stays
 // intact.
+//
+// The replacement gets the old file's mode, owner and group. Where the
+// process may not give it that owner or group, or the file has other names
+// (hard links), the file is written in place instead, after a whole copy of
+// the old content is on the disk beside it (removed afterwards); a failure
+// puts the old content back. A character device or a named pipe
+// (/dev/null, a pipe to another program) and StandardOutputName are written
+// to directly; a socket or a block device is refused.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Takes the bytes of a file in pieces, in order.

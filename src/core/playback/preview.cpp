@@ -40,7 +40,9 @@ QRect clippedSourceRect(QSize texture, int x, int y, int w, int h) {
 void renderFrame(const QImage& texture, const Frame& frame, QImage& scratch) {
     const int width = frame.Width;
     const int height = frame.Height;
-    if (width <= 0 || height <= 0 || qint64(width) * height * 4 > MaxPreviewBytes) {
+    // Two sides near 2^31 make a product near 2^62: the four bytes a pixel
+    // are divided out of the limit rather than multiplied in.
+    if (width <= 0 || height <= 0 || qint64(width) * height > MaxPreviewBytes / 4) {
         scratch = QImage();
         return;
     }
@@ -124,10 +126,14 @@ QSize zoomedSize(const Frame& frame, int zoom) {
 }
 
 FramePlacement placeFrame(const Frame& frame, const SpriteList* trimSprites) {
+    // A rectangle from a file can have any sides: one with none has no
+    // picture (its corner arithmetic would overflow near the int limits).
+    if (frame.Width <= 0 || frame.Height <= 0)
+        return {QSize(frame.Width, frame.Height),
+                QRect(0, 0, std::max(frame.Width, 0), std::max(frame.Height, 0))};
     const FramePlacement own{QSize(frame.Width, frame.Height),
                              QRect(0, 0, frame.Width, frame.Height)};
-    if (!trimSprites || frame.Width <= 0 || frame.Height <= 0 ||
-        !trimSprites->isValid(frame.SpriteIndex))
+    if (!trimSprites || !trimSprites->isValid(frame.SpriteIndex))
         return own;
     const Sprite* sprite = trimSprites->object(frame.SpriteIndex);
     // The offsets describe the sprite's rectangle: a frame that does not

@@ -394,12 +394,14 @@ void MainWindow::setColumnSizes(const QList<int>& sizes) {
 // Project state
 
 void MainWindow::startNewProject() {
+    fileGuard_.release();
     document_.startNew();
 }
 
 void MainWindow::closeProject() {
     frmTexturePack_->close();
     frmShowTemplates_->close();
+    fileGuard_.release();
     document_.close();
 }
 

@@ -49,22 +49,6 @@ private:
     const TaskControl& control_;
 };
 
-// Writes the project where `path` says, beside the window. A Cancel before
-// the file took its place leaves the old file and the project modified.
-void writeProject(MainWindow& main, const QString& path) {
-    bool written = false;
-    runLongTask(
-        &main, taskLabel(QStringLiteral("Saving"), path), QStringLiteral("Saving..."),
-        [&](const TaskControl& control) {
-            main.document().writeFile(path, &control);
-            written = true;
-        },
-        OnQuit::Finish);
-    if (written)
-        main.document().markSaved(path);
-    main.updateCommandStates();
-}
-
 // True when `target` lies beside the pack, or the user wants it saved there
 // although it will not open from that folder.
 bool saveOutsidePackFolderConfirmed(MainWindow& main, const QString& target) {
@@ -94,6 +78,28 @@ void showNoPack(PromptService& prompts) {
 }
 
 } // namespace
+
+void MainWindow::writeProject(const QString& path) {
+    if (!confirmOverwriteOnDisk(path))
+        return;
+    // Written beside the window; a Cancel before the file took its place
+    // leaves the old file and the project modified.
+    bool written = false;
+    runLongTask(
+        this, taskLabel(QStringLiteral("Saving"), path), QStringLiteral("Saving..."),
+        [&](const TaskControl& control) {
+            document().writeFile(path, &control);
+            written = true;
+        },
+        OnQuit::Finish);
+    if (written) {
+        document().markSaved(path);
+        if (path != fileGuard_.path())
+            fileGuard_.lock(path);
+        fileGuard_.remember(path);
+    }
+    updateCommandStates();
+}
 
 PromptAnswer MainWindow::askToSave() {
     return prompts_.message(QStringLiteral("Save Current project before close?"),
@@ -155,6 +161,8 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
 }
 
 bool MainWindow::openProjectFile(const QString& path) {
+    if (!claimProjectFile(path))
+        return false;
     auto loaded = std::make_unique<Project>();
     LoadReport report;
     bool finished = false;
@@ -182,6 +190,7 @@ bool MainWindow::openProjectFile(const QString& path) {
         return false;
     }
     showLoadedPack();
+    fileGuard_.remember(path);
     showOpenedProject();
     showOpenReport(report);
     return true;
@@ -246,6 +255,10 @@ bool MainWindow::restoreRecoveryCopy(const RecoveryCopy& copy) {
         }
     }
     showLoadedPack();
+    if (!copy.projectFile.isEmpty()) {
+        fileGuard_.lock(copy.projectFile);
+        fileGuard_.remember(copy.projectFile);
+    }
     recovery().adopt(copy);
     recovery().projectChanged();
     showOpenedProject();
@@ -315,7 +328,7 @@ void MainWindow::saveCommand() {
     else if (document_.fileName().isEmpty())
         saveAsCommand();
     else
-        writeProject(*this, document_.fileName());
+        writeProject(document_.fileName());
     updateCaption();
 }
 
@@ -339,7 +352,7 @@ void MainWindow::saveAsCommand() {
             if (!chosen || chosen->isEmpty())
                 break;
             if (saveOutsidePackFolderConfirmed(*this, *chosen)) {
-                writeProject(*this, *chosen);
+                writeProject(*chosen);
                 break;
             }
             request.proposedName = QFileInfo(*chosen).fileName();

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 class tst_IniFile : public QObject {
     Q_OBJECT
 private slots:
@@ -202,7 +205,11 @@ void tst_IniFile::absentOrUnreadableFile() {
         IniFile::readForUpdate(locked);
         QFAIL("no error");
     } catch (const FrameloError& error) {
-        QCOMPARE(error.text(), QString("Unable to open file \"%1\"").arg(locked));
+        // The system's reason follows: "Permission denied", or for a file
+        // that cannot be read even by the superuser, its own.
+        const QString prefix = QString("Unable to open file \"%1\": ").arg(locked);
+        QVERIFY2(error.text().startsWith(prefix) && error.text().size() > prefix.size(),
+                 qPrintable(error.text()));
     }
 }
 

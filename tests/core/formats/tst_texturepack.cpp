@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString errorText(const std::function<void()>& action) {
@@ -148,6 +150,7 @@ private slots:
     void textureLoads();
     void textureFails_data();
     void textureFails();
+    void verifyDecodesEveryRow();
     void largeTextureOpens();
 
 private:
@@ -300,8 +303,9 @@ void tst_TexturePack::invalidIntegers_data() {
 
 void tst_TexturePack::invalidIntegers() {
     QFETCH(QString, field);
+    // Control characters of the field are shown escaped, never raw.
     QCOMPARE(errorText([&] { parseInteger(field); }),
-             QString("\"%1\" is an invalid integer").arg(field));
+             QString("\"%1\" is an invalid integer").arg(escapeControlCharacters(field)));
 }
 
 // --- lines ---------------------------------------------------------------
@@ -349,9 +353,9 @@ void tst_TexturePack::lineEnds() {
 void tst_TexturePack::linesOfMissingFile() {
     const QString path = dir_.filePath("missing.txt");
     QCOMPARE(errorText([&] { readTextLines(path); }),
-             QString("Unable to open file \"%1\"").arg(path));
+             QString("Unable to open file \"%1\": No such file or directory").arg(path));
     QCOMPARE(errorText([&] { readTextLines(dir_.path()); }),
-             QString("Unable to open file \"%1\"").arg(dir_.path()));
+             QString("Unable to open file \"%1\": Is a directory").arg(dir_.path()));
 }
 
 // --- definition files ----------------------------------------------------
@@ -433,7 +437,7 @@ void tst_TexturePack::badLineKeepsEarlierEntries_data() {
                                               << "\"q\" is an invalid integer" << goodEntries;
     QTest::newRow("binary garbage")
         << QByteArray("\x00\xff\xfe,\x01\x02\x03,9\x00\x01", 11)
-        << QString("\"\x01\x02\x03\" is an invalid integer") << QStringList();
+        << QString("\"\\x01\\x02\\x03\" is an invalid integer") << QStringList();
     QTest::newRow("CR LF file with a bad line")
         << QByteArray("a,1,2,3,4,5,6,7,8\r\nb,1,2,3,4,5,6,7,8\r\n\r\n")
         << "\"\" is an invalid integer" << goodEntries;
@@ -452,18 +456,28 @@ void tst_TexturePack::badLineKeepsEarlierEntries() {
 
 void tst_TexturePack::unreadableFileChangesNothing_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << "missing.txt";
-    QTest::newRow("folder") << "";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.txt"
+                                  << "No such file or directory";
+    QTest::newRow("folder") << ""
+                            << "Is a directory";
+    // A pipe would block the reader until someone writes to it.
+    QTest::newRow("named pipe") << "fifo.txt"
+                                << "not a regular file";
 }
 
 void tst_TexturePack::unreadableFileChangesNothing() {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     SpriteList sprites;
     readDefinitionFile(write("one.txt", "a,1,2,3,4,5,6,7,8\n"), sprites);
     const Sprite* before = sprites.object(0);
     const QString path = name.isEmpty() ? dir_.path() : dir_.filePath(name);
+    if (name == "fifo.txt" && !QFileInfo(path).exists() &&
+        mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        QSKIP("named pipes cannot be made here");
     QCOMPARE(errorText([&] { readDefinitionFile(path, sprites); }),
-             QString("Unable to open file \"%1\"").arg(path));
+             QString("Unable to open file \"%1\": %2").arg(path, reason));
     QCOMPARE(sprites.count(), 1);
     QCOMPARE(sprites.object(0), before);
 }
@@ -593,6 +607,16 @@ void tst_TexturePack::textureFails_data() {
 
     QTest::newRow("truncated PNG")
         << whole.left(whole.size() / 2) << "Unable to load texture \"%1\": ";
+    // A chunk that claims more than the file holds is refused before any
+    // decoder allocates what it claims (2 GiB here).
+    QByteArray textBomb = whole.left(33);
+    textBomb += QByteArray::fromHex("7fffffff") + "tEXt" + QByteArray(40, 'x');
+    textBomb += whole.mid(33);
+    QTest::newRow("text chunk claims 2 GiB")
+        << textBomb
+        << "Unable to load texture \"%1\": the tEXt chunk at byte 33 claims 2147483647 bytes, "
+           "but only " +
+               QString::number(textBomb.size() - 45) + " follow in the file.";
     QTest::newRow("header claims 100000 x 100000")
         << png(100000, 100000, zlibZeros(100))
         << "Unable to load texture \"%1\": the image is 100000 x 100000 pixels, larger than this "
@@ -626,14 +650,28 @@ void tst_TexturePack::textureFails() {
     } else {
         QCOMPARE(text, wanted);
     }
-    // Reading the header alone finds every fault that is in the header; a
-    // file whose pixels are broken has a good header, and pixels are never read.
-    if (QTest::currentDataTag() == QLatin1String("truncated PNG")) {
-        QCOMPARE(readTextureHeader(path), QSize(64, 64));
-    } else {
-        const QString headerText = errorText([&] { readTextureHeader(path); });
-        QVERIFY2(headerText.startsWith(wanted), qPrintable(headerText));
-    }
+    // Reading the header alone finds every fault of the header and of the
+    // chunks' lengths (a file cut short is one), without decoding pixels;
+    // the whole decode, row by row, finds the same.
+    const QString headerText = errorText([&] { readTextureHeader(path); });
+    QVERIFY2(headerText.startsWith(wanted), qPrintable(headerText));
+    const QString verifyText = errorText([&] { verifyTexturePixels(path); });
+    QVERIFY2(verifyText.startsWith(wanted), qPrintable(verifyText));
+}
+
+void tst_TexturePack::verifyDecodesEveryRow() {
+    // A good header over too little image data: the header read passes (it
+    // decodes nothing), the whole decode fails as the editor's load does.
+    const QString path = write("short.png", png(64, 64, zlibZeros(100)));
+    QCOMPARE(readTextureHeader(path), QSize(64, 64));
+    const QString expected =
+        QString("Unable to load texture \"%1\": Unable to read image data.").arg(path);
+    QCOMPARE(errorText([&] { verifyTexturePixels(path); }), expected);
+    QCOMPARE(errorText([&] { loadTextureImage(path); }), expected);
+    // The whole data decodes.
+    const quint32 side = 64;
+    const QString good = write("good.png", png(side, side, zlibZeros(side * (1 + side * 4))));
+    verifyTexturePixels(good);
 }
 
 void tst_TexturePack::largeTextureOpens() {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -57,6 +58,7 @@ private slots:
     void unwritablePathThrows();
     void failedWriteNamesTheCause_data();
     void failedWriteNamesTheCause();
+    void linkedFileWrittenInPlace();
 };
 
 void tst_FileIo::reads() {
@@ -72,21 +74,38 @@ void tst_FileIo::reads() {
 }
 
 void tst_FileIo::unreadablePathThrows_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << QStringLiteral("no such file.bfp");
-    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("name"); // in a temporary folder, or absolute
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("no such file.bfp") << systemText(ENOENT);
+    QTest::newRow("folder") << QStringLiteral("folder") << systemText(EISDIR);
+    // Neither blocks nor runs without end: refused before it is opened.
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << "not a regular file";
+    QTest::newRow("a device without end") << QStringLiteral("/dev/zero") << "not a regular file";
+    QTest::newRow("a terminal") << QStringLiteral("/dev/tty") << "not a regular file";
+    QTest::newRow("unreadable") << QStringLiteral("locked.txt") << systemText(EACCES);
 }
 
 void tst_FileIo::unreadablePathThrows() {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
-    const QString path = dir.filePath(name);
+    const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+    if (name == QLatin1String("fifo") && mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        QSKIP("named pipes cannot be made here");
+    if (name == QLatin1String("locked.txt")) {
+        QVERIFY(writeBytes(path, "secret\n"));
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("unreadable files are read by the superuser");
+    }
+    if (QDir::isAbsolutePath(name) && !QFileInfo::exists(path))
+        QSKIP("no such file on this system");
     try {
         readFileBytes(path);
         QFAIL("no error");
     } catch (const FrameloError& error) {
-        QCOMPARE(error.text(), QStringLiteral("Unable to open file \"%1\"").arg(path));
+        QCOMPARE(error.text(), QStringLiteral("Unable to open file \"%1\": %2").arg(path, reason));
     }
 }
 
@@ -98,9 +117,10 @@ void tst_FileIo::readsNoMoreThanTheLimit_data() {
     QTest::newRow("at the limit") << QString() << qint64(16) << qint64(16) << QString();
     QTest::newRow("one byte over") << QString() << qint64(17) << qint64(16) << "16 bytes";
     QTest::newRow("far over") << QString() << qint64(3 << 20) << qint64(1 << 20) << "1 MiB";
-    QTest::newRow("a device without end") << "/dev/zero" << qint64(0) << qint64(1 << 20) << "1 MiB";
     QTest::newRow("a file that tells no size")
         << "/proc/self/status" << qint64(0) << qint64(1 << 20) << QString();
+    QTest::newRow("a file that tells no size, over the limit")
+        << "/proc/self/maps" << qint64(0) << qint64(64) << "64 bytes";
 }
 
 // Every read stops at its limit and says so, whatever the file claims.
@@ -307,6 +327,40 @@ void tst_FileIo::failedWriteNamesTheCause() {
     // The old file stays as it was, and no temporary file is left.
     QCOMPARE(readBytes(path), QByteArray("old\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.bfp"});
+}
+
+void tst_FileIo::linkedFileWrittenInPlace() {
+    // A file with a second name is written in place: both names see the new
+    // content, and a writer that fails half-way leaves the old one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.bfp"));
+    const QString other = dir.filePath(QStringLiteral("q.bfp"));
+    const QByteArray old(100000, 'o');
+    QVERIFY(writeBytes(path, old));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    QVERIFY_THROWS_EXCEPTION(FrameloError, writeFileAtomically(path, [](const ByteSink& sink) {
+                                 sink(QByteArray(200000, 'n'));
+                                 throw FrameloError(QStringLiteral("a name XML cannot carry"));
+                             }));
+    QCOMPARE(readBytes(other), old);
+    writeFileAtomically(path, QByteArray("new\n"));
+    QCOMPARE(readBytes(other), QByteArray("new\n"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_nlink), 2);
+    // A disk that fails every write: the copy of the old content cannot be
+    // made, so the file is never touched, and no copy is left.
+    failWritesWith = ENOSPC;
+    QString message;
+    try {
+        writeFileAtomically(path, QByteArray(300000, 'x'));
+    } catch (const FrameloError& error) {
+        message = error.text();
+    }
+    failWritesWith = 0;
+    QVERIFY2(message.startsWith(unableToCreateText(path, systemText(ENOSPC))), qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(readBytes(path), QByteArray("new\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_FileIo)

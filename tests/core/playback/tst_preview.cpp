@@ -170,6 +170,8 @@ private slots:
     void checkerboard_data();
     void checkerboard();
     void paintsOnlyThePictures();
+    void rectanglesNearTheIntLimits_data();
+    void rectanglesNearTheIntLimits();
 };
 
 void tst_Preview::centring_data() {
@@ -755,6 +757,53 @@ void tst_Preview::paintsOnlyThePictures() {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             QCOMPARE(qAlpha(image.pixel(x, y)) != 0, QRect(3, 3, 4, 4).contains(x, y));
+}
+
+void tst_Preview::rectanglesNearTheIntLimits_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("width");
+    // The definition format allows any 32-bit value: the sanitizer build
+    // stops on the first signed overflow of the arithmetic.
+    QTest::newRow("width INT_MIN") << 0 << INT_MIN;
+    QTest::newRow("width INT_MAX") << 0 << INT_MAX;
+    QTest::newRow("x INT_MIN, width INT_MAX") << INT_MIN << INT_MAX;
+    QTest::newRow("x INT_MAX, width INT_MAX") << INT_MAX << INT_MAX;
+    QTest::newRow("x INT_MAX, width 2") << INT_MAX << 2;
+    QTest::newRow("x -1, width INT_MIN + 1") << -1 << INT_MIN + 1;
+}
+
+void tst_Preview::rectanglesNearTheIntLimits() {
+    QFETCH(int, x);
+    QFETCH(int, width);
+    QImage texture(4, 4, QImage::Format_ARGB32);
+    texture.fill(Qt::red);
+    for (const int height : {1, INT_MAX, INT_MIN}) {
+        for (const int zoom : {1, 16}) {
+            Frame frame = frameAt(x, x, width, height);
+            frame.FlipX = frame.FlipY = zoom == 16;
+            PreviewOptions options;
+            options.zoom = zoom;
+            QImage surface(20, 20, QImage::Format_ARGB32);
+            surface.fill(Qt::transparent);
+            QImage scratch, onionScratch;
+            {
+                QPainter painter(&surface);
+                paintPreview(painter, surface.size(), texture, &frame, &frame, options, scratch,
+                             onionScratch);
+                paintThumbnail(painter, QRect(0, 0, 8, 8), texture, frame, nullptr);
+            }
+            previewArea(surface.size(), &frame, &frame, zoom);
+            // A rectangle without sides has no picture to place.
+            if (width <= 0 || height <= 0)
+                QVERIFY(placeFrame(frame, nullptr).picture.isEmpty());
+            // Nothing is read outside the texture: no red unless the
+            // rectangle covers some of it.
+            const bool coversTexture =
+                clippedSourceRect(texture.size(), x, x, width, height).isValid();
+            if (!coversTexture)
+                QCOMPARE(surface.pixel(10, 10), qRgba(0, 0, 0, 0));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Preview)

@@ -21,7 +21,7 @@ struct TexturePackSnapshot {
     std::vector<SpriteList::Entry> sprites;
     // The frames applying it changes, when worked out beforehand (see
     // planRemapFor); applyTexturePack checks that it still fits.
-    std::optional<RemapPlan> remapPlan;
+    std::optional<RemapPlan> remapPlan = std::nullopt;
 };
 
 // How much of the picture a read takes: all its pixels (the editor), or only

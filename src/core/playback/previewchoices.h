@@ -17,7 +17,7 @@ struct PreviewChoices {
     bool alignByOffsets = false;
     // The colour behind the picture while the checkerboard is off, as
     // "#rrggbb"; empty for the pane's own background.
-    QString background;
+    QString background = QString();
     // Lines between the picture's pixels from PixelGridZoom up.
     bool pixelGrid = false;
     // The onion skin: frames before and after the one shown (0 to 3 each)

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QImageReader>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -126,6 +127,11 @@ void tst_Busy::dialogOnlyForLongWork() {
 }
 
 void tst_Busy::expectedDecodeTimeFromTheHeader() {
+    // The editor's own limit: Qt's default, which the other cases keep,
+    // refuses an 8192 x 8192 picture.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
     QTemporaryDir dir;
     const QString small = dir.filePath("small.png");
     const QString large = dir.filePath("large.png");

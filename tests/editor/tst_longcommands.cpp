@@ -173,7 +173,11 @@ void tst_LongCommands::cancelLeavesTheStateStated() {
     QCOMPARE(readBytes(editor.file), fileBefore);
     QCOMPARE(readBytes(published), QByteArray("an older published file"));
     QCOMPARE(readBytes(editor.txt), definitionBytes);
-    QCOMPARE(filesIn(editor.dir.path()), filesBefore);
+    QStringList filesExpected = filesBefore;
+    // New let go of the project, and with it of the lock beside its file.
+    if (command == "new")
+        filesExpected.removeAll(QStringLiteral(".project.bfp.lock"));
+    QCOMPARE(filesIn(editor.dir.path()), filesExpected);
     if (command == "new") {
         // Past the save question the project was let go of, as when the
         // pack's dialog is cancelled: no project.

@@ -368,7 +368,8 @@ void tst_Reload::failures() {
     const QStringList texts = editor.fixture.prompts.messageTexts();
     QCOMPARE(texts.size(), reported ? 1 : 0);
     if (breakage == Breakage::DefinitionGone)
-        QCOMPARE(texts.front(), unableToOpen(editor.txt).text());
+        QCOMPARE(texts.front(),
+                 unableToOpen(editor.txt, QStringLiteral("No such file or directory")).text());
     if (reported)
         QCOMPARE(editor.fixture.prompts.messages.front().icon, PromptIcon::Error);
 

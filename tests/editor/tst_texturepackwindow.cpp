@@ -325,7 +325,8 @@ void tst_TexturePackWindow::unreadableDefinitionChangesNothing() {
     QVERIFY(current);
     QVERIFY(QFile::remove(txt));
     runGuarded(f.prompts, [&] { pressButton(*f.main, "btnReloadTexture"); });
-    QCOMPARE(f.prompts.messageTexts(), QStringList({"Unable to open file \"" + txt + "\""}));
+    QCOMPARE(f.prompts.messageTexts(),
+             QStringList({"Unable to open file \"" + txt + "\": No such file or directory"}));
     QCOMPARE(explorer.currentSprite(), current);
     QCOMPARE(f.main->project().Sprites.count(), 12);
     QVERIFY(f.main->project().AnimProject.TextureLoaded);

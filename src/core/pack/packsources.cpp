@@ -37,7 +37,12 @@ QImage decodePng(const QString& path) {
     openForReading(file, path);
     if (!hasPngSignature(file))
         throw FrameloError(QStringLiteral("not a PNG image"), path);
-    checkPngChunks(file, file.size(), path);
+    try {
+        checkPngChunks(file, file.size(), path);
+    } catch (const FrameloError& error) {
+        // Placed as every other input's error, for the editor's detail line.
+        throw FrameloError(error.text(), path);
+    }
     QImageReader reader(&file, "png");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxImageBytes)

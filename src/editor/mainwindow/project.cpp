@@ -161,6 +161,7 @@ void MainWindow::newProjectFromPack(const QString& txtPath) {
 }
 
 bool MainWindow::openProjectFile(const QString& path) {
+    const QString previous = fileGuard_.path();
     if (!claimProjectFile(path))
         return false;
     auto loaded = std::make_unique<Project>();
@@ -179,9 +180,14 @@ bool MainWindow::openProjectFile(const QString& path) {
         closeProject();
         throw;
     }
-    // Cancelled: the project is as it was.
-    if (!finished)
+    // Cancelled: the project is as it was, and so is the file it holds.
+    if (!finished) {
+        if (previous.isEmpty())
+            fileGuard_.release();
+        else
+            fileGuard_.lockAnyway(previous);
         return false;
+    }
     // Frames dropped and names cut by the load differ from the file:
     // modified, so that closing asks before the file loses them.
     if (!document_.adoptLoaded(*loaded, path, !report.changesProject())) {

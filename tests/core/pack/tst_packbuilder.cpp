@@ -325,7 +325,8 @@ void tst_PackBuilder::errors_data() {
                                        "cut.png=\x89PNG\r\n\x1a\n\0\0\0\rIHDR")}
                                 << QStringList{QStringLiteral("cut.png")} << 8192
                                 << QStringLiteral("cut.png")
-                                << QStringLiteral("the PNG image cannot be decoded");
+                                << QStringLiteral("Unable to load texture \"%1/cut.png\": the "
+                                                  "file ends before its IEND chunk");
     QTest::newRow("folder without PNG")
         << QStringList{QStringLiteral("empty/readme.txt=hello")}
         << QStringList{QStringLiteral("empty")} << 8192 << QStringLiteral("empty")

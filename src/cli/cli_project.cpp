@@ -23,8 +23,9 @@ namespace {
 
 // A project whose memory goes back when the process ends, right after the
 // command: freeing half a million frames one by one takes longer than
-// writing them. Held here, it stays reachable to the leak checkers.
-const Project* leftForExit = nullptr;
+// writing them. Held here, it stays reachable to the leak checkers
+// (volatile: a store nobody reads back would otherwise be dropped).
+const Project* volatile leftForExit = nullptr;
 
 int usageError(const char* command, const char* arguments) {
     QTextStream(stderr) << "Usage: framelo " << command << ' ' << arguments << '\n';

@@ -5,9 +5,9 @@
 //   ms=<time until the windows show it> cpu_ms=<processor time of all threads meanwhile>
 //   faults=<page faults meanwhile> peak_kib=<peak resident memory> frames=<n>
 // Used by bench/compare.sh; the program's start-up is not timed.
+#include "editorbench.h"
 #include "mainwindow.h"
 #include "platform/largepages.h"
-#include "promptservice.h"
 #include "studio.h"
 
 #include <QApplication>
@@ -23,38 +23,6 @@
 #include <cstring>
 
 namespace {
-
-// Answers every question without a dialog; any message is printed, as the
-// benchmark expects none.
-class SilentPrompts : public PromptService {
-public:
-    PromptAnswer message(const QString& text, const QString&, PromptButtons buttons, PromptIcon,
-                         const QString& detail, std::optional<PromptAnswer>) override {
-        std::fprintf(stderr, "bench_open: message: %s %s\n", qPrintable(text), qPrintable(detail));
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::No;
-    }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QStringList> openFilesOrFolder(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFolder(const FileDialogRequest&) override { return std::nullopt; }
-    int choose(const QString&, const QString&, const QStringList&, PromptIcon,
-               const QString&) override {
-        return -1;
-    }
-    int execModal(QDialog&) override { return 2; }
-};
-
-long peakKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 struct Usage {
     double cpuMs = 0;
@@ -86,7 +54,7 @@ int main(int argc, char* argv[]) {
     }
     const QString path = QString::fromLocal8Bit(argv[2]);
     QTemporaryDir home;
-    SilentPrompts prompts;
+    editorbench::BenchPrompts prompts("bench_open", PromptAnswer::No);
     std::unique_ptr<MainWindow> main = createWindows(home.filePath("framelo.ini"), prompts);
     main->show();
     QCoreApplication::processEvents();
@@ -112,7 +80,8 @@ int main(int argc, char* argv[]) {
     for (int a = 0; a < p.Animations.count(); ++a)
         frames += p.Animations.object(a)->Frames.count();
     std::printf("ms=%.1f cpu_ms=%.1f faults=%ld peak_kib=%ld frames=%ld\n", ms,
-                after.cpuMs - before.cpuMs, after.faults - before.faults, peakKib(), frames);
+                after.cpuMs - before.cpuMs, after.faults - before.faults, editorbench::peakKib(),
+                frames);
     std::fflush(stdout);
     // The windows' teardown is not what is measured.
     std::_Exit(0);

@@ -9,9 +9,9 @@
 // and after Open the peak resident memory. Save As writes FOLDER/stall.bfp
 // and Publish FOLDER/stall.bfa.
 #include "busy.h"
+#include "editorbench.h"
 #include "mainwindow.h"
 #include "platform/largepages.h"
-#include "promptservice.h"
 #include "studio.h"
 
 #include <QAction>
@@ -28,43 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Answers the save dialogs with the paths given; any message is printed, as
-// the benchmark expects none.
-class BenchPrompts : public PromptService {
-public:
-    QString saveAs;
-    QString publish;
-
-    PromptAnswer message(const QString& text, const QString&, PromptButtons buttons, PromptIcon,
-                         const QString& detail, std::optional<PromptAnswer>) override {
-        std::fprintf(stderr, "bench_stall: message: %s %s\n", qPrintable(text), qPrintable(detail));
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
-    }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest& request) override {
-        return request.defaultSuffix == QStringLiteral(".bfa") ? publish : saveAs;
-    }
-    std::optional<QStringList> openFilesOrFolder(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFolder(const FileDialogRequest&) override { return std::nullopt; }
-    int choose(const QString&, const QString&, const QStringList&, PromptIcon,
-               const QString&) override {
-        return -1;
-    }
-    int execModal(QDialog&) override { return 2; }
-};
-
-long peakKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Starts `command` from the event loop, as a menu entry would, and runs the
 // loop until it has returned and no long work of it is left; meanwhile a
@@ -118,7 +81,7 @@ int main(int argc, char* argv[]) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
     QTemporaryDir home;
-    BenchPrompts prompts;
+    editorbench::BenchPrompts prompts("bench_stall", PromptAnswer::Yes);
     prompts.saveAs = folder + QStringLiteral("stall.bfp");
     prompts.publish = folder + QStringLiteral("stall.bfa");
     std::unique_ptr<MainWindow> main = createWindows(home.filePath("framelo.ini"), prompts);
@@ -126,7 +89,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
 
     measure("open", [&] { main->openProjectPath(folder + QStringLiteral("project.bfp")); });
-    const long openPeak = peakKib();
+    const long openPeak = editorbench::peakKib();
     if (!main->project().AnimProject.TextureLoaded) {
         std::fputs("bench_stall: nothing was opened\n", stderr);
         return 1;
@@ -146,7 +109,7 @@ int main(int argc, char* argv[]) {
     const QByteArray original = file.readAll();
     file.close();
     QByteArray moved = original;
-    moved.replace(original.left(original.indexOf('\n')),
+    moved.replace(0, original.indexOf('\n'),
                   original.left(original.indexOf(',')) + ",1,1,2,2,0,0,0,0");
     const auto write = [&](const QByteArray& bytes) {
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) &&
@@ -155,7 +118,11 @@ int main(int argc, char* argv[]) {
     if (!write(moved))
         return 1;
     measure("reload, a sprite moved", [&] { reload->click(); });
-    write(original);
+    // A pack left moved would change what every later run measures.
+    if (!write(original)) {
+        std::fputs("bench_stall: pack.txt could not be put back\n", stderr);
+        return 1;
+    }
     measure("save", [&] { main->saveAsCommand(); });
     auto* publish = main->findChild<QAction*>(QStringLiteral("mnuPublish"));
     measure("publish", [&] { publish->trigger(); });

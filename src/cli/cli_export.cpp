@@ -153,11 +153,7 @@ QStringList plannedOutputs(const Project& project, const ExportRequest& request)
 // picture with an animation of the same name.
 void refuseOverwritingInputs(const Project& project, const QString& projectFile,
                              const ExportRequest& request) {
-    const QStringList inputs{projectFile,
-                             project.ProjectInfo.PackPath + project.ProjectInfo.GfxFile,
-                             project.ProjectInfo.PackPath + project.ProjectInfo.DefFile};
-    for (const QString& output : plannedOutputs(project, request))
-        refuseWritingOverInput(output, inputs);
+    refuseWritingOverInputs(plannedOutputs(project, request), projectInputs(projectFile, project));
 }
 
 } // namespace
@@ -175,7 +171,7 @@ int runExport(QStringList args) {
         return usageError(error);
     const QString projectFile = parsed.paths[0];
     return guarded([&] {
-        Project project;
+        Project& project = projectKeptUntilExit();
         int status = 0;
         // Unlike publish, an export draws: the pack's pixels are read.
         if (!loadForWriting(projectFile, project, parsed.strict, status, TextureReading::Pixels))

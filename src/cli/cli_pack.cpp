@@ -82,13 +82,6 @@ bool takeFlag(QStringList& args, const QString& name) {
     return args.removeAll(name) > 0;
 }
 
-// The outputs must not take an input's place: a build that overwrites its
-// own source loses it.
-void checkOutputs(const QStringList& outputs, const QStringList& inputs) {
-    for (const QString& output : outputs)
-        refuseWritingOverInput(output, inputs);
-}
-
 } // namespace
 
 int runPack(QStringList args) {
@@ -127,7 +120,9 @@ int runPack(QStringList args) {
     QStringList outputs{definition, replaceExtension(definition, QStringLiteral(".png"))};
     if (!project.isEmpty())
         outputs.append(project);
-    checkOutputs(outputs, args);
+    // The outputs must not take an input's place: a build that overwrites
+    // its own source loses it.
+    refuseWritingOverInputs(outputs, args);
 
     const BuiltPack pack = buildPack(args, options);
     writePack(definition, pack, project);

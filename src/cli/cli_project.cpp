@@ -21,11 +21,9 @@
 
 namespace {
 
-// A project whose memory goes back when the process ends, right after the
-// command: freeing half a million frames one by one takes longer than
-// writing them. Held here, it stays reachable to the leak checkers
-// (volatile: a store nobody reads back would otherwise be dropped).
-const Project* volatile leftForExit = nullptr;
+// Held here, the project left for the exit stays reachable to the leak
+// checkers (volatile: a store nobody reads back would otherwise be dropped).
+const Project* volatile keptUntilExit = nullptr;
 
 int usageError(const char* command, const char* arguments) {
     QTextStream(stderr) << "Usage: framelo " << command << ' ' << arguments << '\n';
@@ -55,14 +53,18 @@ bool loadQuietly(const QString& fileName, Project& project, LoadReport* report,
     return true;
 }
 
-// The files a loaded project was read from: a command's output must be none
-// of them.
+} // namespace
+
+Project& projectKeptUntilExit() {
+    auto* project = new Project;
+    keptUntilExit = project;
+    return *project;
+}
+
 QStringList projectInputs(const QString& projectFile, const Project& project) {
     const PackLocation& pack = project.ProjectInfo;
     return {projectFile, pack.PackPath + pack.GfxFile, pack.PackPath + pack.DefFile};
 }
-
-} // namespace
 
 bool loadForCommand(const QString& fileName, Project& project, LoadReport* report,
                     TextureReading reading) {
@@ -176,7 +178,7 @@ int runResave(QStringList args) {
     if (args.isEmpty() || args.size() > 2)
         return usageError("resave", "[--strict] PROJECT.bfp [OUT.bfp]");
     return guarded([&] {
-        Project project;
+        Project& project = projectKeptUntilExit();
         int status = 0;
         if (!loadForWriting(args[0], project, strict, status))
             return status;
@@ -185,7 +187,7 @@ int runResave(QStringList args) {
         // pack it is a loss.
         QStringList inputs = projectInputs(args[0], project);
         inputs.removeFirst();
-        refuseWritingOverInput(target, inputs);
+        refuseWritingOverInputs({target}, inputs);
         writeProjectFile(target, project, project.ProjectInfo.GfxFile, project.ProjectInfo.DefFile,
                          project.Animations.isSorted());
         return 0;
@@ -197,15 +199,14 @@ int runPublish(QStringList args) {
     if (args.isEmpty() || args.size() > 2)
         return usageError("publish", "[--strict] PROJECT.bfp [OUT.bfa]");
     return guarded([&] {
-        auto project = std::make_unique<Project>();
+        Project& project = projectKeptUntilExit();
         int status = 0;
-        if (!loadForWriting(args[0], *project, strict, status))
+        if (!loadForWriting(args[0], project, strict, status))
             return status;
         // A project named hero.bfa would be its own default output.
         const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
-        refuseWritingOverInput(target, projectInputs(args[0], *project));
-        publishAnimations(target, project->Animations);
-        leftForExit = project.release();
+        refuseWritingOverInputs({target}, projectInputs(args[0], project));
+        publishAnimations(target, project.Animations);
         return 0;
     });
 }

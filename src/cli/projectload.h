@@ -32,6 +32,15 @@ bool loadForCommand(const QString& fileName, Project& project, LoadReport* repor
 bool loadForWriting(const QString& fileName, Project& project, bool strict, int& status,
                     TextureReading reading = TextureReading::HeaderOnly);
 
+// A project for a command that ends the process once it is written: its
+// memory goes back with the process, since freeing half a million frames one
+// by one takes longer than writing them.
+Project& projectKeptUntilExit();
+
+// The files a loaded project was read from: a command's output must be none
+// of them.
+QStringList projectInputs(const QString& projectFile, const Project& project);
+
 // Runs a subcommand body, turning the errors it raises into the exit status.
 template <class Body> int guarded(Body body) {
     try {

@@ -91,15 +91,11 @@ void PreviewSurface::setOnionSettings(int previous, int next, int opacity) {
 }
 
 void PreviewSurface::setOnionSkin(bool on) {
-    PreviewChoices changed = choices_;
-    changed.onionSkin = on;
-    changeChoices(changed);
+    changeChoice(&PreviewChoices::onionSkin, on);
 }
 
 void PreviewSurface::setAlignByOffsets(bool on) {
-    PreviewChoices changed = choices_;
-    changed.alignByOffsets = on;
-    changeChoices(changed);
+    changeChoice(&PreviewChoices::alignByOffsets, on);
 }
 
 const SpriteList* PreviewSurface::trimSprites() const {

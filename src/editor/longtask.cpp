@@ -24,8 +24,6 @@
 
 namespace {
 
-const char viewOnlyProperty[] = "frameloViewOnly";
-
 // The task under way: what Quit needs to reach it.
 struct RunningTask {
     std::atomic_bool* cancel = nullptr;
@@ -81,10 +79,6 @@ public:
 
 } // namespace
 
-void LongTaskInput::markViewOnly(QWidget* widget) {
-    widget->setProperty(viewOnlyProperty, true);
-}
-
 bool LongTaskInput::isAllowed(const QWidget* receiver) {
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal && (receiver->window() == modal || modal->isAncestorOf(receiver)))
@@ -96,7 +90,7 @@ bool LongTaskInput::isAllowed(const QWidget* receiver) {
             qobject_cast<const QMenuBar*>(w))
             return true;
         // The preview and the explorer's picture: zoom and pan only.
-        if (w->property(viewOnlyProperty).toBool() || w->inherits("ZoomSurface"))
+        if (w->inherits("ZoomSurface"))
             return true;
         if (w->isWindow())
             break;

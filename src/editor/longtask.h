@@ -55,10 +55,9 @@ void holdLongTasks(bool hold);
 
 // Which input reaches a widget while a long task runs: the progress dialog,
 // a modal dialog opened meanwhile (About), menus, scroll bars, wheel and
-// hover everywhere, and any widget marked with markViewOnly (or inside one).
+// hover everywhere, and the preview panes (ZoomSurface, or inside one).
 // Key presses refused here never reach the project; shortcuts of enabled
 // menu entries (the zoom) are not key presses and keep working.
 namespace LongTaskInput {
-void markViewOnly(QWidget* widget);
 bool isAllowed(const QWidget* receiver);
 } // namespace LongTaskInput

@@ -401,6 +401,7 @@ private:
     // The main preview's background and pixel grid, given to the explorer's
     // pane.
     void shareViewChoices();
+    void updateCopyCommands();
     void jumpToFrame(bool last);
     void choosePreviewBackground();
     void onionSkinSettings();

@@ -129,14 +129,7 @@ void RecoveryKeeper::copySlice(int budgetMs) {
     try {
         while (snapshot_->next < live.count() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
             const Animation& source = *live.object(snapshot_->next);
-            auto copy = std::make_unique<Animation>();
-            copy->Name = source.Name;
-            copy->Speed = source.Speed;
-            copy->StopOnFrame = source.StopOnFrame;
-            copy->Loop = source.Loop;
-            copy->ExcludeStopFrame = source.ExcludeStopFrame;
-            cloneFrames(source.Frames, copy->Frames);
-            snapshot_->animations.append(live.text(snapshot_->next), std::move(copy));
+            snapshot_->animations.append(live.text(snapshot_->next), cloneAnimation(source));
             ++snapshot_->next;
         }
     } catch (...) {

@@ -158,16 +158,10 @@ SpriteExplorer::SpriteExplorer(MainWindow& main)
     spriteList_ = new QListView;
     spriteList_->setObjectName(QStringLiteral("spriteList"));
     spriteList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    spriteList_->setUniformItemSizes(true);
     // Long names keep both ends in sight (TileSets/Fant...01 tells which
     // frame it is); the tooltip has the whole name.
     spriteList_->setTextElideMode(Qt::ElideMiddle);
     spriteList_->setItemDelegate(new ViewWideRowDelegate(spriteList_));
-    // Dragged onto the frame list or an animation's row, sprites become
-    // frames there.
-    spriteList_->setDragEnabled(true);
-    spriteList_->setDragDropMode(QAbstractItemView::DragOnly);
-    spriteList_->setDefaultDropAction(Qt::CopyAction);
     spriteList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listLayout->addWidget(spriteList_, 1);
     panes_->addWidget(listPane);
@@ -239,10 +233,6 @@ SpriteExplorer::~SpriteExplorer() {
     spriteModel_->setList(nullptr);
 }
 
-void SpriteExplorer::setGridView(bool grid) {
-    btnGridView_->setChecked(grid);
-}
-
 bool SpriteExplorer::isGridView() const {
     return btnGridView_->isChecked();
 }
@@ -269,7 +259,9 @@ void SpriteExplorer::applyViewMode() {
         spriteList_->setGridSize(QSize());
         spriteList_->setWrapping(false);
     }
-    // The icon mode lets cells be moved about; sprites only leave the list.
+    // The icon mode lets cells be moved about; sprites only leave the list,
+    // dragged onto the frame list or an animation's row to become frames
+    // there (both modes: setting a view mode resets them).
     spriteList_->setMovement(QListView::Static);
     spriteList_->setDragEnabled(true);
     spriteList_->setDragDropMode(QAbstractItemView::DragOnly);

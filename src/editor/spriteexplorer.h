@@ -65,7 +65,6 @@ public:
     void setSpriteListCurrentRow(int row);
     // The sprites as a grid of thumbnails (`side` pixels, 32 to 128) instead
     // of a list of names; kept in the settings file.
-    void setGridView(bool grid);
     bool isGridView() const;
     void setThumbnailSize(int side);
     // The filter field's text: the list shows only the sprites it matches.

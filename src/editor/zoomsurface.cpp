@@ -103,15 +103,11 @@ void ZoomSurface::changeChoices(const PreviewChoices& choices) {
 }
 
 void ZoomSurface::setZoomChoice(int choice) {
-    PreviewChoices changed = choices_;
-    changed.zoom = choice;
-    changeChoices(changed);
+    changeChoice(&PreviewChoices::zoom, choice);
 }
 
 void ZoomSurface::setCheckerboard(bool on) {
-    PreviewChoices changed = choices_;
-    changed.checkerboard = on;
-    changeChoices(changed);
+    changeChoice(&PreviewChoices::checkerboard, on);
 }
 
 // From Fit, the steps go on from the factor Fit gave; past the ends of the
@@ -133,15 +129,11 @@ void ZoomSurface::zoomReset() {
 }
 
 void ZoomSurface::setBackground(const QString& colour) {
-    PreviewChoices changed = choices_;
-    changed.background = colour;
-    changeChoices(changed);
+    changeChoice(&PreviewChoices::background, colour);
 }
 
 void ZoomSurface::setPixelGrid(bool on) {
-    PreviewChoices changed = choices_;
-    changed.pixelGrid = on;
-    changeChoices(changed);
+    changeChoice(&PreviewChoices::pixelGrid, on);
 }
 
 void ZoomSurface::zoomAt(int choice, QPointF pointer) {

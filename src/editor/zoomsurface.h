@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QActionGroup;
 class QMenu;
@@ -76,6 +77,12 @@ protected:
     virtual void addMenuEntries(QMenu& menu);
     virtual void updateMenuEntries() {}
     void changeChoices(const PreviewChoices& choices);
+    // One choice changed, the others kept.
+    template <typename Value> void changeChoice(Value PreviewChoices::*choice, Value value) {
+        PreviewChoices changed = choices_;
+        changed.*choice = std::move(value);
+        changeChoices(changed);
+    }
 
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

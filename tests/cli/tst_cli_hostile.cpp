@@ -21,13 +21,6 @@ namespace {
 
 const QString projectData = QStringLiteral(FRAMELO_TEST_DATA "/project");
 
-// What each row expects of the run.
-struct Expected {
-    int exitCode = 0;
-    QString err; // contained in standard error ("{dir}" is the folder)
-    QString out; // contained in standard output
-};
-
 QByteArray hashOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -51,6 +51,15 @@ inline QString spriteLine(const QString& name, int x, int y, int w, int h) {
     return QStringLiteral("%1,%2,%3,%4,%5,0,0,0,0").arg(name).arg(x).arg(y).arg(w).arg(h);
 }
 
+// A pack `<dir>/pack` of the given sprite names, 4 x 4 each along the top of
+// a picture; returns the .txt path.
+inline QString writeNamedPack(const QString& dir, const QStringList& names) {
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i)
+        lines << spriteLine(names[i], 4 * i, 0, 4, 4);
+    return writePack(dir, QStringLiteral("pack"), coordinateImage(4 * int(names.size()), 4), lines);
+}
+
 // Four 8 x 8 sprites side by side along the top of a coordinate image.
 inline const QStringList fourSprites{
     spriteLine("walk_1", 0, 0, 8, 8), spriteLine("walk_2", 8, 0, 8, 8),

@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "packfixture.h"
 #include "support/editorfixture.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,11 +95,6 @@ inline QString unwritableFolderCause(const QString& parent) {
     const bool locked = QFileInfo(QDir(parent).filePath(QStringLiteral("readonly"))).isDir() &&
                         !QFileInfo::exists(QDir(parent).filePath(QStringLiteral("plainfile")));
     return QString::fromLocal8Bit(std::strerror(locked ? EACCES : ENOTDIR));
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline QStringList animationNames(const Project& project) {

@@ -11,14 +11,6 @@ using namespace packfixture;
 
 namespace {
 
-// A pack of the given sprite names, 4 x 4 each along the top of a picture.
-QString writeNamedPack(const QString& dir, const QStringList& names) {
-    QStringList lines;
-    for (int i = 0; i < names.size(); ++i)
-        lines << spriteLine(names[i], 4 * i, 0, 4, 4);
-    return writePack(dir, QStringLiteral("pack"), coordinateImage(4 * int(names.size()), 4), lines);
-}
-
 // The rows of the dialog: "NAME|frames|note|checked".
 QStringList proposalRows(QDialog& dialog) {
     auto* list = widget<QTreeWidget>(dialog, "lstProposals");

@@ -125,16 +125,9 @@ void tst_LongCommands::cancelLeavesTheStateStated() {
     MainWindow& main = editor.main;
     ScriptedPrompts& prompts = editor.fixture.prompts;
     const QString published = editor.dir.filePath(QStringLiteral("project.bfa"));
-    {
-        QFile old(published);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older published file");
-    }
+    QVERIFY(writeBytes(published, "an older published file"));
     // A pack changed on disk: a reload would move walk_1's frames.
-    QFile definition(editor.txt);
-    QVERIFY(definition.open(QIODevice::ReadOnly));
-    const QByteArray definitionBytes = definition.readAll();
-    definition.close();
+    const QByteArray definitionBytes = readBytes(editor.txt);
     const QByteArray fileBefore = readBytes(editor.file);
     const QStringList namesBefore = animationNames(main.project());
     const QStringList filesBefore = filesIn(editor.dir.path());
@@ -204,9 +197,13 @@ void tst_LongCommands::keysReachTheWindowDuringAReload() {
     auto* frames = widget<QWidget>(main, "lstFrames");
     const int zoomBefore = zoomSum();
     const int stepsBefore = main.history().stack().index();
-    int framesBefore = 0;
-    for (int a = 0; a < main.project().Animations.count(); ++a)
-        framesBefore += main.project().Animations.object(a)->Frames.count();
+    const auto totalFrames = [&] {
+        int frames = 0;
+        for (int a = 0; a < main.project().Animations.count(); ++a)
+            frames += main.project().Animations.object(a)->Frames.count();
+        return frames;
+    };
+    const int framesBefore = totalFrames();
     main.selectAnimation(0);
     main.showSelectedAnimation();
     main.setFramesCurrentRow(0);
@@ -227,10 +224,7 @@ void tst_LongCommands::keysReachTheWindowDuringAReload() {
     QVERIFY(zoomDuring > zoomBefore);
     QCOMPARE(zoomSum(), zoomDuring);
     QCOMPARE(main.history().stack().index(), stepsBefore);
-    int framesAfter = 0;
-    for (int a = 0; a < main.project().Animations.count(); ++a)
-        framesAfter += main.project().Animations.object(a)->Frames.count();
-    QCOMPARE(framesAfter, framesBefore);
+    QCOMPARE(totalFrames(), framesBefore);
     // Not even its question came; once the reload is over the same key asks
     // and deletes the frame.
     QVERIFY(editor.fixture.prompts.messages.empty());

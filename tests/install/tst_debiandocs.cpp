@@ -1,5 +1,8 @@
 // cmake/DebianDocs.cmake: the package's changelog made from a README's release
 // notes, read back by dpkg's own changelog parser.
+#include "support/filebytes.h"
+#include "support/toolrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,30 +12,6 @@ namespace {
 
 const char* const maintainer =
     "Brevo Framelo Studio developers <maintainers@brevo-framelo.example>";
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun runTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    ToolRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -87,8 +66,8 @@ void tst_DebianDocs::changelog() {
     QFETCH(QByteArray, changes);
 
     QTemporaryDir source;
-    QVERIFY(writeFile(source.filePath("README.md"), readme));
-    QFile::copy(FRAMELO_SOURCE_DIR "/LICENSE", source.filePath("LICENSE"));
+    QVERIFY(writeBytes(source.filePath("README.md"), readme));
+    QVERIFY(QFile::copy(FRAMELO_SOURCE_DIR "/LICENSE", source.filePath("LICENSE")));
     QDir().mkpath(source.filePath("resources/package"));
     QVERIFY(QFile::copy(FRAMELO_SOURCE_DIR "/resources/package/copyright.in",
                         source.filePath("resources/package/copyright.in")));

@@ -1,5 +1,7 @@
 // `cmake --install` of this build into a temporary prefix, and what the
 // desktop's own tools say of the files it puts there.
+#include "support/toolrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,30 +13,11 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// `destDir`, when given, makes an install a staging one (DESTDIR).
-ToolRun runTool(const QString& program, const QStringList& args,
-                const QString& destDir = QString()) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "DESTDIR"})
-        env.remove(QLatin1String(name));
-    if (!destDir.isEmpty())
-        env.insert(QStringLiteral("DESTDIR"), destDir);
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    ToolRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+// `cmake --install` as a staging install into `destDir` (DESTDIR).
+ToolRun runStagedInstall(const QStringList& args, const QString& destDir) {
+    QProcessEnvironment env = toolEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destDir);
+    return runTool(QStringLiteral(FRAMELO_CMAKE), args, env);
 }
 
 // The "Key=value" lines of the desktop entry's main group.
@@ -214,8 +197,7 @@ void tst_Install::desktopDatabases() {
     const QString stagingDir = stage.filePath("staging");
     QVERIFY(QDir().mkpath(QFileInfo(finalPrefix + '/' + database).path()));
     const ToolRun run =
-        runTool(QStringLiteral(FRAMELO_CMAKE),
-                {"--install", FRAMELO_BUILD_DIR, "--prefix", finalPrefix}, stagingDir);
+        runStagedInstall({"--install", FRAMELO_BUILD_DIR, "--prefix", finalPrefix}, stagingDir);
     QVERIFY2(run.exitCode == 0, run.out + run.err);
     const QString staged = stagingDir + finalPrefix;
     QVERIFY(QFileInfo::exists(staged + "/bin/framelo"));

@@ -2,43 +2,15 @@
 // Debian's own tools say of it: its fields, files, licence, changelog and
 // manual pages, and lintian's verdict where lintian is installed (CI installs
 // it through scripts/ci-packages.txt).
+#include "support/filebytes.h"
+#include "support/toolrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 240000) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "DESTDIR"})
-        env.remove(QLatin1String(name));
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    ToolRun run;
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class tst_Package : public QObject {
     Q_OBJECT
@@ -156,14 +128,14 @@ void tst_Package::contents() {
 
 void tst_Package::copyright() {
     const QString text =
-        QString::fromUtf8(readFile(unpacked("usr/share/doc/framelo-studio/copyright")));
+        QString::fromUtf8(readBytes(unpacked("usr/share/doc/framelo-studio/copyright")));
     QVERIFY(text.startsWith(
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
 
     // LICENSE's holder and text, as Debian writes a licence: one space in
     // front of every line, " ." for an empty one.
     const QStringList license =
-        QString::fromUtf8(readFile(FRAMELO_SOURCE_DIR "/LICENSE")).split('\n');
+        QString::fromUtf8(readBytes(FRAMELO_SOURCE_DIR "/LICENSE")).split('\n');
     const qsizetype holderLine = license.indexOf(QRegularExpression("^Copyright \\(c\\) .+"));
     QVERIFY(holderLine > 0);
     QVERIFY2(text.contains("\nFiles: *\nCopyright: " + license[holderLine].mid(14) +
@@ -229,7 +201,8 @@ void tst_Package::lintian() {
     const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
     if (lintian.isEmpty())
         QSKIP("lintian is not installed (CI installs it: scripts/ci-packages.txt)");
-    const ToolRun run = runTool(lintian, {"--fail-on", "error,warning", deb_}, 280000);
+    const ToolRun run =
+        runTool(lintian, {"--fail-on", "error,warning", deb_}, toolEnvironment(), 280000);
     // Every tag lintian gives is a line "X: package...: tag": errors and
     // warnings fail; info and pedantic notes are not asked for here.
     QStringList tags;

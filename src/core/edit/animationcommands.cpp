@@ -10,11 +10,8 @@ InsertAnimationCommand::blank(EditHistory& history, const QString& name, int32_t
 
 std::unique_ptr<InsertAnimationCommand>
 InsertAnimationCommand::copyOf(EditHistory& history, const Animation& source, const QString& name) {
-    auto copy = makeAnimation(name, source.Speed);
-    copy->ExcludeStopFrame = source.ExcludeStopFrame;
-    copy->Loop = source.Loop;
-    copy->StopOnFrame = source.StopOnFrame;
-    cloneFrames(source.Frames, copy->Frames);
+    auto copy = cloneAnimation(source);
+    copy->Name = cutName(name, MaxAnimNameLength);
     return std::make_unique<InsertAnimationCommand>(history, QStringLiteral("Duplicate Animation"),
                                                     name, std::move(copy));
 }

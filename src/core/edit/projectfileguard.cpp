@@ -37,7 +37,7 @@ void ProjectFileGuard::lockAnyway(const QString& path) {
     // The other editor keeps running with its project; this one does not
     // take its lock away, and holds none of its own.
     lock_.reset();
-    lockedPath_ = projectLockPath(path);
+    lockedPath_.clear();
 }
 
 void ProjectFileGuard::remember(const QString& path) {

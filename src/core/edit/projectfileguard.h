@@ -25,7 +25,8 @@ public:
     // that is no longer running is taken over. A folder where no lock can be
     // made (read-only) counts as free: the lock is only a courtesy.
     bool lock(const QString& path);
-    // Takes the lock whatever holds it (the user chose to open anyway).
+    // Opens anyway (the user chose to): the lock where it is free, else none,
+    // leaving the other editor's lock to it.
     void lockAnyway(const QString& path);
     // The file as it is now is what the editor has (after an open or a save).
     void remember(const QString& path);

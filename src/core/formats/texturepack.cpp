@@ -303,8 +303,11 @@ void openTexture(QFile& file, const QString& path) {
 
 } // namespace
 
-QSize readTextureHeader(const QString& path) {
-    QFile file;
+namespace {
+
+// Opens the picture and reads its header: a readable image of a size this
+// program can hold. Leaves `file` open.
+QSize openTextureHeader(QFile& file, const QString& path) {
     openTexture(file, path);
     QImageReader reader(&file);
     checkTextureSize(path, reader);
@@ -314,14 +317,16 @@ QSize readTextureHeader(const QString& path) {
     return size;
 }
 
+} // namespace
+
+QSize readTextureHeader(const QString& path) {
+    QFile file;
+    return openTextureHeader(file, path);
+}
+
 void verifyTexturePixels(const QString& path) {
     QFile file;
-    openTexture(file, path);
-    QImageReader reader(&file);
-    checkTextureSize(path, reader);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        unableToLoadTexture(path, reader);
+    openTextureHeader(file, path);
     if (hasPngSignature(file)) {
         decodePngRows(file, path);
         return;

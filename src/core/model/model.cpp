@@ -214,6 +214,17 @@ void cloneFrames(const FrameList& source, FrameList& target) {
         target.append(source.text(i), std::make_unique<Frame>(*source.object(i)));
 }
 
+std::unique_ptr<Animation> cloneAnimation(const Animation& source) {
+    auto copy = std::make_unique<Animation>();
+    copy->Name = source.Name;
+    copy->Speed = source.Speed;
+    copy->StopOnFrame = source.StopOnFrame;
+    copy->Loop = source.Loop;
+    copy->ExcludeStopFrame = source.ExcludeStopFrame;
+    cloneFrames(source.Frames, copy->Frames);
+    return copy;
+}
+
 void freeAnimations(AnimationList& list) {
     list.clear();
 }

@@ -143,6 +143,9 @@ std::unique_ptr<Animation> makeAnimation(const QString& name, int32_t speed);
 // FrameId values included.
 void cloneFrames(const FrameList& source, FrameList& target);
 
+// Deep copy of an animation: its values and a copy of its frames.
+std::unique_ptr<Animation> cloneAnimation(const Animation& source);
+
 // Frees every animation with its frames and leaves the list empty.
 void freeAnimations(AnimationList& list);
 

@@ -25,7 +25,7 @@ bool matchesAt(QStringView name, qsizetype at, const QString& part) {
 
 } // namespace
 
-NameFilter::NameFilter(const QString& pattern) : pattern_(pattern) {
+NameFilter::NameFilter(const QString& pattern) {
     for (QString part : pattern.split(QLatin1Char('*'), Qt::SkipEmptyParts)) {
         // Folded as the names are, one character at a time.
         for (QChar& c : part)

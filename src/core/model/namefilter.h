@@ -18,13 +18,11 @@ public:
 
     bool isEmpty() const { return parts_.empty(); }
     bool matches(QStringView name) const;
-    const QString& pattern() const { return pattern_; }
 
 private:
     // The pattern cut at its stars, case-folded; each part must be found in
     // order, `?` standing for any one character inside a part.
     std::vector<QString> parts_;
-    QString pattern_;
 };
 
 // Positions in `sprites` of the names the filter lets through, ascending;

@@ -3,6 +3,7 @@
 #include "formats/projectfile.h"
 #include "frameloerror.h"
 #include "model/model.h"
+#include "model/namesequences.h"
 #include "pack/packsources.h"
 #include "pack/rectpack.h"
 #include "platform/fileio.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "model/namesequences.h"
 #include "taskcontrol.h"
 
 struct PackOptions {

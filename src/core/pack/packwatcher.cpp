@@ -42,14 +42,14 @@ FileStamp FileStamp::of(const QString& path) {
 }
 
 TexturePackWatcher::TexturePackWatcher(QObject* parent)
-    : QObject(parent), clock_(std::make_unique<SystemClock>()) {
+    : QObject(parent), clock_(makeSystemClock()) {
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { fileEvent(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { folderEvent(); });
 }
 
 void TexturePackWatcher::setClock(std::unique_ptr<WatcherClock> clock) {
     clock_->stop();
-    clock_ = clock ? std::move(clock) : std::make_unique<SystemClock>();
+    clock_ = clock ? std::move(clock) : makeSystemClock();
     if (pendingMs_)
         wait(*pendingMs_);
 }

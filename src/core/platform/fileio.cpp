@@ -237,10 +237,17 @@ public:
         qCDebug(fileWrites) << "written in place, its owner, group or links kept:" << path_;
     }
 
-    // The writer failed: the old content goes back.
+    // The writer failed: the old content goes back. Where even that fails,
+    // the copy beside the file is kept, the only place that still holds it.
     void abandon() {
-        if (file_.isOpen() && restore())
+        if (!file_.isOpen())
+            return;
+        if (restore()) {
             backup_.remove();
+            return;
+        }
+        qCWarning(fileWrites) << "not restored; its old content is kept in" << backup_.fileName();
+        backup_.close();
     }
 
 private:

@@ -30,10 +30,11 @@ private:
     qint64 previous_;
 };
 
-// The whole content of the file at `path`. Throws unableToOpen(path) when it
-// cannot be opened or read to the end (a folder included), and
-// fileTooLarge(path, limit) when it holds more than `limit` bytes (read in
-// pieces, so that a device without end such as /dev/zero stops there too).
+// The whole content of the regular file at `path`. Throws unableToOpen(path,
+// reason) when it cannot be opened or read to the end, or is no regular file
+// (a folder, a pipe, a device), and fileTooLarge(path, limit) when it holds
+// more than `limit` bytes (read in pieces, so that a file that grows while it
+// is read, or that tells no size, stops there too).
 QByteArray readFileBytes(const QString& path, qint64 limit = defaultReadLimit());
 
 // "1 GiB", "16 MiB", "100 bytes": a limit as the messages say it.

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -121,18 +123,25 @@ void openForReading(QFile& file, const QString& path) {
         throw unableToOpen(path, reason);
 }
 
-void refuseWritingOverInput(const QString& output, const QStringList& inputs) {
-    if (output == StandardOutputName)
+void refuseWritingOverInputs(const QStringList& outputs, const QStringList& inputs) {
+    // Each file looked up once, however many outputs a folder export plans.
+    std::vector<std::pair<FileIdentity, const QString*>> read;
+    for (const QString& input : inputs)
+        if (!input.isEmpty())
+            if (const auto identity = fileIdentity(input))
+                read.emplace_back(*identity, &input);
+    if (read.empty())
         return;
-    const auto out = fileIdentity(output);
-    if (!out)
-        return;
-    for (const QString& input : inputs) {
-        if (input.isEmpty() || fileIdentity(input) != out)
+    for (const QString& output : outputs) {
+        if (output == StandardOutputName)
             continue;
-        throw FrameloError(
-            QStringLiteral("The output \"%1\" is the same file as the input \"%2\"; nothing "
-                           "was written")
-                .arg(output, input));
+        const auto out = fileIdentity(output);
+        if (!out)
+            continue;
+        for (const auto& [identity, input] : read)
+            if (identity == *out)
+                throw FrameloError(QStringLiteral("The output \"%1\" is the same file as the "
+                                                  "input \"%2\"; nothing was written")
+                                       .arg(output, *input));
     }
 }

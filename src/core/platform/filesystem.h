@@ -33,9 +33,10 @@ struct FileVersion {
 };
 std::optional<FileVersion> fileVersion(const QString& path);
 
-// Throws FrameloError naming both files when `output` is the same file as one
-// of `inputs` (links followed): a command must not write over what it reads.
-void refuseWritingOverInput(const QString& output, const QStringList& inputs);
+// Throws FrameloError naming both files when one of `outputs` is the same
+// file as one of `inputs` (links followed): a command must not write over
+// what it reads.
+void refuseWritingOverInputs(const QStringList& outputs, const QStringList& inputs);
 
 // Opens the file at `path` for reading, refusing anything but a regular file
 // before it is opened: a named pipe or a device would block the reader or

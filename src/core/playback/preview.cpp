@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -259,6 +260,44 @@ QRect thumbnailArea(const QRect& square, QSize picture) {
                  square.top() + (square.height() - size.height()) / 2, size.width(), size.height());
 }
 
+namespace {
+
+// The part of the texture averaged down to `size`. Lists repaint their rows
+// often (scrolling, hovering, a selection): the last few hundred pictures are
+// kept rather than averaged again at every paint.
+QImage shrunkPicture(const QImage& texture, const QRect& source, const QSize& size) {
+    struct Key {
+        qint64 texture;
+        QRect source;
+        QSize size;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return qHashMulti(0, k.texture, k.source.x(), k.source.y(), k.source.width(),
+                              k.source.height(), k.size.width(), k.size.height());
+        }
+    };
+    constexpr size_t kept = 256;
+    thread_local std::unordered_map<Key, QImage, KeyHash> pictures;
+    const Key key{texture.cacheKey(), source, size};
+    if (const auto found = pictures.find(key); found != pictures.end())
+        return found->second;
+    const QImage region =
+        isCopyableFormat(texture.format())
+            ? QImage(texture.constScanLine(source.y()) + qsizetype(source.x()) * 4, source.width(),
+                     source.height(), texture.bytesPerLine(), texture.format())
+            : texture.copy(source);
+    QImage picture = region.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Rows of another texture, or a list scrolled far: start afresh.
+    if (pictures.size() >= kept)
+        pictures.clear();
+    pictures.emplace(key, picture);
+    return picture;
+}
+
+} // namespace
+
 void paintThumbnail(QPainter& painter, const QRect& square, const QImage& texture,
                     const Frame& frame, const SpriteList* trimSprites) {
     if (texture.isNull())
@@ -300,14 +339,8 @@ void paintThumbnail(QPainter& painter, const QRect& square, const QImage& textur
         // lines of large line art fade instead of breaking into dots, as
         // sampling (even bilinear) would leave them.
         const QSize shrunk(std::max(1, qRound(part.width())), std::max(1, qRound(part.height())));
-        const QImage region =
-            isCopyableFormat(texture.format())
-                ? QImage(texture.constScanLine(source.y()) + qsizetype(source.x()) * 4,
-                         source.width(), source.height(), texture.bytesPerLine(), texture.format())
-                : texture.copy(source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(part,
-                          region.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawImage(part, shrunkPicture(texture, source, shrunk));
     } else {
         // Grown by whole pixels: each texture pixel a square.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

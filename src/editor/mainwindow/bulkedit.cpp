@@ -9,6 +9,7 @@
 #include "animationsfromnamesdialog.h"
 #include "edit/animationcommands.h"
 #include "edit/framecommands.h"
+#include "longtask.h"
 #include "model/namesequences.h"
 #include "spritefiltermodel.h"
 #include "widgets.h"
@@ -91,8 +92,12 @@ void MainWindow::buildBulkMenus() {
     connect(mnuEdit, &QMenu::aboutToShow, this, update);
     connect(mnuAnimation, &QMenu::aboutToShow, this, update);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, update);
+    // The selection moves at every step of playback: only Copy and Cut
+    // follow it, without asking the clipboard (a round trip to another
+    // program on X11).
     if (auto* rows = framePanel_->findChild<QListView*>(QStringLiteral("lstFrames")))
-        connect(rows->selectionModel(), &QItemSelectionModel::selectionChanged, this, update);
+        connect(rows->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { updateCopyCommands(); });
     updateBulkCommands();
 
     // Sprites dragged from the explorer: onto the frame list, inserted where
@@ -117,13 +122,20 @@ void MainWindow::buildBulkMenus() {
         });
 }
 
-void MainWindow::updateBulkCommands() {
-    if (!mnuAnimationsFromNames)
+void MainWindow::updateCopyCommands() {
+    // While a long command works on the project, the edit commands stay off.
+    if (!mnuCopy || longTaskRunning())
         return;
-    shareViewChoices();
     const bool frames = shownAnimation() && !framePanel_->selectedRows().empty();
     mnuCopy->setEnabled(frames);
     mnuCut->setEnabled(frames);
+}
+
+void MainWindow::updateBulkCommands() {
+    if (!mnuAnimationsFromNames || longTaskRunning())
+        return;
+    shareViewChoices();
+    updateCopyCommands();
     mnuPaste->setEnabled(document_.hasPack() && currentAnimation() && clipboardMayHoldFrames());
     mnuAnimationsFromNames->setEnabled(document_.hasPack() && !project_.Sprites.isEmpty());
 }

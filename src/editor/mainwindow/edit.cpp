@@ -7,11 +7,13 @@
 #include "mainwindow/framelistpanel.h"
 #include "mainwindow/packbox.h"
 
+#include "longtask.h"
 #include "recoverykeeper.h"
 #include "spriteexplorer.h"
 #include "widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QListView>
@@ -20,6 +22,13 @@
 #include <algorithm>
 
 bool MainWindow::edit(std::unique_ptr<EditCommand> command) {
+    // A long command reads or replaces the project on another thread: no
+    // change may reach it meanwhile, whatever path (a shortcut, a drop)
+    // brought it here.
+    if (longTaskRunning()) {
+        QApplication::beep();
+        return false;
+    }
     // The views' selections follow rows while the command moves them; what
     // is shown is brought in line once it has run.
     const bool nested = std::exchange(applyingEdit_, true);

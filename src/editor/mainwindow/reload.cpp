@@ -254,7 +254,9 @@ void MainWindow::packFilesSettled() {
                                    control.checkCancelled(QStringLiteral("Reloading cancelled."));
                                    wouldRemove = framesRemovedBy(project_, *pack);
                                    differs = texturePackDiffers(project_, *pack);
-                                   if (differs)
+                                   // A pack that would remove frames waits;
+                                   // its frames are planned when applied.
+                                   if (differs && wouldRemove->isEmpty())
                                        planRemapFor(project_, *pack);
                                });
     } catch (const FrameloError& e) {
@@ -291,8 +293,6 @@ void MainWindow::packFilesSettled() {
     // sprites that are back a moment later. It waits for the user, or for a
     // later state of the files that has them again.
     if (!wouldRemove->isEmpty()) {
-        // Applied later, after edits: its frames are looked at again then.
-        pack->remapPlan.reset();
         pendingPack_ = std::move(pack);
         pendingPackImage_ = imagePath;
         showPackChangedBar(*wouldRemove);

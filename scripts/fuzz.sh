@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-fuzz"
 targets=(definition project roundtrip templates settings publish atlasjson atlasstarling atlasplist
-         atlaslibgdx)
+         atlaslibgdx png)
 
 usage() {
   echo "usage: scripts/fuzz.sh TARGET [SECONDS]" >&2
@@ -82,6 +82,11 @@ case $target in
     for f in "$root"/tests/data/atlas/plist-*/*.plist; do add_seed "$f"; done ;;
   atlaslibgdx)
     for f in "$root"/tests/data/atlas/libgdx*/*.atlas; do add_seed "$f"; done ;;
+  png)
+    for f in "$root"/tests/data/publish/*/pack.png "$root"/tests/data/atlas/*/*.png \
+             "$root"/examples/hero.png; do
+      add_seed "$f"
+    done ;;
 esac
 
 # The three project targets read the same format and share its dictionary.

@@ -3,12 +3,17 @@
 #include "frameloerror.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -40,6 +45,18 @@ QString chunkName(const char* type) {
     return name;
 }
 
+// Reads `size` bytes at `offset`: straight from the file where the device is
+// an open file (through the device's buffer, each header would cost a
+// buffer's worth of reading: the whole file, in a picture of small chunks),
+// else by seeking.
+bool readAt(QIODevice& device, qint64 offset, char* into, qint64 size) {
+#ifdef Q_OS_UNIX
+    if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->handle() >= 0)
+        return ::pread(file->handle(), into, size_t(size), off_t(offset)) == size;
+#endif
+    return device.seek(offset) && device.read(into, size) == size;
+}
+
 } // namespace
 
 bool hasPngSignature(QIODevice& device) {
@@ -50,13 +67,11 @@ bool hasPngSignature(QIODevice& device) {
 }
 
 void checkPngChunks(QIODevice& device, qint64 fileSize, const QString& path) {
-    if (!device.seek(8))
-        refuse(path, QStringLiteral("the file ends before its first chunk."));
     qint64 offset = 8;
     bool first = true;
     for (;;) {
         char header[8];
-        if (fileSize - offset < 12 || device.read(header, 8) != 8)
+        if (fileSize - offset < 12 || !readAt(device, offset, header, 8))
             refuse(path, QStringLiteral("the file ends before its IEND chunk (it is cut short)."));
         const quint32 length = bigEndian(header);
         const char* type = header + 4;
@@ -79,8 +94,6 @@ void checkPngChunks(QIODevice& device, qint64 fileSize, const QString& path) {
         if (std::memcmp(type, "IEND", 4) == 0)
             break;
         offset += 12 + qint64(length);
-        if (!device.seek(offset))
-            refuse(path, QStringLiteral("the file cannot be read past byte %1.").arg(offset));
     }
     device.seek(0);
 }

@@ -653,7 +653,7 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
     auto document = std::make_unique<XmlDocument>(
         std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName,
-        threads > 1 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap);
+        threads > 1 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap, threads);
     const pugi::xml_node root = document->root();
     hooks.reached(2, steps);
 

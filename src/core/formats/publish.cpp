@@ -3,49 +3,136 @@
 #include "formats/texturepack.h"
 #include "formats/xmltext.h"
 #include "platform/fileio.h"
+#include "platform/largepages.h"
 
-#include <QHash>
-
+#include <algorithm>
+#include <bit>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QString publishCancelled = QStringLiteral("Publishing cancelled.");
 
+// Numbers kept by key in one flat table (a slot is one cache line or less,
+// fetched ahead); number 0 marks an empty slot. Traits give the key's hash
+// and equality.
+template <class Key, class Traits> class FlatNumbers {
+public:
+    explicit FlatNumbers(size_t expected) {
+        size_t capacity = 64;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        resize(capacity);
+    }
+    void prefetch(const Key& key) const { prefetchForRead(&slots_[slotOf(Traits::hash(key))]); }
+    // The number of `key`, or 0 when it has none yet.
+    int find(const Key& key) const {
+        const uint64_t hash = Traits::hash(key);
+        for (size_t i = slotOf(hash);; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.number == 0)
+                return 0;
+            if (slot.hash == hash && Traits::equal(slot.key, key))
+                return slot.number;
+        }
+    }
+    // Gives `key`, which has none yet, its number.
+    void insert(const Key& key, int number) {
+        if ((count_ + 1) * 2 > slots_.size())
+            resize(slots_.size() * 2);
+        place(Slot{key, Traits::hash(key), number});
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint64_t hash = 0;
+        int number = 0;
+    };
+    size_t slotOf(uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15u) >> shift_); }
+    void place(const Slot& slot) {
+        size_t i = slotOf(slot.hash);
+        while (slots_[i].number != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = slot;
+    }
+    void resize(size_t capacity) {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+        mask_ = capacity - 1;
+        shift_ = 64 - std::countr_zero(capacity);
+        for (const Slot& slot : old)
+            if (slot.number != 0)
+                place(slot);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    int shift_ = 64;
+    size_t count_ = 0;
+};
+
+// A name by the address of its characters: the frames of one sprite share
+// its string, so most frames are numbered without reading their text.
+struct ByAddress {
+    static uint64_t hash(const QChar* key) { return uint64_t(reinterpret_cast<uintptr_t>(key)); }
+    static bool equal(const QChar* a, const QChar* b) { return a == b; }
+};
+
+// A name by its characters, for the first frame of each string.
+struct ByText {
+    static uint64_t hash(QStringView key) {
+        uint64_t hash = 0xcbf29ce484222325u;
+        for (const QChar c : key)
+            hash = (hash ^ c.unicode()) * 0x100000001b3u;
+        return hash;
+    }
+    static bool equal(QStringView a, QStringView b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+};
+
 void writePublished(const AnimationList& animations, const ByteSink& sink,
                     const TaskControl* control = nullptr) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
-    // Each frame's number is kept in frame order for the second pass. Frames
-    // of one sprite share its string, so most are found by the string's
-    // address before their text is hashed.
-    QHash<QString, int> numbers;
-    QHash<const QChar*, int> numbersByAddress;
+    // Each frame's number is kept in frame order for the second pass. A name
+    // met again at the same address is known without reading its text.
     std::vector<int> frameNumbers;
     QByteArray usedFrames;
     qsizetype frameCount = 0;
     for (int a = 0; a < animations.count(); ++a)
         frameCount += animations.object(a)->Frames.count();
     frameNumbers.reserve(static_cast<size_t>(frameCount));
+    const auto expected = size_t(std::min<qsizetype>(frameCount, 1 << 16));
+    FlatNumbers<const QChar*, ByAddress> numbersByAddress(expected);
+    FlatNumbers<QStringView, ByText> numbers(expected);
+    int named = 0;
+    constexpr int ahead = 8;
     for (int a = 0; a < animations.count(); ++a) {
-        const FrameList& frames = animations.object(a)->Frames;
-        for (int f = 0; f < frames.count(); ++f) {
-            const QString& name = frames.text(f);
-            const auto known = numbersByAddress.constFind(name.constData());
-            if (known != numbersByAddress.constEnd()) {
-                frameNumbers.push_back(known.value());
-                continue;
+        const auto& frames = animations.object(a)->Frames.entries();
+        const int count = int(frames.size());
+        for (int f = 0; f < std::min(count, ahead); ++f)
+            numbersByAddress.prefetch(frames[size_t(f)].text.constData());
+        for (int f = 0; f < count; ++f) {
+            if (f + ahead < count)
+                numbersByAddress.prefetch(frames[size_t(f + ahead)].text.constData());
+            const QString& name = frames[size_t(f)].text;
+            int number = numbersByAddress.find(name.constData());
+            if (number == 0) {
+                number = numbers.find(name);
+                if (number == 0) {
+                    requireXmlSafe(name);
+                    number = ++named;
+                    // The frame keeps the string, so the view stays valid.
+                    numbers.insert(name, number);
+                    usedFrames += "    <FRAMENAME>";
+                    appendXmlText(usedFrames, name);
+                    usedFrames += "</FRAMENAME>\n";
+                }
+                numbersByAddress.insert(name.constData(), number);
             }
-            auto it = numbers.constFind(name);
-            if (it == numbers.constEnd()) {
-                requireXmlSafe(name);
-                it = numbers.insert(name, static_cast<int>(numbers.size()) + 1);
-                usedFrames += "    <FRAMENAME>";
-                appendXmlText(usedFrames, name);
-                usedFrames += "</FRAMENAME>\n";
-            }
-            numbersByAddress.insert(name.constData(), it.value());
-            frameNumbers.push_back(it.value());
+            frameNumbers.push_back(number);
         }
     }
 

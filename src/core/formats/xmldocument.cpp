@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -246,8 +248,8 @@ QByteArray declaredEncoding(const QByteArray& data) {
 } // namespace
 
 XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& file,
-                         XmlTreeMemory memory)
-    : data_(std::move(data)), what_(what), file_(file) {
+                         XmlTreeMemory memory, int threads)
+    : data_(std::move(data)), what_(what), file_(file), threads_(std::max(threads, 1)) {
     if (data_.isEmpty())
         fail(QStringLiteral("the file is empty"), 0);
 
@@ -445,8 +447,62 @@ void XmlDocument::checkTree() {
         fail(QStringLiteral("there is no document element"), 0);
     root_ = root;
 
+    // The document element's own start tag, then its children in runs, each
+    // on a thread of its own where the file is large: a failure is the
+    // first in document order, as one pass finds it.
+    std::vector<const char*> names;
+    checkNode(root, names);
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        children.push_back(child);
+    constexpr qsizetype worthSharing = qsizetype(4) << 20;
+    const size_t runs =
+        data_.size() < worthSharing ? 1 : std::min(size_t(threads_), children.size());
+    if (runs <= 1) {
+        checkChildren(children.data(), children.data() + children.size());
+        return;
+    }
+    std::vector<std::exception_ptr> failures(runs);
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t run = 0; run < runs; ++run) {
+            pugi::xml_node* first = children.data() + children.size() * run / runs;
+            pugi::xml_node* end = children.data() + children.size() * (run + 1) / runs;
+            const auto check = [this, first, end, &failure = failures[run]] {
+                try {
+                    checkChildren(first, end);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            };
+            if (run + 1 < runs)
+                helpers.emplace_back(check);
+            else
+                check();
+        }
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+void XmlDocument::checkChildren(const pugi::xml_node* first, const pugi::xml_node* end) const {
+    std::vector<const char*> names;
+    for (; first != end; ++first)
+        for (pugi::xml_node n = *first; n; n = nextInTree(n, *first))
+            checkNode(n, names);
+}
+
+// One node: its references, '<' in attribute values, "]]>" in text, and
+// duplicate attribute names. `names` is room for the attribute names.
+void XmlDocument::checkNode(pugi::xml_node n, std::vector<const char*>& names) const {
     const auto checkValue = [&](const char* s, bool attribute, pugi::xml_node owner) {
-        for (const char* c = s; *c; ++c) {
+        // Most values hold none of the characters looked at: one search
+        // tells it.
+        const char* c = std::strpbrk(s, attribute ? "&<" : "&]");
+        if (!c)
+            return;
+        for (; *c; ++c) {
             if (*c == '&') {
                 uint32_t character = 0;
                 if (readReference(c, character) == 0) {
@@ -470,30 +526,37 @@ void XmlDocument::checkTree() {
         }
     };
 
-    std::vector<const char*> names;
-    for (pugi::xml_node n = root; n;) {
-        if (n.type() == pugi::node_element) {
-            names.clear();
-            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-                names.push_back(a.name());
-                checkValue(a.value(), true, n);
-            }
-            checkValue(n.value(), false, n);
-            // Duplicate names: next to each other once sorted.
-            if (names.size() > 1) {
-                sortFew(names, attributeNameLess);
-                for (size_t i = 1; i < names.size(); ++i)
-                    if (std::strcmp(names[i - 1], names[i]) == 0)
-                        fail(QStringLiteral("the attribute \"%1\" is given twice (line %2)")
-                                 .arg(QString::fromUtf8(names[i]))
-                                 .arg(lineOf(n)),
-                             lineOf(n));
-            }
-        } else if (n.type() == pugi::node_pcdata) {
-            checkValue(n.value(), false, n);
-        }
-        n = nextInTree(n, root);
+    if (n.type() == pugi::node_pcdata) {
+        checkValue(n.value(), false, n);
+        return;
     }
+    if (n.type() != pugi::node_element)
+        return;
+    names.clear();
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        names.push_back(a.name());
+        checkValue(a.value(), true, n);
+    }
+    checkValue(n.value(), false, n);
+    const auto twice = [&](const char* name) {
+        fail(QStringLiteral("the attribute \"%1\" is given twice (line %2)")
+                 .arg(QString::fromUtf8(name))
+                 .arg(lineOf(n)),
+             lineOf(n));
+    };
+    // Duplicate names: among a few, any two equal; among many, next to each
+    // other once sorted.
+    if (names.size() <= 8) {
+        for (size_t i = 1; i < names.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (std::strcmp(names[i], names[j]) == 0)
+                    twice(names[i]);
+        return;
+    }
+    sortFew(names, attributeNameLess);
+    for (size_t i = 1; i < names.size(); ++i)
+        if (std::strcmp(names[i - 1], names[i]) == 0)
+            twice(names[i]);
 }
 
 QString XmlDocument::text(pugi::xml_node element) {

@@ -38,8 +38,9 @@ public:
     // Parses `data` (taken over: the tree points into it). Throws FrameloError
     // "<what> is not a valid XML file: <why>" located at `file` and the line,
     // when the document is not well-formed, is empty or has a DTD.
+    // A large file's tree is checked on up to `threads` threads.
     XmlDocument(QByteArray data, const QString& what, const QString& file,
-                XmlTreeMemory memory = XmlTreeMemory::Heap);
+                XmlTreeMemory memory = XmlTreeMemory::Heap, int threads = 1);
     ~XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
@@ -67,6 +68,8 @@ private:
     [[noreturn]] void fail(const QString& why, int line) const;
     void indexLines();
     void checkTree();
+    void checkChildren(const pugi::xml_node* first, const pugi::xml_node* end) const;
+    void checkNode(pugi::xml_node node, std::vector<const char*>& names) const;
     int lineOfOffset(size_t offset) const;
     int columnOfOffset(size_t offset) const;
     // The offset of `p` in the buffer, or -1 when it does not point into it.
@@ -75,6 +78,7 @@ private:
     QByteArray data_;
     QString what_;
     QString file_;
+    int threads_ = 1;
     std::vector<uint32_t> lineStarts_; // offset of the first byte of every line after the first
     // Before the document, which returns its pieces first when it goes.
     std::unique_ptr<TreeBlock> block_;

@@ -300,6 +300,9 @@ void writeFileAtomically(const QString& path, const std::function<void(const Byt
     std::optional<InPlaceWrite> inPlace;
 #endif
     bool opened = false;
+#ifdef Q_OS_LINUX
+    off_t startedUpTo = 0;
+#endif
     // Opened with the first piece, so that an error the writer finds before
     // it has anything to write is the one reported, and leaves nothing. A
     // QSaveFile left uncommitted removes its temporary file.
@@ -358,6 +361,16 @@ void writeFileAtomically(const QString& path, const std::function<void(const Byt
 #endif
         if (file.write(piece.data(), piece.size()) != piece.size())
             throw failed(file);
+#ifdef Q_OS_LINUX
+        // The disk starts on each piece while the next is made, so that the
+        // commit's sync waits for the last piece only. A hint: its failure
+        // leaves the sync to do it all.
+        if (file.flush()) {
+            ::sync_file_range(file.handle(), startedUpTo, file.pos() - startedUpTo,
+                              SYNC_FILE_RANGE_WRITE);
+            startedUpTo = file.pos();
+        }
+#endif
     };
     try {
         produce(write);

@@ -36,6 +36,7 @@ private slots:
     void exportFailureKeepsOldFile();
     void stopFrameAndFlagsFromTheModel();
     void namesXmlCannotHoldAreRefused();
+    void framesNumberedByTheirNames();
     void publishTargetPath_data();
     void publishTargetPath();
 };
@@ -132,6 +133,51 @@ void tst_Publish::namesXmlCannotHoldAreRefused() {
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(FrameloError, publishAnimations(dir.filePath("out.bfa"), list));
     QVERIFY(!QFile::exists(dir.filePath("out.bfa")));
+}
+
+void tst_Publish::framesNumberedByTheirNames() {
+    // Each name is numbered where it first appears, whether the frames hold
+    // one shared string or equal copies of it; names differing only in case
+    // are different. More names than the first table holds.
+    constexpr int names = 70000;
+    AnimationList list;
+    list.setSorted(false);
+    Sprite sprite;
+    QStringList shared;
+    for (int i = 0; i < names; ++i)
+        shared << QStringLiteral("walk_%1").arg(i);
+    QStringList expectedFrames;
+    for (int a = 0; a < 3; ++a) {
+        auto anim = makeAnimation(QStringLiteral("A%1").arg(a), 7);
+        for (int i = a; i < names; i += 2) {
+            // Animation 1 holds copies made afresh; 0 and 2 the shared strings.
+            const QString name =
+                a == 1 ? QString(shared[i].constData(), shared[i].size()) : shared[i];
+            anim->Frames.append(name, makeFrame(sprite, i));
+            expectedFrames << name;
+            if (i % 1000 == 0) {
+                anim->Frames.append(name.toUpper(), makeFrame(sprite, i));
+                expectedFrames << name.toUpper();
+            }
+        }
+        list.add(QStringLiteral("A%1").arg(a), std::move(anim));
+    }
+    const QByteArray published = publishedDocument(list);
+    QStringList usedFrames;
+    QStringList frames;
+    for (const QByteArray& line : published.split('\n')) {
+        if (line.startsWith("    <FRAMENAME>"))
+            usedFrames << QString::fromUtf8(line.sliced(15).chopped(12));
+        else if (line.startsWith("    <FRAME "))
+            frames << usedFrames.value(line.sliced(line.indexOf('>') + 1).chopped(8).toInt() - 1);
+    }
+    QCOMPARE(usedFrames.size(), names + names / 1000);
+    QCOMPARE(QSet<QString>(usedFrames.begin(), usedFrames.end()).size(), usedFrames.size());
+    // First appearances in order: animation 0's names, then animation 1's.
+    QCOMPARE(usedFrames.first(), QStringLiteral("walk_0"));
+    QCOMPARE(usedFrames.at(1), QStringLiteral("WALK_0"));
+    QCOMPARE(usedFrames.at(2), QStringLiteral("walk_2"));
+    QCOMPARE(frames, expectedFrames);
 }
 
 void tst_Publish::publishTargetPath_data() {

@@ -15,6 +15,8 @@ private slots:
     void treeInItsOwnBlockReadsAsOnTheHeap_data();
     void treeInItsOwnBlockReadsAsOnTheHeap();
     void documentsOnSeveralThreads();
+    void largeTreeCheckedInRunsFailsAtTheFirstFault_data();
+    void largeTreeCheckedInRunsFailsAtTheFirstFault();
     void charactersCheckedAtEveryPlace_data();
     void charactersCheckedAtEveryPlace();
 };
@@ -120,6 +122,52 @@ void tst_XmlDocument::documentsOnSeveralThreads() {
         QCOMPARE(elements, expected[i % 2]);
     }
     std::thread([&] { documents.clear(); }).join();
+}
+
+void tst_XmlDocument::largeTreeCheckedInRunsFailsAtTheFirstFault_data() {
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QList<int>>("faultyLines");
+    const QByteArray twice = "  <FRAME XFLIP=\"0\" YFLIP=\"0\" XFLIP=\"-1\">idle</FRAME>";
+    const QByteArray entity = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle&nope;</FRAME>";
+    const QByteArray cdataEnd = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle]]>run</FRAME>";
+    // Lines of a file of 120,000 frames (one a line from line 2): the first
+    // and the last run, both ends of the file, the middle.
+    for (const auto& [name, fault] : {std::pair{"duplicate attribute", twice},
+                                      {"unresolved entity", entity},
+                                      {"end of a CDATA section in text", cdataEnd}}) {
+        QTest::addRow("%s in the last frame", name) << fault << QList<int>{120001};
+        QTest::addRow("%s in the first and the last frame", name) << fault << QList<int>{2, 120001};
+        QTest::addRow("%s on both sides of the middle", name) << fault << QList<int>{59000, 61000};
+    }
+}
+
+void tst_XmlDocument::largeTreeCheckedInRunsFailsAtTheFirstFault() {
+    // A large file's tree is checked in runs on several threads; what it
+    // reports is what one pass from the start reports: the first fault.
+    QFETCH(QByteArray, fault);
+    QFETCH(QList<int>, faultyLines);
+    QByteArrayList lines{"<root>"};
+    for (int i = 0; i < 120000; ++i)
+        lines << "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle_" + QByteArray::number(i) + "</FRAME>";
+    for (const int line : faultyLines)
+        lines[line - 1] = fault;
+    const QByteArray xml = lines.join('\n') + "\n</root>\n";
+    QVERIFY(xml.size() > (qsizetype(4) << 20));
+    const auto failure = [&](int threads) {
+        try {
+            XmlDocument(xml, QStringLiteral("it"), QStringLiteral("a.xml"), XmlTreeMemory::OwnBlock,
+                        threads);
+        } catch (const FrameloError& error) {
+            return std::pair{error.text(), error.line()};
+        }
+        return std::pair{QString(), 0};
+    };
+    const auto alone = failure(1);
+    QCOMPARE(alone.second, faultyLines.front());
+    QVERIFY2(alone.first.contains(QStringLiteral("(line %1)").arg(faultyLines.front())),
+             qPrintable(alone.first));
+    QCOMPARE(failure(4), alone);
+    QCOMPARE(failure(2), alone);
 }
 
 void tst_XmlDocument::charactersCheckedAtEveryPlace_data() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
             const Slot& slot = slots_[i];
             if (slot.number == 0)
                 return 0;
-            if (slot.hash == hash && Traits::equal(slot.key, key))
+            if (slot.tag == uint32_t(hash >> 32) && Traits::equal(slot.key, key))
                 return slot.number;
         }
     }
@@ -41,19 +42,20 @@ public:
     void insert(const Key& key, int number) {
         if ((count_ + 1) * 2 > slots_.size())
             resize(slots_.size() * 2);
-        place(Slot{key, Traits::hash(key), number});
+        const uint64_t hash = Traits::hash(key);
+        place(Slot{key, uint32_t(hash >> 32), number}, hash);
         ++count_;
     }
 
 private:
     struct Slot {
         Key key{};
-        uint64_t hash = 0;
+        uint32_t tag = 0; // the hash's high half
         int number = 0;
     };
     size_t slotOf(uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15u) >> shift_); }
-    void place(const Slot& slot) {
-        size_t i = slotOf(slot.hash);
+    void place(const Slot& slot, uint64_t hash) {
+        size_t i = slotOf(hash);
         while (slots_[i].number != 0)
             i = (i + 1) & mask_;
         slots_[i] = slot;
@@ -64,7 +66,7 @@ private:
         shift_ = 64 - std::countr_zero(capacity);
         for (const Slot& slot : old)
             if (slot.number != 0)
-                place(slot);
+                place(slot, Traits::hash(slot.key));
     }
     std::vector<Slot> slots_;
     size_t mask_ = 0;
@@ -166,11 +168,20 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
         appendAnimStart(out, animations.text(a), anim,
                         anim.StopOnFrame < 0 ? -1 : anim.StopOnFrame + 1);
         out += "\">\n";
-        for (int f = 0; f < anim.Frames.count(); ++f) {
-            appendFrameStart(out, *anim.Frames.object(f));
-            appendNumber(out, frameNumbers[next++]);
-            out += "</FRAME>\n";
+        // Written in place, into room for the longest lines, for a project's
+        // many frames.
+        constexpr QByteArrayView end = "</FRAME>\n";
+        constexpr qsizetype longestLine = 34 + 11 + end.size();
+        const qsizetype start = out.size();
+        out.resize(start + anim.Frames.count() * longestLine);
+        char* at = out.data() + start;
+        for (const FrameList::Entry& frame : anim.Frames.entries()) {
+            const QByteArrayView tag = frameStartTag(*frame.object);
+            at = std::copy(tag.begin(), tag.end(), at);
+            at = std::to_chars(at, at + 11, frameNumbers[next++]).ptr;
+            at = std::copy(end.begin(), end.end(), at);
         }
+        out.resize(at - out.constData());
         out += "  </ANIM>\n";
         writer.pass();
     }

@@ -27,6 +27,9 @@ std::unique_ptr<TreeBlock> makeTreeBlock(size_t bytes) {
     return *block ? std::move(block) : nullptr;
 }
 
+// A file from which on the work of checking it is shared between threads.
+constexpr qsizetype worthSharing = qsizetype(4) << 20;
+
 constexpr unsigned parseOptions =
     pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
     pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata_single |
@@ -276,24 +279,34 @@ XmlDocument::XmlDocument(QByteArray data, const QString& what, const QString& fi
         data_ = decoded.toUtf8();
     }
 
-    if (!QByteArrayView(data_).isValidUtf8()) {
-        const size_t at = firstInvalidUtf8(data_);
-        indexLines();
-        fail(QStringLiteral("the file is not valid UTF-8 (line %1, column %2)")
-                 .arg(lineOfOffset(at))
-                 .arg(columnOfOffset(at)),
-             lineOfOffset(at));
-    }
-    indexLines();
-
     if (memory == XmlTreeMemory::OwnBlock)
         block_ = makeTreeBlock(size_t(data_.size()));
     pugi::xml_parse_result result;
+    std::exception_ptr bytesFailure;
     {
+        // The parser writes into the bytes as it goes: in a large file they
+        // are checked on a copy, on a second thread meanwhile. A fault of
+        // the bytes is reported before one of the parse, as in one pass.
+        QByteArray copy;
+        std::optional<std::jthread> checker;
+        if (threads_ > 1 && data_.size() >= worthSharing) {
+            copy = QByteArray(data_.constData(), data_.size());
+            checker.emplace([&] {
+                try {
+                    checkBytes(copy);
+                } catch (...) {
+                    bytesFailure = std::current_exception();
+                }
+            });
+        } else {
+            checkBytes(data_);
+        }
         const FillingTreeBlock filling(block_.get());
         result = document_.load_buffer_inplace(data_.data(), size_t(data_.size()), parseOptions,
                                                pugi::encoding_utf8);
     }
+    if (bytesFailure)
+        std::rethrow_exception(bytesFailure);
     if (!result) {
         const size_t at = size_t(std::max<ptrdiff_t>(result.offset, 0));
         const int line = lineOfOffset(at);
@@ -333,13 +346,27 @@ bool isPlainWord(const unsigned char* p) {
 
 } // namespace
 
+// Valid UTF-8 and no character XML forbids, and where every line starts, in
+// `bytes`: the file's bytes or a copy of them.
+void XmlDocument::checkBytes(const QByteArray& bytes) {
+    if (!QByteArrayView(bytes).isValidUtf8()) {
+        const size_t at = firstInvalidUtf8(bytes);
+        indexLines(bytes);
+        fail(QStringLiteral("the file is not valid UTF-8 (line %1, column %2)")
+                 .arg(lineOfOffset(at))
+                 .arg(columnOfOffset(at, bytes)),
+             lineOfOffset(at));
+    }
+    indexLines(bytes);
+}
+
 // One pass over the bytes: where every line starts (so that the line of a
 // node can be told after the parser has written into the buffer), and no
 // character that XML 1.0 forbids anywhere.
-void XmlDocument::indexLines() {
+void XmlDocument::indexLines(const QByteArray& bytes) {
     lineStarts_.clear();
-    const auto* p = reinterpret_cast<const unsigned char*>(data_.constData());
-    const size_t n = size_t(data_.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const size_t n = size_t(bytes.size());
     for (size_t i = 0; i < n; ++i) {
         while (i + 8 <= n && isPlainWord(p + i))
             i += 8;
@@ -352,7 +379,7 @@ void XmlDocument::indexLines() {
                 (p[i + 2] == 0xBE || p[i + 2] == 0xBF))
                 fail(QStringLiteral("a character XML does not allow (line %1, column %2)")
                          .arg(lineStarts_.size() + 1)
-                         .arg(columnOfOffset(i)),
+                         .arg(columnOfOffset(i, bytes)),
                      int(lineStarts_.size() + 1));
             continue;
         }
@@ -365,7 +392,7 @@ void XmlDocument::indexLines() {
         } else if (c != '\t') {
             fail(QStringLiteral("a character XML does not allow (line %1, column %2)")
                      .arg(lineStarts_.size() + 1)
-                     .arg(columnOfOffset(i)),
+                     .arg(columnOfOffset(i, bytes)),
                  int(lineStarts_.size() + 1));
         }
     }
@@ -378,12 +405,16 @@ int XmlDocument::lineOfOffset(size_t offset) const {
 }
 
 int XmlDocument::columnOfOffset(size_t offset) const {
+    return columnOfOffset(offset, data_);
+}
+
+int XmlDocument::columnOfOffset(size_t offset, const QByteArray& bytes) const {
     const int line = lineOfOffset(offset);
     size_t start = line > 1 ? lineStarts_[size_t(line - 2)] : 0;
     int column = 1;
     // Characters, not bytes: continuation bytes do not count.
-    for (; start < offset && start < size_t(data_.size()); ++start)
-        if ((static_cast<unsigned char>(data_[qsizetype(start)]) & 0xC0) != 0x80)
+    for (; start < offset && start < size_t(bytes.size()); ++start)
+        if ((static_cast<unsigned char>(bytes[qsizetype(start)]) & 0xC0) != 0x80)
             ++column;
     return column;
 }
@@ -455,7 +486,6 @@ void XmlDocument::checkTree() {
     std::vector<pugi::xml_node> children;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
         children.push_back(child);
-    constexpr qsizetype worthSharing = qsizetype(4) << 20;
     const size_t runs =
         data_.size() < worthSharing ? 1 : std::min(size_t(threads_), children.size());
     if (runs <= 1) {

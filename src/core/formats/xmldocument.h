@@ -66,12 +66,14 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& why, int line) const;
-    void indexLines();
+    void checkBytes(const QByteArray& bytes);
+    void indexLines(const QByteArray& bytes);
     void checkTree();
     void checkChildren(const pugi::xml_node* first, const pugi::xml_node* end) const;
     void checkNode(pugi::xml_node node, std::vector<const char*>& names) const;
     int lineOfOffset(size_t offset) const;
     int columnOfOffset(size_t offset) const;
+    int columnOfOffset(size_t offset, const QByteArray& bytes) const;
     // The offset of `p` in the buffer, or -1 when it does not point into it.
     int64_t offsetOf(const char* p) const;
 

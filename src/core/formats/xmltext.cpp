@@ -119,10 +119,14 @@ void appendAnimStart(QByteArray& out, const QString& name, const Animation& anim
     appendNumber(out, stopOnFrame);
 }
 
-void appendFrameStart(QByteArray& out, const Frame& frame) {
-    // Written for every frame of both files: one append of the whole tag.
+QByteArrayView frameStartTag(const Frame& frame) {
     static constexpr QByteArrayView starts[2][2] = {
         {"    <FRAME XFLIP=\"0\" YFLIP=\"0\">", "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">"},
         {"    <FRAME XFLIP=\"-1\" YFLIP=\"0\">", "    <FRAME XFLIP=\"-1\" YFLIP=\"-1\">"}};
-    out += starts[frame.FlipX][frame.FlipY];
+    return starts[frame.FlipX][frame.FlipY];
+}
+
+void appendFrameStart(QByteArray& out, const Frame& frame) {
+    // Written for every frame of both files: one append of the whole tag.
+    out += frameStartTag(frame);
 }

@@ -42,5 +42,7 @@ void appendNumber(QByteArray& out, int64_t value);
 // anything.
 void appendAnimStart(QByteArray& out, const QString& name, const Animation& anim, int stopOnFrame);
 
-// Appends `    <FRAME XFLIP="." YFLIP=".">`.
+// `    <FRAME XFLIP="." YFLIP=".">`, the longest of them 34 bytes.
+QByteArrayView frameStartTag(const Frame& frame);
+// Appends frameStartTag(frame).
 void appendFrameStart(QByteArray& out, const Frame& frame);

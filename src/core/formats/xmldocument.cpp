@@ -143,19 +143,20 @@ QString resolved(const char* s) {
 
 // UTF-16 length and order of attribute names; ASCII names (all of a normal
 // file) are compared without converting them.
-bool isAscii(const char* s) {
-    for (; *s; ++s)
-        if (static_cast<unsigned char>(*s) >= 0x80)
-            return false;
-    return true;
-}
-
 bool attributeNameLess(const char* a, const char* b) {
-    if (isAscii(a) && isAscii(b)) {
-        const size_t la = std::strlen(a), lb = std::strlen(b);
+    // One pass over each: its length, and whether it is all ASCII.
+    const auto measure = [](const char* s, size_t& length) {
+        unsigned char high = 0;
+        for (length = 0; s[length]; ++length)
+            high |= static_cast<unsigned char>(s[length]);
+        return high < 0x80;
+    };
+    size_t la = 0, lb = 0;
+    const bool ascii = measure(a, la) & measure(b, lb);
+    if (ascii) {
         if (la != lb)
             return la < lb;
-        return std::strcmp(a, b) < 0;
+        return std::memcmp(a, b, la) < 0;
     }
     const QString qa = QString::fromUtf8(a), qb = QString::fromUtf8(b);
     if (qa.size() != qb.size())

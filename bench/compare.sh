@@ -142,6 +142,7 @@ for ((run = 1; run <= runs; run++)); do
   add projectPeak "$(field peak_kib <<<"$out")"
   frames=$(field frames <<<"$out")
   add roundtrip "$(wall "$xml" roundtrip "$big/project.bfp" "$work/roundtrip.xml")"
+  add durable "$(wall "$xml" durable "$big/project.bfp" "$work/durable.xml")"
   add publish "$(wall "$build/framelo" publish "$big/project.bfp" "$work/published.bfa")"
   add attributes "$("$build/bench_open" project "$small/attributes.bfp" | field ms)"
   add attributesNormal "$("$build/bench_open" project "$small/attributes-normal.bfp" | field ms)"
@@ -188,7 +189,10 @@ echo "| open the project (pack + XML + frames) | $(ms "$m_projectOpen") |" \
   "$(ratio "$m_projectOpen" "$projectRef") | ≤ 1.0 |"
 echo "| \`framelo publish\` of that project | $(ms "$m_publish") |" \
   "pugixml parse + save of the same file: $(ms "$m_roundtrip") |" \
-  "$(ratio "$m_publish" "$m_roundtrip") | ≤ 1.5 |"
+  "$(ratio "$m_publish" "$m_roundtrip") | ≤ 1.0 |"
+echo "| the same, against a save as careful as framelo's | $(ms "$m_publish") |" \
+  "pugixml parse + save into a new file, synced to the disk, renamed over the old:" \
+  "$(ms "$m_durable") | $(ratio "$m_publish" "$m_durable") | |"
 echo "| peak memory opening the project | $(mib "$m_projectPeak") |" \
   "$(mib "$m_packPeak") of it is the pack | $perFrame B/frame | ≤ 160 B/frame |"
 echo "| 200,000 attributes on one element ($(du -k "$small/attributes.bfp" | cut -f1) KB) |" \

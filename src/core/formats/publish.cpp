@@ -26,10 +26,9 @@ public:
             capacity *= 2;
         resize(capacity);
     }
-    void prefetch(const Key& key) const { prefetchForRead(&slots_[slotOf(Traits::hash(key))]); }
-    // The number of `key`, or 0 when it has none yet.
-    int find(const Key& key) const {
-        const uint64_t hash = Traits::hash(key);
+    void prefetch(uint64_t hash) const { prefetchForRead(&slots_[slotOf(hash)]); }
+    // The number of `key` (whose hash is `hash`), or 0 when it has none yet.
+    int find(const Key& key, uint64_t hash) const {
         for (size_t i = slotOf(hash);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.number == 0)
@@ -39,10 +38,9 @@ public:
         }
     }
     // Gives `key`, which has none yet, its number.
-    void insert(const Key& key, int number) {
+    void insert(const Key& key, uint64_t hash, int number) {
         if ((count_ + 1) * 2 > slots_.size())
             resize(slots_.size() * 2);
-        const uint64_t hash = Traits::hash(key);
         place(Slot{key, uint32_t(hash >> 32), number}, hash);
         ++count_;
     }
@@ -110,29 +108,48 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
     FlatNumbers<const QChar*, ByAddress> numbersByAddress(expected);
     FlatNumbers<QStringView, ByText> numbers(expected);
     int named = 0;
-    constexpr int ahead = 8;
+    // One animation at a time, in steps over all its frames, each fetching
+    // ahead what the next reads: the places of the addresses; then, for a
+    // string not met there, its hash and the place of its text; then the
+    // numbers, in frame order.
+    struct Pending {
+        int number;
+        uint64_t textHash;
+    };
+    std::vector<Pending> pending;
     for (int a = 0; a < animations.count(); ++a) {
         const auto& frames = animations.object(a)->Frames.entries();
-        const int count = int(frames.size());
-        for (int f = 0; f < std::min(count, ahead); ++f)
-            numbersByAddress.prefetch(frames[size_t(f)].text.constData());
-        for (int f = 0; f < count; ++f) {
-            if (f + ahead < count)
-                numbersByAddress.prefetch(frames[size_t(f + ahead)].text.constData());
-            const QString& name = frames[size_t(f)].text;
-            int number = numbersByAddress.find(name.constData());
+        for (const FrameList::Entry& frame : frames)
+            numbersByAddress.prefetch(ByAddress::hash(frame.text.constData()));
+        pending.clear();
+        for (const FrameList::Entry& frame : frames) {
+            const QChar* address = frame.text.constData();
+            Pending next{numbersByAddress.find(address, ByAddress::hash(address)), 0};
+            if (next.number == 0) {
+                next.textHash = ByText::hash(frame.text);
+                numbers.prefetch(next.textHash);
+            }
+            pending.push_back(next);
+        }
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const QString& name = frames[f].text;
+            int number = pending[f].number;
+            // A frame before it in this animation may have met the string.
+            if (number == 0)
+                number = numbersByAddress.find(name.constData(), ByAddress::hash(name.constData()));
             if (number == 0) {
-                number = numbers.find(name);
+                number = numbers.find(name, pending[f].textHash);
                 if (number == 0) {
                     requireXmlSafe(name);
                     number = ++named;
                     // The frame keeps the string, so the view stays valid.
-                    numbers.insert(name, number);
+                    numbers.insert(name, pending[f].textHash, number);
                     usedFrames += "    <FRAMENAME>";
                     appendXmlText(usedFrames, name);
                     usedFrames += "</FRAMENAME>\n";
                 }
-                numbersByAddress.insert(name.constData(), number);
+                numbersByAddress.insert(name.constData(), ByAddress::hash(name.constData()),
+                                        number);
             }
             frameNumbers.push_back(number);
         }

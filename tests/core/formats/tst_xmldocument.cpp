@@ -17,6 +17,8 @@ private slots:
     void documentsOnSeveralThreads();
     void largeTreeCheckedInRunsFailsAtTheFirstFault_data();
     void largeTreeCheckedInRunsFailsAtTheFirstFault();
+    void largeFileBytesCheckedBesideTheParse_data();
+    void largeFileBytesCheckedBesideTheParse();
     void charactersCheckedAtEveryPlace_data();
     void charactersCheckedAtEveryPlace();
 };
@@ -167,6 +169,48 @@ void tst_XmlDocument::largeTreeCheckedInRunsFailsAtTheFirstFault() {
     QVERIFY2(alone.first.contains(QStringLiteral("(line %1)").arg(faultyLines.front())),
              qPrintable(alone.first));
     QCOMPARE(failure(4), alone);
+    QCOMPARE(failure(2), alone);
+}
+
+void tst_XmlDocument::largeFileBytesCheckedBesideTheParse_data() {
+    using Faults = QList<std::pair<int, QByteArray>>;
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("expectedLine");
+    const QByteArray control = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">id\x01le</FRAME>";
+    const QByteArray notUtf8 = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">id\xC3le</FRAME>";
+    const QByteArray unclosed = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle</FRAM>";
+    QTest::newRow("control character near the end") << Faults{{100000, control}} << 100000;
+    QTest::newRow("invalid UTF-8 near the end") << Faults{{100000, notUtf8}} << 100000;
+    // The bytes are checked before the parse: their fault is the one told,
+    // also where the parser stops earlier.
+    QTest::newRow("parse error, then a control character")
+        << Faults{{50, unclosed}, {100000, control}} << 100000;
+    QTest::newRow("parse error alone") << Faults{{50, unclosed}} << 50;
+}
+
+void tst_XmlDocument::largeFileBytesCheckedBesideTheParse() {
+    // In a large file the bytes are checked on a copy while the parser works
+    // on the file: what is reported is what one pass reports.
+    using Faults = QList<std::pair<int, QByteArray>>;
+    QFETCH(Faults, faults);
+    QFETCH(int, expectedLine);
+    QByteArrayList lines{"<root>"};
+    for (int i = 0; i < 120000; ++i)
+        lines << "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle_" + QByteArray::number(i) + "</FRAME>";
+    for (const auto& [line, text] : faults)
+        lines[line - 1] = text;
+    const QByteArray xml = lines.join('\n') + "\n</root>\n";
+    const auto failure = [&](int threads) {
+        try {
+            XmlDocument(xml, QStringLiteral("it"), QStringLiteral("a.xml"), XmlTreeMemory::OwnBlock,
+                        threads);
+        } catch (const FrameloError& error) {
+            return std::pair{error.text(), error.line()};
+        }
+        return std::pair{QString(), 0};
+    };
+    const auto alone = failure(1);
+    QCOMPARE(alone.second, expectedLine);
     QCOMPARE(failure(2), alone);
 }
 

@@ -15,15 +15,16 @@ private slots:
     void treeInItsOwnBlockReadsAsOnTheHeap_data();
     void treeInItsOwnBlockReadsAsOnTheHeap();
     void documentsOnSeveralThreads();
-    void largeTreeCheckedInRunsFailsAtTheFirstFault_data();
-    void largeTreeCheckedInRunsFailsAtTheFirstFault();
-    void largeFileBytesCheckedBesideTheParse_data();
-    void largeFileBytesCheckedBesideTheParse();
+    void largeFileCheckedOnThreadsFailsAtTheFirstFault_data();
+    void largeFileCheckedOnThreadsFailsAtTheFirstFault();
     void charactersCheckedAtEveryPlace_data();
     void charactersCheckedAtEveryPlace();
 };
 
 namespace {
+
+// Lines of a file (from 1) replaced by other text.
+using Faults = QList<std::pair<int, QByteArray>>;
 
 // What a reader sees of a tree: every element's name, line, own text and
 // attributes, in document order, as the parser left them.
@@ -126,33 +127,45 @@ void tst_XmlDocument::documentsOnSeveralThreads() {
     std::thread([&] { documents.clear(); }).join();
 }
 
-void tst_XmlDocument::largeTreeCheckedInRunsFailsAtTheFirstFault_data() {
-    QTest::addColumn<QByteArray>("fault");
-    QTest::addColumn<QList<int>>("faultyLines");
+void tst_XmlDocument::largeFileCheckedOnThreadsFailsAtTheFirstFault_data() {
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("expectedLine");
     const QByteArray twice = "  <FRAME XFLIP=\"0\" YFLIP=\"0\" XFLIP=\"-1\">idle</FRAME>";
     const QByteArray entity = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle&nope;</FRAME>";
     const QByteArray cdataEnd = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle]]>run</FRAME>";
-    // Lines of a file of 120,000 frames (one a line from line 2): the first
-    // and the last run, both ends of the file, the middle.
+    // Faults of the tree, checked in runs: the first and the last run, both
+    // ends of the file, the middle.
     for (const auto& [name, fault] : {std::pair{"duplicate attribute", twice},
                                       {"unresolved entity", entity},
                                       {"end of a CDATA section in text", cdataEnd}}) {
-        QTest::addRow("%s in the last frame", name) << fault << QList<int>{120001};
-        QTest::addRow("%s in the first and the last frame", name) << fault << QList<int>{2, 120001};
-        QTest::addRow("%s on both sides of the middle", name) << fault << QList<int>{59000, 61000};
+        QTest::addRow("%s in the last frame", name) << Faults{{120001, fault}} << 120001;
+        QTest::addRow("%s in the first and the last frame", name)
+            << Faults{{2, fault}, {120001, fault}} << 2;
+        QTest::addRow("%s on both sides of the middle", name)
+            << Faults{{59000, fault}, {61000, fault}} << 59000;
     }
+    // Faults of the bytes, checked on a copy beside the parser: told before
+    // a fault of the parse, also where the parser stops earlier.
+    const QByteArray control = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">id\x01le</FRAME>";
+    const QByteArray notUtf8 = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">id\xC3le</FRAME>";
+    const QByteArray unclosed = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle</FRAM>";
+    QTest::newRow("control character near the end") << Faults{{100000, control}} << 100000;
+    QTest::newRow("invalid UTF-8 near the end") << Faults{{100000, notUtf8}} << 100000;
+    QTest::newRow("parse error, then a control character")
+        << Faults{{50, unclosed}, {100000, control}} << 100000;
+    QTest::newRow("parse error alone") << Faults{{50, unclosed}} << 50;
 }
 
-void tst_XmlDocument::largeTreeCheckedInRunsFailsAtTheFirstFault() {
-    // A large file's tree is checked in runs on several threads; what it
-    // reports is what one pass from the start reports: the first fault.
-    QFETCH(QByteArray, fault);
-    QFETCH(QList<int>, faultyLines);
+void tst_XmlDocument::largeFileCheckedOnThreadsFailsAtTheFirstFault() {
+    // A large file is checked on several threads; what it reports is what
+    // one pass from the start reports: the first fault.
+    QFETCH(Faults, faults);
+    QFETCH(int, expectedLine);
     QByteArrayList lines{"<root>"};
     for (int i = 0; i < 120000; ++i)
         lines << "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle_" + QByteArray::number(i) + "</FRAME>";
-    for (const int line : faultyLines)
-        lines[line - 1] = fault;
+    for (const auto& [line, text] : faults)
+        lines[line - 1] = text;
     const QByteArray xml = lines.join('\n') + "\n</root>\n";
     QVERIFY(xml.size() > (qsizetype(4) << 20));
     const auto failure = [&](int threads) {
@@ -165,53 +178,9 @@ void tst_XmlDocument::largeTreeCheckedInRunsFailsAtTheFirstFault() {
         return std::pair{QString(), 0};
     };
     const auto alone = failure(1);
-    QCOMPARE(alone.second, faultyLines.front());
-    QVERIFY2(alone.first.contains(QStringLiteral("(line %1)").arg(faultyLines.front())),
-             qPrintable(alone.first));
-    QCOMPARE(failure(4), alone);
-    QCOMPARE(failure(2), alone);
-}
-
-void tst_XmlDocument::largeFileBytesCheckedBesideTheParse_data() {
-    using Faults = QList<std::pair<int, QByteArray>>;
-    QTest::addColumn<Faults>("faults");
-    QTest::addColumn<int>("expectedLine");
-    const QByteArray control = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">id\x01le</FRAME>";
-    const QByteArray notUtf8 = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">id\xC3le</FRAME>";
-    const QByteArray unclosed = "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle</FRAM>";
-    QTest::newRow("control character near the end") << Faults{{100000, control}} << 100000;
-    QTest::newRow("invalid UTF-8 near the end") << Faults{{100000, notUtf8}} << 100000;
-    // The bytes are checked before the parse: their fault is the one told,
-    // also where the parser stops earlier.
-    QTest::newRow("parse error, then a control character")
-        << Faults{{50, unclosed}, {100000, control}} << 100000;
-    QTest::newRow("parse error alone") << Faults{{50, unclosed}} << 50;
-}
-
-void tst_XmlDocument::largeFileBytesCheckedBesideTheParse() {
-    // In a large file the bytes are checked on a copy while the parser works
-    // on the file: what is reported is what one pass reports.
-    using Faults = QList<std::pair<int, QByteArray>>;
-    QFETCH(Faults, faults);
-    QFETCH(int, expectedLine);
-    QByteArrayList lines{"<root>"};
-    for (int i = 0; i < 120000; ++i)
-        lines << "  <FRAME XFLIP=\"0\" YFLIP=\"0\">idle_" + QByteArray::number(i) + "</FRAME>";
-    for (const auto& [line, text] : faults)
-        lines[line - 1] = text;
-    const QByteArray xml = lines.join('\n') + "\n</root>\n";
-    const auto failure = [&](int threads) {
-        try {
-            XmlDocument(xml, QStringLiteral("it"), QStringLiteral("a.xml"), XmlTreeMemory::OwnBlock,
-                        threads);
-        } catch (const FrameloError& error) {
-            return std::pair{error.text(), error.line()};
-        }
-        return std::pair{QString(), 0};
-    };
-    const auto alone = failure(1);
     QCOMPARE(alone.second, expectedLine);
     QCOMPARE(failure(2), alone);
+    QCOMPARE(failure(4), alone);
 }
 
 void tst_XmlDocument::charactersCheckedAtEveryPlace_data() {

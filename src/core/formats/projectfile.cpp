@@ -218,7 +218,18 @@ public:
         size_t length = 0;
         uint64_t hash = 0;
     };
-    static Key key(const char* name) { return hashed(name, std::strlen(name)); }
+    // The key of a frame name as the file writes it, or a null key where it
+    // holds a reference (to be resolved first): one pass over the name.
+    static Key plainKey(const char* name) {
+        uint64_t hash = 0xcbf29ce484222325u;
+        size_t length = 0;
+        for (; name[length]; ++length) {
+            if (name[length] == '&')
+                return Key{};
+            hash = (hash ^ uint8_t(name[length])) * 0x100000001b3u;
+        }
+        return finished(name, length, hash);
+    }
     static Key key(const QByteArray& name) {
         return name.contains('\0') ? Key{} : hashed(name.constData(), size_t(name.size()));
     }
@@ -247,9 +258,13 @@ private:
     };
 
     static Key hashed(const char* name, size_t length) {
-        uint64_t hash = 0xcbf29ce484222325u ^ length;
+        uint64_t hash = 0xcbf29ce484222325u;
         for (size_t i = 0; i < length; ++i)
             hash = (hash ^ uint8_t(name[i])) * 0x100000001b3u;
+        return finished(name, length, hash);
+    }
+    static Key finished(const char* name, size_t length, uint64_t hash) {
+        hash = (hash ^ length) * 0x100000001b3u;
         return Key{name, length, hash ^ (hash >> 29)};
     }
     // The slot holding the key's name, or the empty slot where it would go.
@@ -292,13 +307,11 @@ QString guessElementText(const QByteArray& bytes, QByteArrayView element) {
     return QString::fromUtf8(text);
 }
 
-// The frame name as the file writes it, when it is one run of text without a
-// reference (every frame a program writes), or nullptr.
+// The frame name as the file writes it, when it is one run of text (every
+// frame a program writes), or nullptr.
 const char* plainText(pugi::xml_node element) {
-    if (element.first_child())
-        return nullptr;
-    const char* value = element.value(); // the element's own text
-    return std::strchr(value, '&') ? nullptr : value;
+    // The element's own text, unless more follows it.
+    return element.first_child() ? nullptr : element.value();
 }
 
 // Builds the animations of a document against the sprites of the pack being
@@ -406,8 +419,8 @@ private:
         pending_.clear();
         for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
             const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
-            pending_.push_back(
-                PendingFrame{node, plain ? SpriteBytesIndex::key(plain) : SpriteBytesIndex::Key{}});
+            pending_.push_back(PendingFrame{node, plain ? SpriteBytesIndex::plainKey(plain)
+                                                        : SpriteBytesIndex::Key{}});
             index_.prefetchSlot(pending_.back().key);
         }
         for (const PendingFrame& frame : pending_)

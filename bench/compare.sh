@@ -47,9 +47,12 @@ if [ ! -f "$inputs/pack-done" ]; then
   touch "$inputs/pack-done"
 fi
 
-# Wall time of a whole program, in milliseconds.
+# Wall time of a whole program, in milliseconds. What earlier programs left
+# to write goes to the disk first: a program that syncs its output would
+# otherwise wait for the files of the one before it.
 wall() {
   local start end
+  sync
   start=$(date +%s%N)
   "$@" >/dev/null
   end=$(date +%s%N)

@@ -10,6 +10,7 @@
 
 #include <QImageReader>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -27,6 +28,12 @@ template <class Read> std::optional<QString> refusal(Read read) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // PNG files only: Qt's readers of other formats take what their headers
+    // claim up to the allocation limit (a GIF of 40 bytes fills a 511 MB
+    // picture), which is another question than this target's.
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < sizeof signature || std::memcmp(data, signature, sizeof signature) != 0)
+        return 0;
     // The editor's limit, so that what the reader refuses is its own rule.
     QImageReader::setAllocationLimit(1024);
     const QString path =

@@ -179,6 +179,11 @@ private slots:
                                      << "A12" << QList<int>{1, 2} << "A12" << QList<int>{1, 2};
         QTest::newRow("delete frames") << "delete frames"
                                        << "A12" << QList<int>{0, 3} << "A12" << QList<int>{0};
+        // The frames added at the end are gone after the undo: the last frame
+        // left is where they were.
+        QTest::newRow("add frames at the end")
+            << "add frames"
+            << "A12" << QList<int>{3} << "A12" << QList<int>{4, 5};
     }
     void undoAndRedoSelectWhatTheyTouched() {
         QFETCH(QString, step);
@@ -206,6 +211,8 @@ private slots:
         } else if (step == QLatin1String("flip")) {
             selectFrames(*fixture, {1, 2});
             widget<QCheckBox>(main(), "chkFlipX")->setChecked(true);
+        } else if (step == QLatin1String("add frames")) {
+            addFrames(*fixture, {1, 2});
         } else {
             selectFrames(*fixture, {0, 3});
             fixture->prompts.answers.push_back(PromptAnswer::Yes);

@@ -34,7 +34,8 @@ void AddFramesCommand::undo() {
     while (frames.count() > first_)
         taken.push_back(frames.takeEntry(frames.count() - 1));
     frames_.assign(std::make_move_iterator(taken.rbegin()), std::make_move_iterator(taken.rend()));
-    focusOn(animation_);
+    // The frame now last stands where the added ones were.
+    focusOn(animation_, first_ > 0 ? std::vector<int>{first_ - 1} : std::vector<int>{});
 }
 
 InsertFramesCommand::InsertFramesCommand(EditHistory& history, Animation* animation, int position,

@@ -5,6 +5,8 @@
 #include "platform/fileio.h"
 #include "platform/largepages.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -81,15 +83,8 @@ struct ByAddress {
 
 // A name by its characters, for the first frame of each string.
 struct ByText {
-    static uint64_t hash(QStringView key) {
-        uint64_t hash = 0xcbf29ce484222325u;
-        for (const QChar c : key)
-            hash = (hash ^ c.unicode()) * 0x100000001b3u;
-        return hash;
-    }
-    static bool equal(QStringView a, QStringView b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-    }
+    static uint64_t hash(QStringView key) { return qHash(key); }
+    static bool equal(QStringView a, QStringView b) { return a == b; }
 };
 
 void writePublished(const AnimationList& animations, const ByteSink& sink,

@@ -105,6 +105,11 @@ QList<TemplateNode> buildTemplateTree(const QStringList& parsed) {
 
 void writeTemplatesScript(const QString& path, const QStringList& lines) {
     QByteArray content;
+    // A reader drops one byte-order mark at the very start of the file; a
+    // first line that itself starts with one gets a mark ahead of it, so the
+    // line reads back as it was written.
+    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF)))
+        content += "\xEF\xBB\xBF";
     for (const QString& line : lines) {
         content += line.toUtf8();
         content += '\n';

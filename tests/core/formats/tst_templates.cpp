@@ -40,6 +40,8 @@ private slots:
     void scriptPath_data();
     void scriptPath();
     void writeReplacesFile();
+    void writeGivesBackTheLinesRead_data();
+    void writeGivesBackTheLinesRead();
     void writeFailureKeepsOldFile();
 };
 
@@ -182,6 +184,32 @@ void tst_Templates::writeReplacesFile() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("+HERO\n\tWALK // x\n\n"));
     QCOMPARE(parseTemplates(path), QStringList({"+HERO", "WALK"}));
+}
+
+void tst_Templates::writeGivesBackTheLinesRead_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF+A\r\nB") << QStringList{"+A", "B"};
+    QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")
+                               << QStringList{QString(QChar(0xFEFF))};
+    QTest::newRow("a mark starting a later line")
+        << QByteArray("+A\n\xEF\xBB\xBF"
+                      "B")
+        << QStringList{"+A", QChar(0xFEFF) + QString("B")};
+}
+
+// Saving an unchanged script must not change it: what is written reads back
+// as the very lines that were read.
+void tst_Templates::writeGivesBackTheLinesRead() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const QString path = writeRaw(dir, content);
+    QCOMPARE(readTemplatesScriptLines(path), lines);
+    const QString saved = dir.filePath("saved.txt");
+    writeTemplatesScript(saved, lines);
+    QCOMPARE(readTemplatesScriptLines(saved), lines);
 }
 
 void tst_Templates::writeFailureKeepsOldFile() {

@@ -43,8 +43,8 @@ const QString missingPackText = QStringLiteral("Unable to find texture pack.");
 
 // As loadForCommand, saying nothing when the pack is missing.
 bool loadQuietly(const QString& fileName, Project& project, LoadReport* report,
-                 TextureReading reading) {
-    CoreLoadHooks hooks(project, reading);
+                 TextureReading reading, PublishFrames* publishFrames = nullptr) {
+    CoreLoadHooks hooks(project, reading, publishFrames);
     project.ProjectInfo = readProjectFile(fileName, project, hooks, report);
     if (project.ProjectInfo.ErrorCode != 0)
         return false;
@@ -67,8 +67,8 @@ QStringList projectInputs(const QString& projectFile, const Project& project) {
 }
 
 bool loadForCommand(const QString& fileName, Project& project, LoadReport* report,
-                    TextureReading reading) {
-    if (loadQuietly(fileName, project, report, reading))
+                    TextureReading reading, PublishFrames* publishFrames) {
+    if (loadQuietly(fileName, project, report, reading, publishFrames))
         return true;
     fail(missingPackText);
     return false;
@@ -84,9 +84,9 @@ bool takeStrict(QStringList& args) {
 // `strict` that stops the command (false, status 1) before anything is
 // written.
 bool loadForWriting(const QString& fileName, Project& project, bool strict, int& status,
-                    TextureReading reading) {
+                    TextureReading reading, PublishFrames* publishFrames) {
     LoadReport report;
-    if (!loadForCommand(fileName, project, &report, reading)) {
+    if (!loadForCommand(fileName, project, &report, reading, publishFrames)) {
         status = 2;
         return false;
     }
@@ -200,13 +200,15 @@ int runPublish(QStringList args) {
         return usageError("publish", "[--strict] PROJECT.bfp [OUT.bfa]");
     return guarded([&] {
         Project& project = projectKeptUntilExit();
+        // The frames are read for publishing only: no frame object each.
+        PublishFrames frames;
         int status = 0;
-        if (!loadForWriting(args[0], project, strict, status))
+        if (!loadForWriting(args[0], project, strict, status, TextureReading::HeaderOnly, &frames))
             return status;
         // A project named hero.bfa would be its own default output.
         const QString target = args.size() == 2 ? args[1] : publishTargetPath(args[0]);
         refuseWritingOverInputs({target}, projectInputs(args[0], project));
-        publishAnimations(target, project.Animations);
+        publishAnimations(target, project.Animations, frames);
         return 0;
     });
 }

@@ -23,14 +23,17 @@ bool takeStrict(QStringList& args);
 // Loads the project as the editor's Open does. Returns false (after printing
 // the editor's message) when the texture pack is not beside the project.
 // Most commands need no pixels: HeaderOnly reads the image's header alone.
+// With `publishFrames`, the frames go there instead of into the animations.
 bool loadForCommand(const QString& fileName, Project& project, LoadReport* report = nullptr,
-                    TextureReading reading = TextureReading::HeaderOnly);
+                    TextureReading reading = TextureReading::HeaderOnly,
+                    PublishFrames* publishFrames = nullptr);
 
 // Loads the project for a command that writes files. Frames the load dropped
 // are reported on standard error; with `strict` that stops the command
 // (false, status 1) before anything is written.
 bool loadForWriting(const QString& fileName, Project& project, bool strict, int& status,
-                    TextureReading reading = TextureReading::HeaderOnly);
+                    TextureReading reading = TextureReading::HeaderOnly,
+                    PublishFrames* publishFrames = nullptr);
 
 // A project for a command that ends the process once it is written: its
 // memory goes back with the process, since freeing half a million frames one

@@ -1,7 +1,8 @@
 // The published file of any project that opens: well-formed XML (read here
 // by Qt's own stream reader, not by anything of ours) that says exactly what
 // the project holds: each frame name once in order of first use, one ANIM per
-// animation with frames, and frame numbers that name the right frame.
+// animation with frames, and frame numbers that name the right frame. The
+// frames read as framelo's publish reads them give the same bytes.
 
 #include "formats/publish.h"
 #include "fuzzsupport.h"
@@ -90,7 +91,33 @@ QString flag(bool value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Project project;
     PackLocation opened;
-    if (!fuzz::loadProject(fuzz::writeProjectInput(fuzz::inputBytes(data, size)), project, opened))
+    const QString input = fuzz::writeProjectInput(fuzz::inputBytes(data, size));
+    LoadReport report;
+    QString error;
+    const bool loaded = fuzz::loadProject(input, project, opened, &report, &error);
+
+    // Read for publishing only: the same outcome, the same report, and
+    // (below) the same file.
+    Project read;
+    PackLocation readOpened;
+    PublishFrames frames;
+    LoadReport readReport;
+    QString readError;
+    CoreLoadHooks hooks(read, TextureReading::HeaderOnly, &frames);
+    bool readLoaded = false;
+    try {
+        readOpened = readProjectFile(input, read, hooks, &readReport);
+        readLoaded = readOpened.ErrorCode == 0;
+    } catch (const FrameloError& e) {
+        readError = e.text();
+    }
+    FUZZ_CHECK(readLoaded == loaded && readError == error,
+               QStringLiteral("read for publishing: \"%1\", for the editor: \"%2\"")
+                   .arg(readError, error));
+    FUZZ_CHECK(readReport.text() == report.text() &&
+                   readReport.stopFramesReset == report.stopFramesReset,
+               "read for publishing, the load reports other changes");
+    if (!loaded)
         return 0;
 
     const QString path = fuzz::scratchPath(QStringLiteral("published.bfa"));
@@ -100,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(false, QStringLiteral("a project that opened cannot be published: ") + e.text());
     }
     const QByteArray bytes = fuzz::readScratch(path);
+    FUZZ_CHECK(publishedDocument(read.Animations, frames) == bytes,
+               "the frames read for publishing give another file");
     FUZZ_CHECK(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"),
                "the declaration is not the first line");
 

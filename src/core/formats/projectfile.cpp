@@ -1,5 +1,6 @@
 #include "formats/projectfile.h"
 
+#include "formats/publish.h"
 #include "formats/texturepack.h"
 #include "formats/xmldocument.h"
 #include "formats/xmltext.h"
@@ -249,6 +250,26 @@ public:
         }
     }
     const Sprite* find(const Key& key) const { return key.name ? probe(key)->item : nullptr; }
+    // The sprite of the key's name and the place of that name in the table,
+    // the same for every key of one name; no sprite for a name none has.
+    struct Found {
+        const Sprite* sprite = nullptr;
+        uint32_t place = 0;
+    };
+    Found lookUp(const Key& key) const {
+        if (!key.name)
+            return {};
+        const Slot* slot = probe(key);
+        return {slot->item, uint32_t(slot - slots_.data())};
+    }
+    // The names by their places (empty where none).
+    std::vector<QString> namesByPlace() const {
+        std::vector<QString> names(slots_.size());
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].item)
+                names[i] = slots_[i].item->SpriteName;
+        return names;
+    }
 
 private:
     struct Slot {
@@ -319,10 +340,13 @@ const char* plainText(pugi::xml_node element) {
 // meanwhile.
 class AnimationReader {
 public:
+    // With `packed`, each animation's frames go there as PublishFrames
+    // words (one list per animation read, in order), not into its Frames.
     AnimationReader(const XmlDocument& document, const QString& fileName,
-                    const SpriteBytesIndex& index, LoadReport* report)
+                    const SpriteBytesIndex& index, LoadReport* report,
+                    std::vector<std::vector<uint32_t>>* packed)
         : document_(document), fileName_(fileName), index_(index), integer_(document, fileName),
-          report_(report) {}
+          report_(report), packed_(packed) {}
 
     // Reads the ANIM elements from `first` up to `end` (exclusive; a null
     // node reads to the last) into `loaded`; what was read before a failure
@@ -349,6 +373,8 @@ public:
                                          .arg(fullName, name)
                                          .arg(MaxAnimNameLength);
             loaded.push_back(AnimationList::Entry{name, std::move(animation)});
+            if (packed_)
+                packed_->emplace_back();
 
             readFrames(node, anim, name);
 
@@ -419,30 +445,35 @@ private:
         pending_.clear();
         for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
             const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
-            pending_.push_back(PendingFrame{node, plain ? SpriteBytesIndex::plainKey(plain)
-                                                        : SpriteBytesIndex::Key{}});
+            pending_.push_back(PendingFrame{
+                node, plain ? SpriteBytesIndex::plainKey(plain) : SpriteBytesIndex::Key{}, {}});
             index_.prefetchSlot(pending_.back().key);
         }
         for (const PendingFrame& frame : pending_)
             index_.prefetchEntry(frame.key);
         for (PendingFrame& frame : pending_) {
-            frame.sprite = index_.find(frame.key);
-            // Each frame takes a share of its sprite's name: its count of
-            // shares is written next.
-            if (frame.sprite)
-                prefetchShareOf(frame.sprite->SpriteName);
+            frame.found = index_.lookUp(frame.key);
+            // Each frame object takes a share of its sprite's name: its count
+            // of shares is written next.
+            if (frame.found.sprite && !packed_)
+                prefetchShareOf(frame.found.sprite->SpriteName);
         }
-        animation.Frames.reserve(int(pending_.size()));
+        std::vector<uint32_t>* const packed = packed_ ? &packed_->back() : nullptr;
+        if (packed)
+            packed->reserve(pending_.size());
+        else
+            animation.Frames.reserve(int(pending_.size()));
         fileFrames_ = int32_t(pending_.size());
         dropped_.clear();
         for (size_t position = 0; position < pending_.size(); ++position) {
             const PendingFrame& pending = pending_[position];
             const pugi::xml_node node = pending.node;
             requireElement(document_, node, QStringLiteral("FRAME"), fileName_);
-            const Sprite* sprite =
+            const SpriteBytesIndex::Found found =
                 pending.key.name
-                    ? pending.sprite
-                    : index_.find(SpriteBytesIndex::key(XmlDocument::text(node).toUtf8()));
+                    ? pending.found
+                    : index_.lookUp(SpriteBytesIndex::key(XmlDocument::text(node).toUtf8()));
+            const Sprite* sprite = found.sprite;
             if (!sprite) {
                 const QString frameName = XmlDocument::text(node);
                 dropped_.emplace_back(int(position), frameName);
@@ -458,6 +489,11 @@ private:
             requireAttributes(document_, node, 2, attributes_, fileName_);
             const bool flipX = integer_(attributes_[0], node) != 0;
             const bool flipY = integer_(attributes_[1], node) != 0;
+            if (packed) {
+                packed->push_back(PublishFrames::word(found.place, flipX, flipY));
+                ++nextFrameId_;
+                continue;
+            }
             // The frame's name equals its sprite's: both share the sprite's
             // string, so a frame holds no text of its own.
             auto frame = makeFrame(*sprite, nextFrameId_++);
@@ -470,7 +506,7 @@ private:
     struct PendingFrame {
         pugi::xml_node node;
         SpriteBytesIndex::Key key;
-        const Sprite* sprite = nullptr;
+        SpriteBytesIndex::Found found;
     };
 
     const XmlDocument& document_;
@@ -478,6 +514,7 @@ private:
     const SpriteBytesIndex& index_;
     const IntegerReader integer_;
     LoadReport* report_;
+    std::vector<std::vector<uint32_t>>* packed_;
     std::vector<pugi::xml_attribute> attributes_;
     std::vector<PendingFrame> pending_;
     // The animation read last: its FRAME elements, and the positions (in
@@ -493,6 +530,10 @@ struct AnimationsRead {
     std::vector<AnimationList::Entry> loaded;
     int32_t frameCount = 0;
     std::exception_ptr failure;
+    // When read for publishing: each loaded animation's frames, and the
+    // names their words point at.
+    std::vector<std::vector<uint32_t>> packed;
+    std::vector<QString> names;
 };
 
 struct AnimationPart {
@@ -503,8 +544,9 @@ struct AnimationPart {
 };
 
 void readPart(AnimationPart& part, const XmlDocument& document, const QString& fileName,
-              const SpriteBytesIndex& index, bool reporting, bool release) {
-    AnimationReader reader(document, fileName, index, reporting ? &part.report : nullptr);
+              const SpriteBytesIndex& index, bool reporting, bool packing, bool release) {
+    AnimationReader reader(document, fileName, index, reporting ? &part.report : nullptr,
+                           packing ? &part.read.packed : nullptr);
     try {
         reader.readAll(part.first, part.end, part.read.loaded, release);
     } catch (...) {
@@ -549,10 +591,11 @@ std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
 // identifiers count from 0 in file order, the reports list in file order,
 // and a failure keeps what was read before it: the same results as one pass
 // from the start. With `treeOnHeap`, a read in one part frees the tree as it
-// goes (a tree in a block of its own gives nothing back that way).
+// goes (a tree in a block of its own gives nothing back that way). With
+// `packing`, the frames are read as PublishFrames words.
 AnimationsRead readAnimations(const XmlDocument& document, const QString& fileName,
                               pugi::xml_node first, const std::vector<SpriteList::Entry>& sprites,
-                              LoadReport* report, int threads, bool treeOnHeap) {
+                              LoadReport* report, int threads, bool treeOnHeap, bool packing) {
     const SpriteBytesIndex index(sprites);
     const std::vector<pugi::xml_node> starts = partStarts(first, threads);
     std::vector<AnimationPart> parts(starts.size() + 1);
@@ -565,14 +608,17 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
     {
         std::vector<std::jthread> helpers;
         for (size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back(
-                [&, i] { readPart(parts[i], document, fileName, index, reporting, false); });
+            helpers.emplace_back([&, i] {
+                readPart(parts[i], document, fileName, index, reporting, packing, false);
+            });
         // Alone on the tree, the one part frees it as it goes.
-        readPart(parts.front(), document, fileName, index, reporting,
+        readPart(parts.front(), document, fileName, index, reporting, packing,
                  parts.size() == 1 && treeOnHeap);
     }
 
     AnimationsRead all;
+    if (packing)
+        all.names = index.namesByPlace();
     size_t count = 0;
     for (const AnimationPart& part : parts)
         count += part.read.loaded.size();
@@ -584,6 +630,7 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
                     frame.object->FrameId += all.frameCount;
         all.frameCount += part.read.frameCount;
         std::move(part.read.loaded.begin(), part.read.loaded.end(), std::back_inserter(all.loaded));
+        std::move(part.read.packed.begin(), part.read.packed.end(), std::back_inserter(all.packed));
         if (report)
             report->append(part.report);
         if (part.read.failure) {
@@ -706,8 +753,9 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     // the load stops: the animations read so far stay.
     AnimationsRead animations;
     if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
-        animations = readAnimations(*document, fileName, root.child("ANIM"), *sprites, report,
-                                    threads, document->treeOnHeap());
+        animations =
+            readAnimations(*document, fileName, root.child("ANIM"), *sprites, report, threads,
+                           document->treeOnHeap(), hooks.publishFrames() != nullptr);
     }
     // The parsed file is not needed past this point; its memory goes back
     // before the picture is whole.
@@ -718,6 +766,11 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     hooks.loadTexturePack(imagePath, pack->finish());
     hooks.reached(4, steps);
     project.AnimProject.NextFrameId = animations.frameCount;
+    if (PublishFrames* publish = hooks.publishFrames()) {
+        publish->names = std::move(animations.names);
+        for (size_t i = 0; i < animations.packed.size(); ++i)
+            publish->frames[animations.loaded[i].object.get()] = std::move(animations.packed[i]);
+    }
     project.Animations.addAll(std::move(animations.loaded));
     if (animations.failure)
         std::rethrow_exception(animations.failure);

@@ -41,6 +41,8 @@ struct LoadReport {
     void append(const LoadReport& later);
 };
 
+struct PublishFrames;
+
 // The steps of a load that belong to the caller (the editor or the CLI).
 class ProjectLoadHooks {
 public:
@@ -59,6 +61,9 @@ public:
     // its animations built, the pack in): a load run beside the window
     // shows it, and may stop there by throwing.
     virtual void reached(int /*step*/, int /*steps*/) {}
+    // Where a load for publishing only keeps the frames, in place of frame
+    // objects; nullptr (the editor, most commands) builds the frames.
+    virtual PublishFrames* publishFrames() { return nullptr; }
 };
 
 // The core's own hooks (CLI, tests): the sort flag goes to project.Animations;
@@ -67,18 +72,22 @@ public:
 //
 // With TextureReading::HeaderOnly (framelo's publish and resave, which need
 // the sprites and no picture) only the image's header is read; with Verify
-// (framelo check) every row is decoded and dropped.
+// (framelo check) every row is decoded and dropped. With `publishFrames`
+// the frames go there (framelo's publish).
 class CoreLoadHooks : public ProjectLoadHooks {
 public:
-    explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels)
-        : project_(project), reading_(reading) {}
+    explicit CoreLoadHooks(Project& project, TextureReading reading = TextureReading::Pixels,
+                           PublishFrames* publishFrames = nullptr)
+        : project_(project), reading_(reading), publishFrames_(publishFrames) {}
     void setSortAnimations(bool sorted) override;
     TextureReading textureReading() const override { return reading_; }
     void loadTexturePack(const QString& imagePath, TexturePackSnapshot pack) override;
+    PublishFrames* publishFrames() override { return publishFrames_; }
 
 private:
     Project& project_;
     TextureReading reading_;
+    PublishFrames* publishFrames_;
 };
 
 // Reads the project file `fileName` into `project`, which the caller has

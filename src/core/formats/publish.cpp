@@ -87,22 +87,39 @@ struct ByText {
     static bool equal(QStringView a, QStringView b) { return a == b; }
 };
 
-void writePublished(const AnimationList& animations, const ByteSink& sink,
-                    const TaskControl* control = nullptr) {
+// The animations numbered for publishing: the USEDFRAMES entries, each
+// animation's count of frames, and every frame in list order as a
+// PublishFrames word whose place is the frame's number in USEDFRAMES.
+struct Numbered {
+    QByteArray usedFrames;
+    std::vector<uint32_t> counts;
+    std::vector<uint32_t> frames;
+
+    // The number of a name met for the first time.
+    int add(const QString& name) {
+        requireXmlSafe(name);
+        usedFrames += "    <FRAMENAME>";
+        appendXmlText(usedFrames, name);
+        usedFrames += "</FRAMENAME>\n";
+        return ++named;
+    }
+    int named = 0;
+};
+
+// Frame objects numbered by their names.
+Numbered numberByName(const AnimationList& animations) {
     // Frame name -> its number in USEDFRAMES: the first equal entry of the
     // table, by exact comparison, as a scan from the start would find it.
-    // Each frame's number is kept in frame order for the second pass. A name
-    // met again at the same address is known without reading its text.
-    std::vector<int> frameNumbers;
-    QByteArray usedFrames;
+    // A name met again at the same address is known without reading its text.
+    Numbered out;
     qsizetype frameCount = 0;
     for (int a = 0; a < animations.count(); ++a)
         frameCount += animations.object(a)->Frames.count();
-    frameNumbers.reserve(static_cast<size_t>(frameCount));
+    out.frames.reserve(static_cast<size_t>(frameCount));
+    out.counts.reserve(size_t(animations.count()));
     const auto expected = size_t(std::min<qsizetype>(frameCount, 1 << 16));
     FlatNumbers<const QChar*, ByAddress> numbersByAddress(expected);
     FlatNumbers<QStringView, ByText> numbers(expected);
-    int named = 0;
     // One animation at a time, in steps over all its frames, each fetching
     // ahead what the next reads: the places of the addresses; then, for a
     // string not met there, its hash and the place of its text; then the
@@ -114,6 +131,7 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
     std::vector<Pending> pending;
     for (int a = 0; a < animations.count(); ++a) {
         const auto& frames = animations.object(a)->Frames.entries();
+        out.counts.push_back(uint32_t(frames.size()));
         for (const FrameList::Entry& frame : frames)
             numbersByAddress.prefetch(ByAddress::hash(frame.text.constData()));
         pending.clear();
@@ -135,47 +153,79 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
             if (number == 0) {
                 number = numbers.find(name, pending[f].textHash);
                 if (number == 0) {
-                    requireXmlSafe(name);
-                    number = ++named;
+                    number = out.add(name);
                     // The frame keeps the string, so the view stays valid.
                     numbers.insert(name, pending[f].textHash, number);
-                    usedFrames += "    <FRAMENAME>";
-                    appendXmlText(usedFrames, name);
-                    usedFrames += "</FRAMENAME>\n";
                 }
                 numbersByAddress.insert(name.constData(), ByAddress::hash(name.constData()),
                                         number);
             }
-            frameNumbers.push_back(number);
+            const Frame& frame = *frames[f].object;
+            out.frames.push_back(PublishFrames::word(uint32_t(number), frame.FlipX, frame.FlipY));
         }
     }
+    return out;
+}
 
+// Frames read as words, numbered by the places of their names: one name,
+// one place.
+Numbered numberByPlace(const AnimationList& animations, const PublishFrames& read) {
+    Numbered out;
+    std::vector<const std::vector<uint32_t>*> lists;
+    lists.reserve(size_t(animations.count()));
+    size_t frameCount = 0;
+    for (int a = 0; a < animations.count(); ++a) {
+        const auto found = read.frames.find(animations.object(a));
+        lists.push_back(found != read.frames.end() ? &found->second : nullptr);
+        frameCount += lists.back() ? lists.back()->size() : 0;
+    }
+    out.counts.reserve(lists.size());
+    out.frames.reserve(frameCount);
+    std::vector<int> numbers(read.names.size(), 0);
+    for (const std::vector<uint32_t>* frames : lists) {
+        out.counts.push_back(frames ? uint32_t(frames->size()) : 0);
+        if (!frames)
+            continue;
+        for (const uint32_t word : *frames) {
+            const uint32_t place = word >> 2;
+            int& number = numbers[place];
+            if (number == 0)
+                number = out.add(read.names[place]);
+            out.frames.push_back(uint32_t(number) << 2 | (word & 3));
+        }
+    }
+    return out;
+}
+
+void writePublished(const AnimationList& animations, const Numbered& numbered, const ByteSink& sink,
+                    const TaskControl* control = nullptr) {
     // The names of the animations written are checked, too, before the first
     // byte is handed on.
     for (int a = 0; a < animations.count(); ++a)
-        if (!animations.object(a)->Frames.isEmpty())
+        if (numbered.counts[size_t(a)] > 0)
             requireXmlSafe(animations.text(a));
 
     PieceWriter writer(sink);
     QByteArray& out = writer.bytes();
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<BREVOFRAMELO v=\"100\">\n";
-    if (usedFrames.isEmpty()) {
+    if (numbered.usedFrames.isEmpty()) {
         out += "  <USEDFRAMES/>\n";
     } else {
         out += "  <USEDFRAMES>\n";
-        out += usedFrames;
+        out += numbered.usedFrames;
         out += "  </USEDFRAMES>\n";
     }
-    size_t next = 0;
+    const uint32_t* next = numbered.frames.data();
     for (int a = 0; a < animations.count(); ++a) {
         if (control && a % 64 == 0) {
             control->report(a, animations.count());
             control->checkCancelled(publishCancelled);
         }
-        const Animation& anim = *animations.object(a);
-        if (anim.Frames.isEmpty())
+        const uint32_t count = numbered.counts[size_t(a)];
+        if (count == 0)
             continue;
+        const Animation& anim = *animations.object(a);
         // The published file counts frames from one.
         appendAnimStart(out, animations.text(a), anim,
                         anim.StopOnFrame < 0 ? -1 : anim.StopOnFrame + 1);
@@ -185,12 +235,12 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
         constexpr QByteArrayView end = "</FRAME>\n";
         constexpr qsizetype longestLine = 34 + 11 + end.size();
         const qsizetype start = out.size();
-        out.resize(start + anim.Frames.count() * longestLine);
+        out.resize(start + qsizetype(count) * longestLine);
         char* at = out.data() + start;
-        for (const FrameList::Entry& frame : anim.Frames.entries()) {
-            const QByteArrayView tag = frameStartTag(*frame.object);
+        for (const uint32_t* const last = next + count; next != last; ++next) {
+            const QByteArrayView tag = frameStartTag(*next & 2, *next & 1);
             at = std::copy(tag.begin(), tag.end(), at);
-            at = std::to_chars(at, at + 11, frameNumbers[next++]).ptr;
+            at = std::to_chars(at, at + 11, *next >> 2).ptr;
             at = std::copy(end.begin(), end.end(), at);
         }
         out.resize(at - out.constData());
@@ -204,13 +254,27 @@ void writePublished(const AnimationList& animations, const ByteSink& sink,
 } // namespace
 
 QByteArray publishedDocument(const AnimationList& animations) {
-    return gatherPieces([&](const ByteSink& sink) { writePublished(animations, sink); });
+    const Numbered numbered = numberByName(animations);
+    return gatherPieces([&](const ByteSink& sink) { writePublished(animations, numbered, sink); });
 }
 
 void publishAnimations(const QString& FileName, const AnimationList& animations,
                        const TaskControl* control) {
-    writeFileAtomically(FileName,
-                        [&](const ByteSink& sink) { writePublished(animations, sink, control); });
+    writeFileAtomically(FileName, [&](const ByteSink& sink) {
+        writePublished(animations, numberByName(animations), sink, control);
+    });
+}
+
+QByteArray publishedDocument(const AnimationList& animations, const PublishFrames& frames) {
+    const Numbered numbered = numberByPlace(animations, frames);
+    return gatherPieces([&](const ByteSink& sink) { writePublished(animations, numbered, sink); });
+}
+
+void publishAnimations(const QString& FileName, const AnimationList& animations,
+                       const PublishFrames& frames) {
+    writeFileAtomically(FileName, [&](const ByteSink& sink) {
+        writePublished(animations, numberByPlace(animations, frames), sink);
+    });
 }
 
 QString publishTargetPath(const QString& chosen) {

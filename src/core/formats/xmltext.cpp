@@ -120,10 +120,14 @@ void appendAnimStart(QByteArray& out, const QString& name, const Animation& anim
 }
 
 QByteArrayView frameStartTag(const Frame& frame) {
+    return frameStartTag(frame.FlipX, frame.FlipY);
+}
+
+QByteArrayView frameStartTag(bool flipX, bool flipY) {
     static constexpr QByteArrayView starts[2][2] = {
         {"    <FRAME XFLIP=\"0\" YFLIP=\"0\">", "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">"},
         {"    <FRAME XFLIP=\"-1\" YFLIP=\"0\">", "    <FRAME XFLIP=\"-1\" YFLIP=\"-1\">"}};
-    return starts[frame.FlipX][frame.FlipY];
+    return starts[flipX][flipY];
 }
 
 void appendFrameStart(QByteArray& out, const Frame& frame) {

@@ -44,5 +44,6 @@ void appendAnimStart(QByteArray& out, const QString& name, const Animation& anim
 
 // `    <FRAME XFLIP="." YFLIP=".">`, the longest of them 34 bytes.
 QByteArrayView frameStartTag(const Frame& frame);
+QByteArrayView frameStartTag(bool flipX, bool flipY);
 // Appends frameStartTag(frame).
 void appendFrameStart(QByteArray& out, const Frame& frame);

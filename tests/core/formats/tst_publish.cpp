@@ -18,11 +18,22 @@ QByteArray readAll(const QString& path) {
     return file.readAll();
 }
 
-void loadCase(const QString& name, Project& project) {
-    CoreLoadHooks hooks(project);
-    const PackLocation info =
-        readProjectFile(dataDir + "/" + name + "/project.bfp", project, hooks);
+// Loads a project as the editor does, or with `frames` as framelo's publish
+// does (the frames kept there, not in the animations).
+void loadProject(const QString& path, Project& project, PublishFrames* frames = nullptr,
+                 LoadReport* report = nullptr) {
+    CoreLoadHooks hooks(project, TextureReading::HeaderOnly, frames);
+    const PackLocation info = readProjectFile(path, project, hooks, report);
     QCOMPARE(info.ErrorCode, 0);
+}
+
+void loadCase(const QString& name, Project& project) {
+    loadProject(dataDir + "/" + name + "/project.bfp", project);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -32,6 +43,8 @@ class tst_Publish : public QObject {
 private slots:
     void goldenFiles_data();
     void goldenFiles();
+    void framesReadForPublishingGiveTheSameFile_data();
+    void framesReadForPublishingGiveTheSameFile();
     void exportWritesTheSameBytesEveryTime();
     void exportFailureKeepsOldFile();
     void stopFrameAndFlagsFromTheModel();
@@ -55,8 +68,90 @@ void tst_Publish::goldenFiles() {
     QFETCH(QString, name);
     Project project;
     loadCase(name, project);
-    QCOMPARE(publishedDocument(project.Animations),
-             readAll(dataDir + "/" + name + "/expected.bfa"));
+    const QByteArray expected = readAll(dataDir + "/" + name + "/expected.bfa");
+    QCOMPARE(publishedDocument(project.Animations), expected);
+
+    Project read;
+    PublishFrames frames;
+    loadProject(dataDir + "/" + name + "/project.bfp", read, &frames);
+    QCOMPARE(publishedDocument(read.Animations, frames), expected);
+}
+
+void tst_Publish::framesReadForPublishingGiveTheSameFile_data() {
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<int>("animations");
+    QTest::newRow("manual order") << false << 40;
+    QTest::newRow("sorted") << true << 40;
+    // Enough to be read in parts on several threads.
+    QTest::newRow("large, sorted") << true << 3000;
+}
+
+// framelo's publish reads the frames as words, not as frame objects: its file
+// must be the editor's, byte for byte, with the same load report. The pack
+// holds a name twice (the first sprite wins) and names differing in case;
+// frames name unknown sprites (dropped, moving stop frames), use references
+// and every mirroring.
+void tst_Publish::framesReadForPublishingGiveTheSameFile() {
+    QFETCH(bool, sorted);
+    QFETCH(int, animations);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("pack.png")));
+    QByteArray pack;
+    QStringList names;
+    for (int i = 0; i < 60; ++i) {
+        names << (i % 7 == 0 ? QStringLiteral("Run_%1") : QStringLiteral("run_%1")).arg(i / 2);
+        pack += names.last().toUtf8() + "," + QByteArray::number(i % 8) + ",0,8,8,0,0,0,0\n";
+    }
+    names << QStringLiteral("a&b");
+    pack += "a&b,0,8,8,8,0,0,0,0\nrun_0,8,8,8,8,0,0,0,0\n";
+    QVERIFY(writeFile(dir.filePath("pack.txt"), pack));
+
+    QByteArray project = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
+                         "  <projectInfo version=\"1.00\">\n    <gfx_file>pack.png</gfx_file>\n"
+                         "    <def_file>pack.txt</def_file>\n    <sort_animations>";
+    project += sorted ? "1" : "0";
+    project += "</sort_animations>\n  </projectInfo>\n";
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int a = 0; a < animations; ++a) {
+        const int frames = a % 9 == 4 ? 0 : int(next(12)) + 1;
+        project += "  <ANIM loop=\"-1\" name=\"A" + QByteArray::number(next(100000)) +
+                   "\" speed=\"100\" exclude=\"-1\" stoponframe=\"" +
+                   QByteArray::number(frames > 0 ? int(next(uint32_t(frames))) : -1) + "\">\n";
+        for (int f = 0; f < frames; ++f) {
+            const uint32_t pick = next(names.size() + 4);
+            const QByteArray name = pick >= uint32_t(names.size())
+                                        ? "gone_" + QByteArray::number(pick)
+                                        : names[int(pick)].toUtf8().replace("&", "&amp;");
+            project += "    <FRAME XFLIP=\"" + QByteArray(next(2) ? "-1" : "0") + "\" YFLIP=\"" +
+                       QByteArray(next(2) ? "-1" : "0") + "\">" + name + "</FRAME>\n";
+        }
+        project += "  </ANIM>\n";
+    }
+    project += "</BrevoFrameloProject>\n";
+    QVERIFY(writeFile(dir.filePath("project.bfp"), project));
+
+    Project editor;
+    LoadReport editorReport;
+    loadProject(dir.filePath("project.bfp"), editor, nullptr, &editorReport);
+    Project cli;
+    LoadReport cliReport;
+    PublishFrames frames;
+    loadProject(dir.filePath("project.bfp"), cli, &frames, &cliReport);
+
+    QVERIFY(!editorReport.droppedFrames.isEmpty());
+    QCOMPARE(cliReport.text(), editorReport.text());
+    QCOMPARE(cliReport.stopFramesReset, editorReport.stopFramesReset);
+    QCOMPARE(cli.AnimProject.NextFrameId, editor.AnimProject.NextFrameId);
+    const QByteArray expected = publishedDocument(editor.Animations);
+    QVERIFY(expected.contains("<FRAMENAME>a&amp;b</FRAMENAME>"));
+    QCOMPARE(publishedDocument(cli.Animations, frames), expected);
 }
 
 void tst_Publish::exportWritesTheSameBytesEveryTime() {

@@ -133,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "the declaration is not the first line");
 
     Published published;
-    QString error;
-    FUZZ_CHECK(readPublished(bytes, published, error),
-               QStringLiteral("the published file is not well-formed: ") + error);
+    QString notWellFormed;
+    FUZZ_CHECK(readPublished(bytes, published, notWellFormed),
+               QStringLiteral("the published file is not well-formed: ") + notWellFormed);
     FUZZ_CHECK(published.root == QLatin1String("BREVOFRAMELO") &&
                    published.version == QLatin1String("100"),
                "wrong document element");

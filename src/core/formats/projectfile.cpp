@@ -18,6 +18,8 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -234,6 +236,8 @@ public:
     static Key key(const QByteArray& name) {
         return name.contains('\0') ? Key{} : hashed(name.constData(), size_t(name.size()));
     }
+    // The key of a name without a zero byte.
+    static Key key(const char* name, size_t length) { return hashed(name, length); }
     // Fetches ahead what a look-up of `key` reads: its first slot, then the
     // name and sprite that slot holds.
     void prefetchSlot(const Key& key) const {
@@ -295,11 +299,12 @@ private:
         const size_t length = key.length;
         for (size_t i = size_t(key.hash) & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
-            // Names stand back to back, each ending in a zero byte: the
-            // comparison takes in that byte, so a longer name never matches
-            // a prefix; it stays inside the block.
+            // Names stand back to back, each ending in a zero byte: where
+            // the key's length ends a name, a longer name never matches a
+            // prefix; the comparison stays inside the block.
             if (!slot.item || (slot.tag == tag && slot.offset + length < names_.size() &&
-                               std::memcmp(names_.data() + slot.offset, name, length + 1) == 0))
+                               names_[slot.offset + length] == 0 &&
+                               std::memcmp(names_.data() + slot.offset, name, length) == 0))
                 return const_cast<Slot*>(&slot);
         }
     }
@@ -335,76 +340,94 @@ const char* plainText(pugi::xml_node element) {
     return element.first_child() ? nullptr : element.value();
 }
 
-// Builds the animations of a document against the sprites of the pack being
-// read, before the pack is put into the project: the picture decodes
-// meanwhile.
-class AnimationReader {
+// What a reading of the animations does with what it found, however the
+// file is read: an animation's name cut to size, frames dropped where the
+// pack has no sprite, its stop frame kept on its frame, all reported.
+class AnimationBuilder {
 public:
     // With `packed`, each animation's frames go there as PublishFrames
     // words (one list per animation read, in order), not into its Frames.
-    AnimationReader(const XmlDocument& document, const QString& fileName,
-                    const SpriteBytesIndex& index, LoadReport* report,
-                    std::vector<std::vector<uint32_t>>* packed)
-        : document_(document), fileName_(fileName), index_(index), integer_(document, fileName),
-          report_(report), packed_(packed) {}
-
-    // Reads the ANIM elements from `first` up to `end` (exclusive; a null
-    // node reads to the last) into `loaded`; what was read before a failure
-    // stays there. With `release`, each element leaves the tree once read, so
-    // the frames take the memory its nodes free (only where no other thread
-    // reads the same tree).
-    void readAll(pugi::xml_node first, pugi::xml_node end,
-                 std::vector<AnimationList::Entry>& loaded, bool release) {
-        for (pugi::xml_node node = first, next; node != end; node = next) {
-            requireElement(document_, node, QStringLiteral("ANIM"), fileName_);
-            requireAttributes(document_, node, 5, attributes_, fileName_);
-            auto animation = std::make_unique<Animation>();
-            animation->Loop = integer_(attributes_[0], node) != 0;
-            const QString fullName = XmlDocument::value(attributes_[1]);
-            animation->Name = cutName(fullName, MaxAnimNameLength);
-            animation->Speed = integer_(attributes_[2], node);
-            animation->ExcludeStopFrame = integer_(attributes_[3], node) != 0;
-            animation->StopOnFrame = integer_(attributes_[4], node);
-            Animation& anim = *animation;
-            const QString name = anim.Name;
-            if (report_ && name != fullName)
-                report_->namesCut << QStringLiteral("animation name \"%1\" cut to \"%2\": longer "
-                                                    "than %3 characters")
-                                         .arg(fullName, name)
-                                         .arg(MaxAnimNameLength);
-            loaded.push_back(AnimationList::Entry{name, std::move(animation)});
-            if (packed_)
-                packed_->emplace_back();
-
-            readFrames(node, anim, name);
-
-            // The stored position counts the frames as the file lists them.
-            if (anim.StopOnFrame > fileFrames_ - 1) {
-                if (report_)
-                    report_->stopFramesReset
-                        << QStringLiteral("stop frame %1 of animation \"%2\" reset: beyond "
-                                          "the last frame")
-                               .arg(anim.StopOnFrame)
-                               .arg(name);
-                anim.StopOnFrame = -1;
-                anim.ExcludeStopFrame = false;
-            } else if (anim.StopOnFrame >= 0 && !dropped_.empty()) {
-                followStopFrame(anim, name);
-            }
-            if (anim.StopOnFrame < 0) {
-                // Any negative position means "none"; keep the one value the
-                // editing commands know.
-                anim.StopOnFrame = -1;
-                anim.ExcludeStopFrame = false;
-            }
-            next = nextNode(node);
-            if (release)
-                node.parent().remove_child(node);
-        }
-    }
+    AnimationBuilder(LoadReport* report, std::vector<std::vector<uint32_t>>* packed)
+        : report_(report), packed_(packed) {}
 
     // How many frames were made: their identifiers are 0 up to this, in file order.
     int32_t frameCount() const { return nextFrameId_; }
+
+protected:
+    // Adds `animation`, named `fullName` in the file, to `loaded`; its
+    // `frames` (as the file lists them) follow.
+    Animation& startAnimation(std::vector<AnimationList::Entry>& loaded,
+                              std::unique_ptr<Animation> animation, const QString& fullName,
+                              size_t frames) {
+        animation->Name = cutName(fullName, MaxAnimNameLength);
+        Animation& anim = *animation;
+        if (report_ && anim.Name != fullName)
+            report_->namesCut << QStringLiteral("animation name \"%1\" cut to \"%2\": longer "
+                                                "than %3 characters")
+                                     .arg(fullName, anim.Name)
+                                     .arg(MaxAnimNameLength);
+        loaded.push_back(AnimationList::Entry{anim.Name, std::move(animation)});
+        if (packed_) {
+            packed_->emplace_back();
+            packed_->back().reserve(frames);
+        } else {
+            anim.Frames.reserve(int(frames));
+        }
+        fileFrames_ = int32_t(frames);
+        dropped_.clear();
+        return anim;
+    }
+
+    // The frame at `position` in the file names no sprite of the pack.
+    void dropFrame(int position, const QString& frameName, const QString& animName) {
+        dropped_.emplace_back(position, frameName);
+        if (report_) {
+            report_->droppedFrames << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: "
+                                                     "no such sprite")
+                                          .arg(frameName, animName);
+            report_->removed.add(animName, frameName);
+        }
+    }
+
+    // The next frame of `anim`, of `sprite`, whose name has `place` in the
+    // sprite table.
+    void addFrame(Animation& anim, const Sprite& sprite, uint32_t place, bool flipX, bool flipY) {
+        if (packed_) {
+            packed_->back().push_back(PublishFrames::word(place, flipX, flipY));
+            ++nextFrameId_;
+            return;
+        }
+        // The frame's name equals its sprite's: both share the sprite's
+        // string, so a frame holds no text of its own.
+        auto frame = makeFrame(sprite, nextFrameId_++);
+        frame->FlipX = flipX;
+        frame->FlipY = flipY;
+        anim.Frames.append(sprite.SpriteName, std::move(frame));
+    }
+
+    void finishAnimation(Animation& anim) {
+        const QString& name = anim.Name;
+        // The stored position counts the frames as the file lists them.
+        if (anim.StopOnFrame > fileFrames_ - 1) {
+            if (report_)
+                report_->stopFramesReset << QStringLiteral("stop frame %1 of animation \"%2\" "
+                                                           "reset: beyond the last frame")
+                                                .arg(anim.StopOnFrame)
+                                                .arg(name);
+            anim.StopOnFrame = -1;
+            anim.ExcludeStopFrame = false;
+        } else if (anim.StopOnFrame >= 0 && !dropped_.empty()) {
+            followStopFrame(anim, name);
+        }
+        if (anim.StopOnFrame < 0) {
+            // Any negative position means "none"; keep the one value the
+            // editing commands know.
+            anim.StopOnFrame = -1;
+            anim.ExcludeStopFrame = false;
+        }
+    }
+
+    bool packing() const { return packed_ != nullptr; }
 
 private:
     // The stop frame stays on its frame when frames are dropped, as a reload
@@ -437,11 +460,59 @@ private:
                    .arg(name, gone != dropped_.end() ? gone->second : QString());
     }
 
-    void readFrames(pugi::xml_node anim, Animation& animation, const QString& animName) {
-        // First every frame's name is hashed and the places its look-up will
-        // read are fetched ahead, one step for all frames of the animation
-        // before the next; then the frames are made in file order, with the
-        // errors and reports of one pass.
+    LoadReport* report_;
+    std::vector<std::vector<uint32_t>>* packed_;
+    // The animation read last: its frames as the file lists them, and the
+    // positions and names of those dropped.
+    int32_t fileFrames_ = 0;
+    std::vector<std::pair<int, QString>> dropped_;
+    int32_t nextFrameId_ = 0;
+};
+
+// Builds the animations of a document against the sprites of the pack being
+// read, before the pack is put into the project: the picture decodes
+// meanwhile.
+class AnimationReader : public AnimationBuilder {
+public:
+    AnimationReader(const XmlDocument& document, const QString& fileName,
+                    const SpriteBytesIndex& index, LoadReport* report,
+                    std::vector<std::vector<uint32_t>>* packed)
+        : AnimationBuilder(report, packed), document_(document), fileName_(fileName), index_(index),
+          integer_(document, fileName) {}
+
+    // Reads the ANIM elements from `first` up to `end` (exclusive; a null
+    // node reads to the last) into `loaded`; what was read before a failure
+    // stays there. With `release`, each element leaves the tree once read, so
+    // the frames take the memory its nodes free (only where no other thread
+    // reads the same tree).
+    void readAll(pugi::xml_node first, pugi::xml_node end,
+                 std::vector<AnimationList::Entry>& loaded, bool release) {
+        for (pugi::xml_node node = first, next; node != end; node = next) {
+            requireElement(document_, node, QStringLiteral("ANIM"), fileName_);
+            requireAttributes(document_, node, 5, attributes_, fileName_);
+            auto animation = std::make_unique<Animation>();
+            animation->Loop = integer_(attributes_[0], node) != 0;
+            const QString fullName = XmlDocument::value(attributes_[1]);
+            animation->Speed = integer_(attributes_[2], node);
+            animation->ExcludeStopFrame = integer_(attributes_[3], node) != 0;
+            animation->StopOnFrame = integer_(attributes_[4], node);
+            findFrames(node);
+            Animation& anim =
+                startAnimation(loaded, std::move(animation), fullName, pending_.size());
+            readFrames(anim);
+            finishAnimation(anim);
+            next = nextNode(node);
+            if (release)
+                node.parent().remove_child(node);
+        }
+    }
+
+private:
+    // First every frame's name is hashed and the places its look-up will
+    // read are fetched ahead, one step for all frames of the animation
+    // before the next; then the frames are made in file order, with the
+    // errors and reports of one pass.
+    void findFrames(pugi::xml_node anim) {
         pending_.clear();
         for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
             const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
@@ -455,16 +526,12 @@ private:
             frame.found = index_.lookUp(frame.key);
             // Each frame object takes a share of its sprite's name: its count
             // of shares is written next.
-            if (frame.found.sprite && !packed_)
+            if (frame.found.sprite && !packing())
                 prefetchShareOf(frame.found.sprite->SpriteName);
         }
-        std::vector<uint32_t>* const packed = packed_ ? &packed_->back() : nullptr;
-        if (packed)
-            packed->reserve(pending_.size());
-        else
-            animation.Frames.reserve(int(pending_.size()));
-        fileFrames_ = int32_t(pending_.size());
-        dropped_.clear();
+    }
+
+    void readFrames(Animation& anim) {
         for (size_t position = 0; position < pending_.size(); ++position) {
             const PendingFrame& pending = pending_[position];
             const pugi::xml_node node = pending.node;
@@ -473,33 +540,14 @@ private:
                 pending.key.name
                     ? pending.found
                     : index_.lookUp(SpriteBytesIndex::key(XmlDocument::text(node).toUtf8()));
-            const Sprite* sprite = found.sprite;
-            if (!sprite) {
-                const QString frameName = XmlDocument::text(node);
-                dropped_.emplace_back(int(position), frameName);
-                if (report_) {
-                    report_->droppedFrames
-                        << QStringLiteral("frame \"%1\" of animation \"%2\" dropped: no such "
-                                          "sprite")
-                               .arg(frameName, animName);
-                    report_->removed.add(animName, frameName);
-                }
+            if (!found.sprite) {
+                dropFrame(int(position), XmlDocument::text(node), anim.Name);
                 continue;
             }
             requireAttributes(document_, node, 2, attributes_, fileName_);
             const bool flipX = integer_(attributes_[0], node) != 0;
             const bool flipY = integer_(attributes_[1], node) != 0;
-            if (packed) {
-                packed->push_back(PublishFrames::word(found.place, flipX, flipY));
-                ++nextFrameId_;
-                continue;
-            }
-            // The frame's name equals its sprite's: both share the sprite's
-            // string, so a frame holds no text of its own.
-            auto frame = makeFrame(*sprite, nextFrameId_++);
-            frame->FlipX = flipX;
-            frame->FlipY = flipY;
-            animation.Frames.append(sprite->SpriteName, std::move(frame));
+            addFrame(anim, *found.sprite, found.place, flipX, flipY);
         }
     }
 
@@ -513,15 +561,8 @@ private:
     const QString& fileName_;
     const SpriteBytesIndex& index_;
     const IntegerReader integer_;
-    LoadReport* report_;
-    std::vector<std::vector<uint32_t>>* packed_;
     std::vector<pugi::xml_attribute> attributes_;
     std::vector<PendingFrame> pending_;
-    // The animation read last: its FRAME elements, and the positions (in
-    // the file's order) and names of those dropped.
-    int32_t fileFrames_ = 0;
-    std::vector<std::pair<int, QString>> dropped_;
-    int32_t nextFrameId_ = 0;
 };
 
 // The animations of a document, read in parts: each part on its own thread
@@ -587,6 +628,33 @@ std::vector<pugi::xml_node> partStarts(pugi::xml_node first, int parts) {
     return starts;
 }
 
+// The results of the parts put together in file order: frame identifiers
+// counting on from part to part, the reports appended, and the first
+// failure ending it, with what was read before it kept.
+template <class Part> AnimationsRead mergeParts(std::vector<Part>& parts, LoadReport* report) {
+    AnimationsRead all;
+    size_t count = 0;
+    for (const Part& part : parts)
+        count += part.read.loaded.size();
+    all.loaded.reserve(count);
+    for (Part& part : parts) {
+        if (all.frameCount > 0)
+            for (const AnimationList::Entry& entry : part.read.loaded)
+                for (const FrameList::Entry& frame : entry.object->Frames.entries())
+                    frame.object->FrameId += all.frameCount;
+        all.frameCount += part.read.frameCount;
+        std::move(part.read.loaded.begin(), part.read.loaded.end(), std::back_inserter(all.loaded));
+        std::move(part.read.packed.begin(), part.read.packed.end(), std::back_inserter(all.packed));
+        if (report)
+            report->append(part.report);
+        if (part.read.failure) {
+            all.failure = part.read.failure;
+            break;
+        }
+    }
+    return all;
+}
+
 // Reads the ANIM elements from `first` on, on up to `threads` threads. Frame
 // identifiers count from 0 in file order, the reports list in file order,
 // and a failure keeps what was read before it: the same results as one pass
@@ -616,30 +684,287 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
                  parts.size() == 1 && treeOnHeap);
     }
 
-    AnimationsRead all;
+    AnimationsRead all = mergeParts(parts, report);
     if (packing)
         all.names = index.namesByPlace();
-    size_t count = 0;
-    for (const AnimationPart& part : parts)
-        count += part.read.loaded.size();
-    all.loaded.reserve(count);
-    for (AnimationPart& part : parts) {
-        if (all.frameCount > 0)
-            for (const AnimationList::Entry& entry : part.read.loaded)
-                for (const FrameList::Entry& frame : entry.object->Frames.entries())
-                    frame.object->FrameId += all.frameCount;
-        all.frameCount += part.read.frameCount;
-        std::move(part.read.loaded.begin(), part.read.loaded.end(), std::back_inserter(all.loaded));
-        std::move(part.read.packed.begin(), part.read.packed.end(), std::back_inserter(all.packed));
-        if (report)
-            report->append(part.report);
-        if (part.read.failure) {
-            all.failure = part.read.failure;
-            break;
-        }
-    }
     return all;
 }
+
+// A project file laid out exactly as writeProject lays it out, in printable
+// ASCII without references, is read without a tree: its lines are matched
+// as they stand. Anything else, from a comment to a tab, is left to the XML
+// parser, which the reading below then gives the same results as.
+namespace canonical {
+
+constexpr QByteArrayView head1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<BrevoFrameloProject>\n"
+                                 "  <projectInfo version=\"1.00\">\n"
+                                 "    <gfx_file>";
+constexpr QByteArrayView head2 = "</gfx_file>\n    <def_file>";
+constexpr QByteArrayView head3 = "</def_file>\n    <sort_animations>";
+constexpr QByteArrayView head4 = "</sort_animations>\n  </projectInfo>\n";
+constexpr QByteArrayView tail = "</BrevoFrameloProject>\n";
+
+// The bytes a run of plain text may hold: printable ASCII (no control
+// character, nothing beyond 7 bits) but none of `excluded`.
+struct Plain {
+    explicit constexpr Plain(std::string_view excluded) {
+        for (int c = 0x20; c < 0x7f; ++c)
+            allowed[c] = excluded.find(char(c)) == std::string_view::npos;
+    }
+    bool allowed[256] = {};
+};
+constexpr Plain textBytes("&<>\"");     // element text
+constexpr Plain attributeBytes("&<\""); // an attribute's value
+
+// A run of plain text up to `end`, or nullptr.
+const char* plainRun(const char* at, const char* limit, char end, const Plain& plain) {
+    for (; at < limit && *at != end; ++at)
+        if (!plain.allowed[static_cast<unsigned char>(*at)])
+            return nullptr;
+    return at < limit ? at : nullptr;
+}
+
+// Matches `literal` at `at`; the position after it, or nullptr.
+const char* literal(const char* at, const char* limit, QByteArrayView literal) {
+    if (limit - at < literal.size() || std::memcmp(at, literal.data(), size_t(literal.size())) != 0)
+        return nullptr;
+    return at + literal.size();
+}
+
+// A file name or element text as the writer leaves it: not empty, no space
+// at either end, nothing escaped.
+const char* plainText(const char* at, const char* limit, char end) {
+    const char* stop = plainRun(at, limit, end, textBytes);
+    if (!stop || stop == at || *at == ' ' || stop[-1] == ' ')
+        return nullptr;
+    return stop;
+}
+
+// `-?[0-9]{1,9}` up to the closing quote, as parseDecimal reads it.
+const char* number(const char* at, const char* limit, int32_t& value) {
+    const bool negative = at < limit && *at == '-';
+    if (negative)
+        ++at;
+    int32_t result = 0;
+    int digits = 0;
+    for (; at < limit && *at >= '0' && *at <= '9' && digits < 10; ++at, ++digits)
+        result = result * 10 + (*at - '0');
+    if (digits == 0 || digits > 9 || at >= limit || *at != '"')
+        return nullptr;
+    value = negative ? -result : result;
+    return at + 1;
+}
+
+// "-1" or "0" and the closing quote, as xmlBoolean writes them.
+const char* flag(const char* at, const char* limit, bool& value) {
+    if (const char* after = literal(at, limit, "-1\"")) {
+        value = true;
+        return after;
+    }
+    if (const char* after = literal(at, limit, "0\"")) {
+        value = false;
+        return after;
+    }
+    return nullptr;
+}
+
+struct Head {
+    QString gfxFile;
+    QString defFile;
+    bool sorted = true;
+    const char* body = nullptr; // the first ANIM line
+    const char* end = nullptr;  // where the closing root tag starts
+};
+
+std::optional<Head> head(const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    const char* const limit = at + bytes.size();
+    Head head;
+    const char* gfx = literal(at, limit, head1);
+    const char* gfxEnd = gfx ? plainText(gfx, limit, '<') : nullptr;
+    const char* def = gfxEnd ? literal(gfxEnd, limit, head2) : nullptr;
+    const char* defEnd = def ? plainText(def, limit, '<') : nullptr;
+    const char* sort = defEnd ? literal(defEnd, limit, head3) : nullptr;
+    if (!sort)
+        return std::nullopt;
+    const char* afterSort = literal(sort, limit, "-1");
+    head.sorted = afterSort != nullptr;
+    if (!afterSort)
+        afterSort = literal(sort, limit, "0");
+    head.body = afterSort ? literal(afterSort, limit, head4) : nullptr;
+    if (!head.body || limit - head.body < tail.size() ||
+        QByteArrayView(limit - tail.size(), tail.size()) != tail)
+        return std::nullopt;
+    head.end = limit - tail.size();
+    if (head.end < head.body)
+        return std::nullopt;
+    head.gfxFile = QString::fromLatin1(gfx, gfxEnd - gfx);
+    head.defFile = QString::fromLatin1(def, defEnd - def);
+    return head;
+}
+
+// Reads the ANIM lines of one run of the body.
+class Reader : public AnimationBuilder {
+public:
+    Reader(const SpriteBytesIndex& index, LoadReport* report,
+           std::vector<std::vector<uint32_t>>* packed)
+        : AnimationBuilder(report, packed), index_(index) {}
+
+    // False where a line is not as the writer writes it.
+    bool readAll(const char* at, const char* limit, std::vector<AnimationList::Entry>& loaded) {
+        while (at < limit) {
+            at = readAnimation(at, limit, loaded);
+            if (!at)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Line {
+        const char* name;
+        const char* nameEnd;
+        bool flipX;
+        bool flipY;
+    };
+
+    const char* readAnimation(const char* at, const char* limit,
+                              std::vector<AnimationList::Entry>& loaded) {
+        auto animation = std::make_unique<Animation>();
+        at = literal(at, limit, "  <ANIM loop=\"");
+        at = at ? flag(at, limit, animation->Loop) : nullptr;
+        at = at ? literal(at, limit, " name=\"") : nullptr;
+        const char* name = at;
+        at = at ? plainRun(at, limit, '"', attributeBytes) : nullptr;
+        const char* nameEnd = at;
+        at = at ? literal(at, limit, "\" speed=\"") : nullptr;
+        at = at ? number(at, limit, animation->Speed) : nullptr;
+        at = at ? literal(at, limit, " exclude=\"") : nullptr;
+        at = at ? flag(at, limit, animation->ExcludeStopFrame) : nullptr;
+        at = at ? literal(at, limit, " stoponframe=\"") : nullptr;
+        at = at ? number(at, limit, animation->StopOnFrame) : nullptr;
+        if (!at)
+            return nullptr;
+        lines_.clear();
+        if (const char* empty = literal(at, limit, "/>\n")) {
+            at = empty;
+        } else {
+            at = literal(at, limit, ">\n");
+            while (at) {
+                if (const char* close = literal(at, limit, "  </ANIM>\n")) {
+                    at = close;
+                    break;
+                }
+                at = readFrameLine(at, limit);
+            }
+            if (!at || lines_.empty())
+                return nullptr;
+        }
+        const QString fullName = QString::fromLatin1(name, nameEnd - name);
+        Animation& anim = startAnimation(loaded, std::move(animation), fullName, lines_.size());
+        keys_.clear();
+        for (const Line& line : lines_) {
+            keys_.push_back(keyOf(line));
+            index_.prefetchSlot(keys_.back());
+        }
+        for (const SpriteBytesIndex::Key& key : keys_)
+            index_.prefetchEntry(key);
+        for (size_t position = 0; position < lines_.size(); ++position) {
+            const Line& line = lines_[position];
+            const SpriteBytesIndex::Found found = index_.lookUp(keys_[position]);
+            if (!found.sprite) {
+                dropFrame(int(position), QString::fromLatin1(line.name, line.nameEnd - line.name),
+                          anim.Name);
+                continue;
+            }
+            addFrame(anim, *found.sprite, found.place, line.flipX, line.flipY);
+        }
+        finishAnimation(anim);
+        return at;
+    }
+
+    const char* readFrameLine(const char* at, const char* limit) {
+        Line line{};
+        at = literal(at, limit, "    <FRAME XFLIP=\"");
+        at = at ? flag(at, limit, line.flipX) : nullptr;
+        at = at ? literal(at, limit, " YFLIP=\"") : nullptr;
+        at = at ? flag(at, limit, line.flipY) : nullptr;
+        at = at ? literal(at, limit, ">") : nullptr;
+        line.name = at;
+        at = at ? plainText(at, limit, '<') : nullptr;
+        line.nameEnd = at;
+        at = at ? literal(at, limit, "</FRAME>\n") : nullptr;
+        if (at)
+            lines_.push_back(line);
+        return at;
+    }
+
+    static SpriteBytesIndex::Key keyOf(const Line& line) {
+        return SpriteBytesIndex::key(line.name, size_t(line.nameEnd - line.name));
+    }
+
+    const SpriteBytesIndex& index_;
+    std::vector<Line> lines_;
+    std::vector<SpriteBytesIndex::Key> keys_;
+};
+
+struct Part {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    bool matched = false;
+    LoadReport report;
+    AnimationsRead read;
+};
+
+// The animations of a file whose head is `head`, on up to `threads`
+// threads; nothing when a line is not as the writer writes it.
+std::optional<AnimationsRead> animations(const Head& head,
+                                         const std::vector<SpriteList::Entry>& sprites,
+                                         LoadReport* report, int threads, bool packing) {
+    // The body splits where a line starts an animation: in a file laid out
+    // as written nothing else starts that way, and a run that does not read
+    // whole sends the file to the parser.
+    std::vector<Part> parts(1);
+    parts.front().from = head.body;
+    const auto size = head.end - head.body;
+    for (int part = 1; part < threads && size > (1 << 20); ++part) {
+        const QByteArrayView rest(head.body + size * part / threads,
+                                  head.end - (head.body + size * part / threads));
+        const qsizetype found = rest.indexOf("\n  <ANIM ");
+        if (found < 0)
+            break;
+        const char* start = rest.data() + found + 1;
+        if (start <= parts.back().from)
+            continue;
+        parts.back().to = start;
+        parts.emplace_back().from = start;
+    }
+    parts.back().to = head.end;
+
+    const SpriteBytesIndex index(sprites);
+    const auto readPart = [&](Part& part) {
+        Reader reader(index, report ? &part.report : nullptr,
+                      packing ? &part.read.packed : nullptr);
+        part.matched = reader.readAll(part.from, part.to, part.read.loaded);
+        part.read.frameCount = reader.frameCount();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t i = 1; i < parts.size(); ++i)
+            helpers.emplace_back([&, i] { readPart(parts[i]); });
+        readPart(parts.front());
+    }
+    for (const Part& part : parts)
+        if (!part.matched)
+            return std::nullopt;
+    AnimationsRead all = mergeParts(parts, report);
+    if (packing)
+        all.names = index.namesByPlace();
+    return all;
+}
+
+} // namespace canonical
 
 // The lines of one kind of finding for the report's text: each as a
 // sentence, the first NamesShown of them, then how many more there are.
@@ -706,11 +1031,56 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     }
 
     // While a picture decodes, a core is busy with it; a read without one has
-    // the machine to itself. A tree to be read on several threads is dropped
-    // whole at the end and may take a block of its own; one read on a single
-    // thread stays on the heap, where its memory goes back as it is read.
+    // the machine to itself.
     const int decoding = hooks.textureReading() != TextureReading::HeaderOnly ? 1 : 0;
     const int threads = std::clamp(int(std::thread::hardware_concurrency()) - decoding, 1, 4);
+
+    // The animations read, and the pack put into the project.
+    const auto finish = [&](AnimationsRead animations, const QString& imagePath) {
+        hooks.reached(3, steps);
+        hooks.loadTexturePack(imagePath, pack->finish());
+        hooks.reached(4, steps);
+        project.AnimProject.NextFrameId = animations.frameCount;
+        if (PublishFrames* publish = hooks.publishFrames()) {
+            publish->names = std::move(animations.names);
+            for (size_t i = 0; i < animations.packed.size(); ++i)
+                publish->frames[animations.loaded[i].object.get()] =
+                    std::move(animations.packed[i]);
+        }
+        // Added in one step at the end (a sorted list sorts them once), also
+        // when the load stops: the animations read so far stay.
+        project.Animations.addAll(std::move(animations.loaded));
+        if (animations.failure)
+            std::rethrow_exception(animations.failure);
+    };
+
+    // A file read to be published, laid out as this program writes it, is
+    // read without a tree, against the pack already being read.
+    if (hooks.publishFrames() && pack) {
+        if (const std::optional<canonical::Head> head = canonical::head(bytes);
+            head && pack->imagePath() == folder + head->gfxFile &&
+            packIsInFolder(folder, head->gfxFile, head->defFile)) {
+            if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
+                if (std::optional<AnimationsRead> animations =
+                        canonical::animations(*head, *sprites, report, threads, true)) {
+                    hooks.reached(2, steps);
+                    hooks.setSortAnimations(head->sorted);
+                    hooks.publishFrames()->readLineByLine = true;
+                    finish(std::move(*animations), pack->imagePath());
+                    PackLocation result;
+                    result.PackPath = folder;
+                    result.DefFile = head->defFile;
+                    result.GfxFile = head->gfxFile;
+                    result.ErrorCode = 0;
+                    return result;
+                }
+            }
+        }
+    }
+
+    // A tree to be read on several threads is dropped whole at the end and
+    // may take a block of its own; one read on a single thread stays on the
+    // heap, where its memory goes back as it is read.
     auto document = std::make_unique<XmlDocument>(
         std::move(bytes), QStringLiteral("The project file \"%1\"").arg(fileName), fileName,
         threads > 1 ? XmlTreeMemory::OwnBlock : XmlTreeMemory::Heap, threads);
@@ -749,8 +1119,6 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
         hooks.readingTexturePack(imagePath);
         pack = std::make_unique<TexturePackRead>(imagePath, hooks.textureReading());
     }
-    // Added in one step at the end (a sorted list sorts them once), also when
-    // the load stops: the animations read so far stay.
     AnimationsRead animations;
     if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
         animations =
@@ -761,19 +1129,7 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
     // before the picture is whole.
     document.reset();
     releaseFreeHeap();
-    hooks.reached(3, steps);
-
-    hooks.loadTexturePack(imagePath, pack->finish());
-    hooks.reached(4, steps);
-    project.AnimProject.NextFrameId = animations.frameCount;
-    if (PublishFrames* publish = hooks.publishFrames()) {
-        publish->names = std::move(animations.names);
-        for (size_t i = 0; i < animations.packed.size(); ++i)
-            publish->frames[animations.loaded[i].object.get()] = std::move(animations.packed[i]);
-    }
-    project.Animations.addAll(std::move(animations.loaded));
-    if (animations.failure)
-        std::rethrow_exception(animations.failure);
+    finish(std::move(animations), imagePath);
     return result;
 }
 

@@ -19,6 +19,9 @@ struct PublishFrames {
     // Each animation's frames in order, one word each: the place of the
     // name times four, plus two for FlipX, plus one for FlipY.
     std::unordered_map<const Animation*, std::vector<uint32_t>> frames;
+    // Whether the file, laid out exactly as this program writes projects,
+    // was read line by line instead of through the XML parser.
+    bool readLineByLine = false;
 
     static uint32_t word(uint32_t place, bool flipX, bool flipY) {
         return place << 2 | uint32_t(flipX) << 1 | uint32_t(flipY);

@@ -80,20 +80,54 @@ void tst_Publish::goldenFiles() {
 void tst_Publish::framesReadForPublishingGiveTheSameFile_data() {
     QTest::addColumn<bool>("sorted");
     QTest::addColumn<int>("animations");
-    QTest::newRow("manual order") << false << 40;
-    QTest::newRow("sorted") << true << 40;
+    // The first animation's text `from` (its first occurrence) becomes `to`.
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    // Whether the file is read line by line, as laid out by the writer.
+    QTest::addColumn<bool>("lineByLine");
+    QTest::newRow("as written, manual order")
+        << false << 40 << QByteArray() << QByteArray() << true;
+    QTest::newRow("as written, sorted") << true << 40 << QByteArray() << QByteArray() << true;
     // Enough to be read in parts on several threads.
-    QTest::newRow("large, sorted") << true << 3000;
+    QTest::newRow("as written, large") << true << 6000 << QByteArray() << QByteArray() << true;
+    QTest::newRow("a name cut to size")
+        << false << 40 << QByteArray("name=\"FIRST\"")
+        << QByteArray("name=\"FIRST_AND_THEN_MORE_THAN_THIRTY_CHARACTERS\"") << true;
+    QTest::newRow("a stop frame beyond the end") << false << 40 << QByteArray("stoponframe=\"2\"")
+                                                 << QByteArray("stoponframe=\"9\"") << true;
+    QTest::newRow("a reference in a frame name")
+        << false << 40 << QByteArray(">run_0<") << QByteArray(">run&#95;0<") << false;
+    QTest::newRow("a frame name ending in a space")
+        << false << 40 << QByteArray(">Run_0<") << QByteArray(">Run_0 <") << false;
+    QTest::newRow("a name beyond ASCII")
+        << false << 40 << QByteArray(">Run_0<") << QByteArray(">R\xC3\xBCn_0<") << false;
+    QTest::newRow("a comment") << false << 40 << QByteArray("    <FRAME XFLIP=\"0\" YFLIP=\"-1\">")
+                               << QByteArray("    <!-- x -->\n    <FRAME XFLIP=\"0\" YFLIP=\"-1\">")
+                               << false;
+    QTest::newRow("a line ending in CR LF")
+        << false << 40 << QByteArray("</FRAME>\n") << QByteArray("</FRAME>\r\n") << false;
+    QTest::newRow("attributes in another order")
+        << false << 40 << QByteArray("XFLIP=\"0\" YFLIP=\"-1\"")
+        << QByteArray("YFLIP=\"-1\" XFLIP=\"0\"") << false;
+    QTest::newRow("a number with a plus sign")
+        << false << 40 << QByteArray("speed=\"100\"") << QByteArray("speed=\"+100\"") << false;
+    QTest::newRow("a speed that is no number")
+        << false << 40 << QByteArray("speed=\"100\"") << QByteArray("speed=\"1O0\"") << false;
+    QTest::newRow("a frame left open")
+        << false << 40 << QByteArray("</FRAME>\n") << QByteArray("\n") << false;
 }
 
-// framelo's publish reads the frames as words, not as frame objects: its file
-// must be the editor's, byte for byte, with the same load report. The pack
-// holds a name twice (the first sprite wins) and names differing in case;
-// frames name unknown sprites (dropped, moving stop frames), use references
-// and every mirroring.
+// framelo's publish reads the frames as words, not as frame objects, and a
+// file laid out as written line by line: its file must be the editor's, byte
+// for byte, with the same load report or error. The pack holds a name twice
+// (the first sprite wins) and names differing in case; frames name unknown
+// sprites (dropped, moving stop frames) and use every mirroring.
 void tst_Publish::framesReadForPublishingGiveTheSameFile() {
     QFETCH(bool, sorted);
     QFETCH(int, animations);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, lineByLine);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QImage picture(64, 64, QImage::Format_ARGB32);
@@ -105,53 +139,85 @@ void tst_Publish::framesReadForPublishingGiveTheSameFile() {
         names << (i % 7 == 0 ? QStringLiteral("Run_%1") : QStringLiteral("run_%1")).arg(i / 2);
         pack += names.last().toUtf8() + "," + QByteArray::number(i % 8) + ",0,8,8,0,0,0,0\n";
     }
-    names << QStringLiteral("a&b");
-    pack += "a&b,0,8,8,8,0,0,0,0\nrun_0,8,8,8,8,0,0,0,0\n";
+    pack += "run_0,8,8,8,8,0,0,0,0\n";
     QVERIFY(writeFile(dir.filePath("pack.txt"), pack));
 
     QByteArray project = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<BrevoFrameloProject>\n"
                          "  <projectInfo version=\"1.00\">\n    <gfx_file>pack.png</gfx_file>\n"
                          "    <def_file>pack.txt</def_file>\n    <sort_animations>";
-    project += sorted ? "1" : "0";
-    project += "</sort_animations>\n  </projectInfo>\n";
+    project += sorted ? "-1" : "0";
+    project +=
+        "</sort_animations>\n  </projectInfo>\n"
+        "  <ANIM loop=\"-1\" name=\"FIRST\" speed=\"100\" exclude=\"-1\" stoponframe=\"2\">\n"
+        "    <FRAME XFLIP=\"0\" YFLIP=\"0\">run_0</FRAME>\n"
+        "    <FRAME XFLIP=\"0\" YFLIP=\"-1\">ghost</FRAME>\n"
+        "    <FRAME XFLIP=\"-1\" YFLIP=\"0\">Run_0</FRAME>\n"
+        "  </ANIM>\n";
     uint32_t seed = 7;
     const auto next = [&seed](uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % below;
     };
-    for (int a = 0; a < animations; ++a) {
+    for (int a = 1; a < animations; ++a) {
         const int frames = a % 9 == 4 ? 0 : int(next(12)) + 1;
-        project += "  <ANIM loop=\"-1\" name=\"A" + QByteArray::number(next(100000)) +
-                   "\" speed=\"100\" exclude=\"-1\" stoponframe=\"" +
-                   QByteArray::number(frames > 0 ? int(next(uint32_t(frames))) : -1) + "\">\n";
+        project += "  <ANIM loop=\"" + QByteArray(next(2) ? "-1" : "0") + "\" name=\"A" +
+                   QByteArray::number(next(100000)) + "\" speed=\"" +
+                   QByteArray::number(int(next(500)) - 10) + "\" exclude=\"-1\" stoponframe=\"" +
+                   QByteArray::number(frames > 0 ? int(next(uint32_t(frames))) : -1) + "\"";
+        if (frames == 0) {
+            project += "/>\n";
+            continue;
+        }
+        project += ">\n";
         for (int f = 0; f < frames; ++f) {
-            const uint32_t pick = next(names.size() + 4);
+            const uint32_t pick = next(uint32_t(names.size()) + 4);
             const QByteArray name = pick >= uint32_t(names.size())
                                         ? "gone_" + QByteArray::number(pick)
-                                        : names[int(pick)].toUtf8().replace("&", "&amp;");
+                                        : names[int(pick)].toUtf8();
             project += "    <FRAME XFLIP=\"" + QByteArray(next(2) ? "-1" : "0") + "\" YFLIP=\"" +
                        QByteArray(next(2) ? "-1" : "0") + "\">" + name + "</FRAME>\n";
         }
         project += "  </ANIM>\n";
     }
     project += "</BrevoFrameloProject>\n";
-    QVERIFY(writeFile(dir.filePath("project.bfp"), project));
+    if (!from.isEmpty()) {
+        const qsizetype at = project.indexOf(from);
+        QVERIFY(at >= 0);
+        project.replace(at, from.size(), to);
+    }
+    const QString path = dir.filePath("project.bfp");
+    QVERIFY(writeFile(path, project));
 
-    Project editor;
-    LoadReport editorReport;
-    loadProject(dir.filePath("project.bfp"), editor, nullptr, &editorReport);
-    Project cli;
-    LoadReport cliReport;
+    // Each load as its reader would: the error's text, or what it read.
+    struct Load {
+        Project project;
+        LoadReport report;
+        QString error;
+    };
+    const auto load = [&](Load& into, PublishFrames* frames) {
+        CoreLoadHooks hooks(into.project, TextureReading::HeaderOnly, frames);
+        try {
+            QCOMPARE(readProjectFile(path, into.project, hooks, &into.report).ErrorCode, 0);
+        } catch (const FrameloError& error) {
+            into.error = error.located();
+        }
+    };
+    Load editor;
+    load(editor, nullptr);
+    Load cli;
     PublishFrames frames;
-    loadProject(dir.filePath("project.bfp"), cli, &frames, &cliReport);
+    load(cli, &frames);
 
-    QVERIFY(!editorReport.droppedFrames.isEmpty());
-    QCOMPARE(cliReport.text(), editorReport.text());
-    QCOMPARE(cliReport.stopFramesReset, editorReport.stopFramesReset);
-    QCOMPARE(cli.AnimProject.NextFrameId, editor.AnimProject.NextFrameId);
-    const QByteArray expected = publishedDocument(editor.Animations);
-    QVERIFY(expected.contains("<FRAMENAME>a&amp;b</FRAMENAME>"));
-    QCOMPARE(publishedDocument(cli.Animations, frames), expected);
+    QCOMPARE(frames.readLineByLine, lineByLine);
+    QCOMPARE(cli.error, editor.error);
+    QCOMPARE(cli.report.text(), editor.report.text());
+    QCOMPARE(cli.report.stopFramesReset, editor.report.stopFramesReset);
+    QCOMPARE(cli.project.AnimProject.NextFrameId, editor.project.AnimProject.NextFrameId);
+    if (!editor.error.isEmpty())
+        return;
+    QVERIFY(!editor.report.droppedFrames.isEmpty());
+    QCOMPARE(publishedDocument(cli.project.Animations, frames),
+             publishedDocument(editor.project.Animations));
 }
 
 void tst_Publish::exportWritesTheSameBytesEveryTime() {

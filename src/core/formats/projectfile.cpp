@@ -748,9 +748,10 @@ const char* number(const char* at, const char* limit, int32_t& value) {
         ++at;
     int32_t result = 0;
     int digits = 0;
-    for (; at < limit && *at >= '0' && *at <= '9' && digits < 10; ++at, ++digits)
+    // The quote must follow at most nine digits: no sum can overflow.
+    for (; at < limit && *at >= '0' && *at <= '9' && digits < 9; ++at, ++digits)
         result = result * 10 + (*at - '0');
-    if (digits == 0 || digits > 9 || at >= limit || *at != '"')
+    if (digits == 0 || at >= limit || *at != '"')
         return nullptr;
     value = negative ? -result : result;
     return at + 1;

@@ -111,6 +111,10 @@ void tst_Publish::framesReadForPublishingGiveTheSameFile_data() {
         << QByteArray("YFLIP=\"-1\" XFLIP=\"0\"") << false;
     QTest::newRow("a number with a plus sign")
         << false << 40 << QByteArray("speed=\"100\"") << QByteArray("speed=\"+100\"") << false;
+    QTest::newRow("a speed of ten digits") << false << 40 << QByteArray("speed=\"100\"")
+                                           << QByteArray("speed=\"2147483647\"") << false;
+    QTest::newRow("a speed beyond 32 bits") << false << 40 << QByteArray("speed=\"100\"")
+                                            << QByteArray("speed=\"2147483648\"") << false;
     QTest::newRow("a speed that is no number")
         << false << 40 << QByteArray("speed=\"100\"") << QByteArray("speed=\"1O0\"") << false;
     QTest::newRow("a frame left open")

@@ -131,6 +131,13 @@ if ((tricks)); then
   done
   exit 0
 fi
+# The same project with a comment in it: laid out otherwise than the program
+# writes projects, it is read through the XML parser.
+edited="$work/edited"
+mkdir -p "$edited"
+ln -sf "$big/pack.png" "$edited/pack.png"
+ln -sf "$big/pack.txt" "$edited/pack.txt"
+sed '3i\  <!-- edited by hand -->' "$big/project.bfp" >"$edited/project.bfp"
 for ((run = 1; run <= runs; run++)); do
   echo "compare.sh: run $run of $runs" >&2
   # Each measure and its reference one after the other, so that both see the
@@ -147,6 +154,7 @@ for ((run = 1; run <= runs; run++)); do
   add roundtrip "$(wall "$xml" roundtrip "$big/project.bfp" "$work/roundtrip.xml")"
   add durable "$(wall "$xml" durable "$big/project.bfp" "$work/durable.xml")"
   add publish "$(wall "$build/framelo" publish "$big/project.bfp" "$work/published.bfa")"
+  add publishEdited "$(wall "$build/framelo" publish "$edited/project.bfp" "$work/edited.bfa")"
   add attributes "$("$build/bench_open" project "$small/attributes.bfp" | field ms)"
   add attributesNormal "$("$build/bench_open" project "$small/attributes-normal.bfp" | field ms)"
   add animations "$("$build/bench_open" project "$small/animations.bfp" | field ms)"
@@ -196,6 +204,9 @@ echo "| \`framelo publish\` of that project | $(ms "$m_publish") |" \
 echo "| the same, against a save as careful as framelo's | $(ms "$m_publish") |" \
   "pugixml parse + save into a new file, synced to the disk, renamed over the old:" \
   "$(ms "$m_durable") | $(ratio "$m_publish" "$m_durable") | |"
+echo "| the same project edited by hand (a comment: through the XML parser) |" \
+  "$(ms "$m_publishEdited") | pugixml parse + save: $(ms "$m_roundtrip") |" \
+  "$(ratio "$m_publishEdited" "$m_roundtrip") | |"
 echo "| peak memory opening the project | $(mib "$m_projectPeak") |" \
   "$(mib "$m_packPeak") of it is the pack | $perFrame B/frame | ≤ 160 B/frame |"
 echo "| 200,000 attributes on one element ($(du -k "$small/attributes.bfp" | cut -f1) KB) |" \

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -805,21 +807,51 @@ std::optional<Head> head(const QByteArray& bytes) {
     return head;
 }
 
-// Reads the ANIM lines of one run of the body.
+// Reads the ANIM lines of one run of the body in two passes: the lines are
+// matched first, while the pack's definition may still be read; the frames
+// are then built against its sprites.
 class Reader : public AnimationBuilder {
 public:
-    Reader(const SpriteBytesIndex& index, LoadReport* report,
-           std::vector<std::vector<uint32_t>>* packed)
-        : AnimationBuilder(report, packed), index_(index) {}
+    Reader(LoadReport* report, std::vector<std::vector<uint32_t>>* packed)
+        : AnimationBuilder(report, packed) {}
 
     // False where a line is not as the writer writes it.
-    bool readAll(const char* at, const char* limit, std::vector<AnimationList::Entry>& loaded) {
+    bool match(const char* at, const char* limit) {
         while (at < limit) {
-            at = readAnimation(at, limit, loaded);
+            at = matchAnimation(at, limit);
             if (!at)
                 return false;
         }
         return true;
+    }
+
+    void build(const SpriteBytesIndex& index, std::vector<AnimationList::Entry>& loaded) {
+        for (Pending& pending : pending_) {
+            const QString fullName =
+                QString::fromLatin1(pending.name, pending.nameEnd - pending.name);
+            Animation& anim =
+                startAnimation(loaded, std::move(pending.animation), fullName, pending.lines);
+            const Line* const lines = lines_.data() + pending.firstLine;
+            keys_.clear();
+            for (size_t i = 0; i < pending.lines; ++i) {
+                keys_.push_back(
+                    SpriteBytesIndex::key(lines[i].name, size_t(lines[i].nameEnd - lines[i].name)));
+                index.prefetchSlot(keys_.back());
+            }
+            for (const SpriteBytesIndex::Key& key : keys_)
+                index.prefetchEntry(key);
+            for (size_t position = 0; position < pending.lines; ++position) {
+                const Line& line = lines[position];
+                const SpriteBytesIndex::Found found = index.lookUp(keys_[position]);
+                if (!found.sprite) {
+                    dropFrame(int(position),
+                              QString::fromLatin1(line.name, line.nameEnd - line.name), anim.Name);
+                    continue;
+                }
+                addFrame(anim, *found.sprite, found.place, line.flipX, line.flipY);
+            }
+            finishAnimation(anim);
+        }
     }
 
 private:
@@ -829,9 +861,15 @@ private:
         bool flipX;
         bool flipY;
     };
+    struct Pending {
+        std::unique_ptr<Animation> animation;
+        const char* name;
+        const char* nameEnd;
+        size_t firstLine;
+        size_t lines;
+    };
 
-    const char* readAnimation(const char* at, const char* limit,
-                              std::vector<AnimationList::Entry>& loaded) {
+    const char* matchAnimation(const char* at, const char* limit) {
         auto animation = std::make_unique<Animation>();
         at = literal(at, limit, "  <ANIM loop=\"");
         at = at ? flag(at, limit, animation->Loop) : nullptr;
@@ -847,7 +885,7 @@ private:
         at = at ? number(at, limit, animation->StopOnFrame) : nullptr;
         if (!at)
             return nullptr;
-        lines_.clear();
+        const size_t firstLine = lines_.size();
         if (const char* empty = literal(at, limit, "/>\n")) {
             at = empty;
         } else {
@@ -857,35 +895,17 @@ private:
                     at = close;
                     break;
                 }
-                at = readFrameLine(at, limit);
+                at = matchFrame(at, limit);
             }
-            if (!at || lines_.empty())
+            if (!at || lines_.size() == firstLine)
                 return nullptr;
         }
-        const QString fullName = QString::fromLatin1(name, nameEnd - name);
-        Animation& anim = startAnimation(loaded, std::move(animation), fullName, lines_.size());
-        keys_.clear();
-        for (const Line& line : lines_) {
-            keys_.push_back(keyOf(line));
-            index_.prefetchSlot(keys_.back());
-        }
-        for (const SpriteBytesIndex::Key& key : keys_)
-            index_.prefetchEntry(key);
-        for (size_t position = 0; position < lines_.size(); ++position) {
-            const Line& line = lines_[position];
-            const SpriteBytesIndex::Found found = index_.lookUp(keys_[position]);
-            if (!found.sprite) {
-                dropFrame(int(position), QString::fromLatin1(line.name, line.nameEnd - line.name),
-                          anim.Name);
-                continue;
-            }
-            addFrame(anim, *found.sprite, found.place, line.flipX, line.flipY);
-        }
-        finishAnimation(anim);
+        pending_.push_back(
+            Pending{std::move(animation), name, nameEnd, firstLine, lines_.size() - firstLine});
         return at;
     }
 
-    const char* readFrameLine(const char* at, const char* limit) {
+    const char* matchFrame(const char* at, const char* limit) {
         Line line{};
         at = literal(at, limit, "    <FRAME XFLIP=\"");
         at = at ? flag(at, limit, line.flipX) : nullptr;
@@ -901,11 +921,7 @@ private:
         return at;
     }
 
-    static SpriteBytesIndex::Key keyOf(const Line& line) {
-        return SpriteBytesIndex::key(line.name, size_t(line.nameEnd - line.name));
-    }
-
-    const SpriteBytesIndex& index_;
+    std::vector<Pending> pending_;
     std::vector<Line> lines_;
     std::vector<SpriteBytesIndex::Key> keys_;
 };
@@ -918,10 +934,10 @@ struct Part {
     AnimationsRead read;
 };
 
-// The animations of a file whose head is `head`, on up to `threads`
-// threads; nothing when a line is not as the writer writes it.
-std::optional<AnimationsRead> animations(const Head& head,
-                                         const std::vector<SpriteList::Entry>& sprites,
+// The animations of a file whose head is `head` against the sprites of
+// `pack`, on up to `threads` threads; nothing when a line is not as the
+// writer writes it or the pack's definition cannot be read.
+std::optional<AnimationsRead> animations(const Head& head, TexturePackRead& pack,
                                          LoadReport* report, int threads, bool packing) {
     // The body splits where a line starts an animation: in a file laid out
     // as written nothing else starts that way, and a run that does not read
@@ -943,25 +959,59 @@ std::optional<AnimationsRead> animations(const Head& head,
     }
     parts.back().to = head.end;
 
-    const SpriteBytesIndex index(sprites);
-    const auto readPart = [&](Part& part) {
-        Reader reader(index, report ? &part.report : nullptr,
-                      packing ? &part.read.packed : nullptr);
-        part.matched = reader.readAll(part.from, part.to, part.read.loaded);
+    // Each part is matched, then waits for the sprites' index (none when the
+    // definition could not be read), then builds its frames.
+    std::optional<SpriteBytesIndex> index;
+    std::promise<const SpriteBytesIndex*> indexed;
+    const std::shared_future<const SpriteBytesIndex*> indexReady = indexed.get_future().share();
+    const auto readPart = [&](Part& part, const std::function<void()>& between) {
+        Reader reader(report ? &part.report : nullptr, packing ? &part.read.packed : nullptr);
+        try {
+            part.matched = reader.match(part.from, part.to);
+        } catch (...) {
+            part.matched = false;
+        }
+        between();
+        const SpriteBytesIndex* sprites = indexReady.get();
+        if (!sprites || !part.matched)
+            return;
+        try {
+            reader.build(*sprites, part.read.loaded);
+        } catch (...) {
+            part.matched = false;
+        }
         part.read.frameCount = reader.frameCount();
     };
     {
         std::vector<std::jthread> helpers;
         for (size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back([&, i] { readPart(parts[i]); });
-        readPart(parts.front());
+            helpers.emplace_back([&, i] { readPart(parts[i], [] {}); });
+        // The helpers wait for the index: it is handed on however the wait
+        // for the definition ends, a throw included.
+        bool handed = false;
+        const auto handOn = [&](const SpriteBytesIndex* value) {
+            if (!handed)
+                indexed.set_value(value);
+            handed = true;
+        };
+        struct Guard {
+            const std::function<void(const SpriteBytesIndex*)> handOn;
+            ~Guard() { handOn(nullptr); }
+        } guard{handOn};
+        readPart(parts.front(), [&] {
+            if (const std::vector<SpriteList::Entry>* sprites = pack.sprites())
+                index.emplace(*sprites);
+            handOn(index ? &*index : nullptr);
+        });
     }
+    if (!index)
+        return std::nullopt;
     for (const Part& part : parts)
         if (!part.matched)
             return std::nullopt;
     AnimationsRead all = mergeParts(parts, report);
     if (packing)
-        all.names = index.namesByPlace();
+        all.names = index->namesByPlace();
     return all;
 }
 
@@ -1061,20 +1111,18 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
         if (const std::optional<canonical::Head> head = canonical::head(bytes);
             head && pack->imagePath() == folder + head->gfxFile &&
             packIsInFolder(folder, head->gfxFile, head->defFile)) {
-            if (const std::vector<SpriteList::Entry>* sprites = pack->sprites()) {
-                if (std::optional<AnimationsRead> animations =
-                        canonical::animations(*head, *sprites, report, threads, true)) {
-                    hooks.reached(2, steps);
-                    hooks.setSortAnimations(head->sorted);
-                    hooks.publishFrames()->readLineByLine = true;
-                    finish(std::move(*animations), pack->imagePath());
-                    PackLocation result;
-                    result.PackPath = folder;
-                    result.DefFile = head->defFile;
-                    result.GfxFile = head->gfxFile;
-                    result.ErrorCode = 0;
-                    return result;
-                }
+            if (std::optional<AnimationsRead> animations =
+                    canonical::animations(*head, *pack, report, threads, true)) {
+                hooks.reached(2, steps);
+                hooks.setSortAnimations(head->sorted);
+                hooks.publishFrames()->readLineByLine = true;
+                finish(std::move(*animations), pack->imagePath());
+                PackLocation result;
+                result.PackPath = folder;
+                result.DefFile = head->defFile;
+                result.GfxFile = head->gfxFile;
+                result.ErrorCode = 0;
+                return result;
             }
         }
     }

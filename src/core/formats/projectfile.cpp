@@ -17,7 +17,6 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -255,7 +254,6 @@ public:
             prefetchForRead(slot.item);
         }
     }
-    const Sprite* find(const Key& key) const { return key.name ? probe(key)->item : nullptr; }
     // The sprite of the key's name and the place of that name in the table,
     // the same for every key of one name; no sprite for a name none has.
     struct Found {
@@ -267,6 +265,18 @@ public:
             return {};
         const Slot* slot = probe(key);
         return {slot->item, uint32_t(slot - slots_.data())};
+    }
+    // Looks up many keys (one animation's frames) in steps over all of them,
+    // each fetching ahead what the next reads: their slots, then the names
+    // and sprites those hold, then the look-ups.
+    void lookUpAll(const std::vector<Key>& keys, std::vector<Found>& found) const {
+        for (const Key& key : keys)
+            prefetchSlot(key);
+        for (const Key& key : keys)
+            prefetchEntry(key);
+        found.clear();
+        for (const Key& key : keys)
+            found.push_back(lookUp(key));
     }
     // The names by their places (empty where none).
     std::vector<QString> namesByPlace() const {
@@ -499,8 +509,7 @@ public:
             animation->ExcludeStopFrame = integer_(attributes_[3], node) != 0;
             animation->StopOnFrame = integer_(attributes_[4], node);
             findFrames(node);
-            Animation& anim =
-                startAnimation(loaded, std::move(animation), fullName, pending_.size());
+            Animation& anim = startAnimation(loaded, std::move(animation), fullName, nodes_.size());
             readFrames(anim);
             finishAnimation(anim);
             next = nextNode(node);
@@ -510,37 +519,33 @@ public:
     }
 
 private:
-    // First every frame's name is hashed and the places its look-up will
-    // read are fetched ahead, one step for all frames of the animation
-    // before the next; then the frames are made in file order, with the
-    // errors and reports of one pass.
+    // First every frame's name is hashed and looked up, one step for all
+    // frames of the animation before the next; then the frames are made in
+    // file order, with the errors and reports of one pass.
     void findFrames(pugi::xml_node anim) {
-        pending_.clear();
+        nodes_.clear();
+        keys_.clear();
         for (pugi::xml_node node = anim.child("FRAME"); node; node = nextNode(node)) {
             const char* plain = node.type() == pugi::node_element ? plainText(node) : nullptr;
-            pending_.push_back(PendingFrame{
-                node, plain ? SpriteBytesIndex::plainKey(plain) : SpriteBytesIndex::Key{}, {}});
-            index_.prefetchSlot(pending_.back().key);
+            nodes_.push_back(node);
+            keys_.push_back(plain ? SpriteBytesIndex::plainKey(plain) : SpriteBytesIndex::Key{});
         }
-        for (const PendingFrame& frame : pending_)
-            index_.prefetchEntry(frame.key);
-        for (PendingFrame& frame : pending_) {
-            frame.found = index_.lookUp(frame.key);
-            // Each frame object takes a share of its sprite's name: its count
-            // of shares is written next.
-            if (frame.found.sprite && !packing())
-                prefetchShareOf(frame.found.sprite->SpriteName);
-        }
+        index_.lookUpAll(keys_, found_);
+        // Each frame object takes a share of its sprite's name: its count of
+        // shares is written next.
+        if (!packing())
+            for (const SpriteBytesIndex::Found& found : found_)
+                if (found.sprite)
+                    prefetchShareOf(found.sprite->SpriteName);
     }
 
     void readFrames(Animation& anim) {
-        for (size_t position = 0; position < pending_.size(); ++position) {
-            const PendingFrame& pending = pending_[position];
-            const pugi::xml_node node = pending.node;
+        for (size_t position = 0; position < nodes_.size(); ++position) {
+            const pugi::xml_node node = nodes_[position];
             requireElement(document_, node, QStringLiteral("FRAME"), fileName_);
             const SpriteBytesIndex::Found found =
-                pending.key.name
-                    ? pending.found
+                keys_[position].name
+                    ? found_[position]
                     : index_.lookUp(SpriteBytesIndex::key(XmlDocument::text(node).toUtf8()));
             if (!found.sprite) {
                 dropFrame(int(position), XmlDocument::text(node), anim.Name);
@@ -553,18 +558,16 @@ private:
         }
     }
 
-    struct PendingFrame {
-        pugi::xml_node node;
-        SpriteBytesIndex::Key key;
-        SpriteBytesIndex::Found found;
-    };
-
     const XmlDocument& document_;
     const QString& fileName_;
     const SpriteBytesIndex& index_;
     const IntegerReader integer_;
     std::vector<pugi::xml_attribute> attributes_;
-    std::vector<PendingFrame> pending_;
+    // The FRAME elements of the animation being read, their names' keys and
+    // what the look-ups found.
+    std::vector<pugi::xml_node> nodes_;
+    std::vector<SpriteBytesIndex::Key> keys_;
+    std::vector<SpriteBytesIndex::Found> found_;
 };
 
 // The animations of a document, read in parts: each part on its own thread
@@ -692,12 +695,9 @@ AnimationsRead readAnimations(const XmlDocument& document, const QString& fileNa
     return all;
 }
 
-// A project file laid out exactly as writeProject lays it out, in printable
-// ASCII without references, is read without a tree: its lines are matched
-// as they stand. Anything else, from a comment to a tab, is left to the XML
-// parser, which the reading below then gives the same results as.
-namespace canonical {
-
+// The fixed text of a project file as writeProject writes it, around the
+// pack's two file names, the sort flag and the ANIM elements.
+namespace layout {
 constexpr QByteArrayView head1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                  "<BrevoFrameloProject>\n"
                                  "  <projectInfo version=\"1.00\">\n"
@@ -705,7 +705,18 @@ constexpr QByteArrayView head1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
 constexpr QByteArrayView head2 = "</gfx_file>\n    <def_file>";
 constexpr QByteArrayView head3 = "</def_file>\n    <sort_animations>";
 constexpr QByteArrayView head4 = "</sort_animations>\n  </projectInfo>\n";
+constexpr QByteArrayView frameEnd = "</FRAME>\n";
+constexpr QByteArrayView animEnd = "  </ANIM>\n";
 constexpr QByteArrayView tail = "</BrevoFrameloProject>\n";
+} // namespace layout
+
+// A project file laid out exactly as writeProject lays it out, in printable
+// ASCII without references, is read without a tree: its lines are matched
+// as they stand. Anything else, from a comment to a tab, is left to the XML
+// parser, which the reading below then gives the same results as.
+namespace canonical {
+
+using namespace layout;
 
 // The bytes a run of plain text may hold: printable ASCII (no control
 // character, nothing beyond 7 bits) but none of `excluded`.
@@ -759,15 +770,13 @@ const char* number(const char* at, const char* limit, int32_t& value) {
     return at + 1;
 }
 
-// "-1" or "0" and the closing quote, as xmlBoolean writes them.
+// A flag as xmlBoolean writes it; the position after it, or nullptr.
 const char* flag(const char* at, const char* limit, bool& value) {
-    if (const char* after = literal(at, limit, "-1\"")) {
-        value = true;
-        return after;
-    }
-    if (const char* after = literal(at, limit, "0\"")) {
-        value = false;
-        return after;
+    for (const bool candidate : {true, false}) {
+        if (const char* after = literal(at, limit, xmlBoolean(candidate))) {
+            value = candidate;
+            return after;
+        }
     }
     return nullptr;
 }
@@ -791,10 +800,7 @@ std::optional<Head> head(const QByteArray& bytes) {
     const char* sort = defEnd ? literal(defEnd, limit, head3) : nullptr;
     if (!sort)
         return std::nullopt;
-    const char* afterSort = literal(sort, limit, "-1");
-    head.sorted = afterSort != nullptr;
-    if (!afterSort)
-        afterSort = literal(sort, limit, "0");
+    const char* afterSort = flag(sort, limit, head.sorted);
     head.body = afterSort ? literal(afterSort, limit, head4) : nullptr;
     if (!head.body || limit - head.body < tail.size() ||
         QByteArrayView(limit - tail.size(), tail.size()) != tail)
@@ -833,16 +839,13 @@ public:
                 startAnimation(loaded, std::move(pending.animation), fullName, pending.lines);
             const Line* const lines = lines_.data() + pending.firstLine;
             keys_.clear();
-            for (size_t i = 0; i < pending.lines; ++i) {
+            for (size_t i = 0; i < pending.lines; ++i)
                 keys_.push_back(
                     SpriteBytesIndex::key(lines[i].name, size_t(lines[i].nameEnd - lines[i].name)));
-                index.prefetchSlot(keys_.back());
-            }
-            for (const SpriteBytesIndex::Key& key : keys_)
-                index.prefetchEntry(key);
+            index.lookUpAll(keys_, found_);
             for (size_t position = 0; position < pending.lines; ++position) {
                 const Line& line = lines[position];
-                const SpriteBytesIndex::Found found = index.lookUp(keys_[position]);
+                const SpriteBytesIndex::Found& found = found_[position];
                 if (!found.sprite) {
                     dropFrame(int(position),
                               QString::fromLatin1(line.name, line.nameEnd - line.name), anim.Name);
@@ -873,7 +876,7 @@ private:
         auto animation = std::make_unique<Animation>();
         at = literal(at, limit, "  <ANIM loop=\"");
         at = at ? flag(at, limit, animation->Loop) : nullptr;
-        at = at ? literal(at, limit, " name=\"") : nullptr;
+        at = at ? literal(at, limit, "\" name=\"") : nullptr;
         const char* name = at;
         at = at ? plainRun(at, limit, '"', attributeBytes) : nullptr;
         const char* nameEnd = at;
@@ -881,7 +884,7 @@ private:
         at = at ? number(at, limit, animation->Speed) : nullptr;
         at = at ? literal(at, limit, " exclude=\"") : nullptr;
         at = at ? flag(at, limit, animation->ExcludeStopFrame) : nullptr;
-        at = at ? literal(at, limit, " stoponframe=\"") : nullptr;
+        at = at ? literal(at, limit, "\" stoponframe=\"") : nullptr;
         at = at ? number(at, limit, animation->StopOnFrame) : nullptr;
         if (!at)
             return nullptr;
@@ -891,7 +894,7 @@ private:
         } else {
             at = literal(at, limit, ">\n");
             while (at) {
-                if (const char* close = literal(at, limit, "  </ANIM>\n")) {
+                if (const char* close = literal(at, limit, animEnd)) {
                     at = close;
                     break;
                 }
@@ -907,15 +910,18 @@ private:
 
     const char* matchFrame(const char* at, const char* limit) {
         Line line{};
-        at = literal(at, limit, "    <FRAME XFLIP=\"");
-        at = at ? flag(at, limit, line.flipX) : nullptr;
-        at = at ? literal(at, limit, " YFLIP=\"") : nullptr;
-        at = at ? flag(at, limit, line.flipY) : nullptr;
-        at = at ? literal(at, limit, ">") : nullptr;
+        // One of the writer's four FRAME tags.
+        const char* tagEnd = nullptr;
+        for (int flips = 0; flips < 4 && !tagEnd; ++flips) {
+            line.flipX = flips & 2;
+            line.flipY = flips & 1;
+            tagEnd = literal(at, limit, frameStartTag(line.flipX, line.flipY));
+        }
+        at = tagEnd;
         line.name = at;
         at = at ? plainText(at, limit, '<') : nullptr;
         line.nameEnd = at;
-        at = at ? literal(at, limit, "</FRAME>\n") : nullptr;
+        at = at ? literal(at, limit, frameEnd) : nullptr;
         if (at)
             lines_.push_back(line);
         return at;
@@ -924,6 +930,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<Line> lines_;
     std::vector<SpriteBytesIndex::Key> keys_;
+    std::vector<SpriteBytesIndex::Found> found_;
 };
 
 struct Part {
@@ -935,10 +942,11 @@ struct Part {
 };
 
 // The animations of a file whose head is `head` against the sprites of
-// `pack`, on up to `threads` threads; nothing when a line is not as the
-// writer writes it or the pack's definition cannot be read.
+// `pack`, their frames as PublishFrames words, on up to `threads` threads;
+// nothing when a line is not as the writer writes it or the pack's
+// definition cannot be read.
 std::optional<AnimationsRead> animations(const Head& head, TexturePackRead& pack,
-                                         LoadReport* report, int threads, bool packing) {
+                                         LoadReport* report, int threads) {
     // The body splits where a line starts an animation: in a file laid out
     // as written nothing else starts that way, and a run that does not read
     // whole sends the file to the parser.
@@ -959,59 +967,55 @@ std::optional<AnimationsRead> animations(const Head& head, TexturePackRead& pack
     }
     parts.back().to = head.end;
 
-    // Each part is matched, then waits for the sprites' index (none when the
-    // definition could not be read), then builds its frames.
-    std::optional<SpriteBytesIndex> index;
-    std::promise<const SpriteBytesIndex*> indexed;
-    const std::shared_future<const SpriteBytesIndex*> indexReady = indexed.get_future().share();
-    const auto readPart = [&](Part& part, const std::function<void()>& between) {
-        Reader reader(report ? &part.report : nullptr, packing ? &part.read.packed : nullptr);
-        try {
-            part.matched = reader.match(part.from, part.to);
-        } catch (...) {
-            part.matched = false;
-        }
-        between();
-        const SpriteBytesIndex* sprites = indexReady.get();
-        if (!sprites || !part.matched)
-            return;
-        try {
-            reader.build(*sprites, part.read.loaded);
-        } catch (...) {
-            part.matched = false;
-        }
-        part.read.frameCount = reader.frameCount();
-    };
-    {
+    // The parts are matched while the pack's definition is read (its wait
+    // taken by this thread once its own part is matched), then built against
+    // the sprites' index. A part that fails either way sends the file to the
+    // parser.
+    std::vector<Reader> readers;
+    readers.reserve(parts.size());
+    for (Part& part : parts)
+        readers.emplace_back(report ? &part.report : nullptr, &part.read.packed);
+    const auto onEachPart = [&](const std::function<void(size_t)>& step,
+                                const std::function<void()>& meanwhile) {
         std::vector<std::jthread> helpers;
         for (size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back([&, i] { readPart(parts[i], [] {}); });
-        // The helpers wait for the index: it is handed on however the wait
-        // for the definition ends, a throw included.
-        bool handed = false;
-        const auto handOn = [&](const SpriteBytesIndex* value) {
-            if (!handed)
-                indexed.set_value(value);
-            handed = true;
-        };
-        struct Guard {
-            const std::function<void(const SpriteBytesIndex*)> handOn;
-            ~Guard() { handOn(nullptr); }
-        } guard{handOn};
-        readPart(parts.front(), [&] {
+            helpers.emplace_back([&, i] { step(i); });
+        step(0);
+        meanwhile();
+    };
+    std::optional<SpriteBytesIndex> index;
+    onEachPart(
+        [&](size_t i) {
+            try {
+                parts[i].matched = readers[i].match(parts[i].from, parts[i].to);
+            } catch (...) {
+                parts[i].matched = false;
+            }
+        },
+        [&] {
             if (const std::vector<SpriteList::Entry>* sprites = pack.sprites())
                 index.emplace(*sprites);
-            handOn(index ? &*index : nullptr);
         });
-    }
-    if (!index)
+    const auto allMatched = [&] {
+        return std::all_of(parts.begin(), parts.end(),
+                           [](const Part& part) { return part.matched; });
+    };
+    if (!index || !allMatched())
         return std::nullopt;
-    for (const Part& part : parts)
-        if (!part.matched)
-            return std::nullopt;
+    onEachPart(
+        [&](size_t i) {
+            try {
+                readers[i].build(*index, parts[i].read.loaded);
+                parts[i].read.frameCount = readers[i].frameCount();
+            } catch (...) {
+                parts[i].matched = false;
+            }
+        },
+        [] {});
+    if (!allMatched())
+        return std::nullopt;
     AnimationsRead all = mergeParts(parts, report);
-    if (packing)
-        all.names = index->namesByPlace();
+    all.names = index->namesByPlace();
     return all;
 }
 
@@ -1112,7 +1116,7 @@ PackLocation readProjectBytes(QByteArray bytes, const QString& fileName, QString
             head && pack->imagePath() == folder + head->gfxFile &&
             packIsInFolder(folder, head->gfxFile, head->defFile)) {
             if (std::optional<AnimationsRead> animations =
-                    canonical::animations(*head, *pack, report, threads, true)) {
+                    canonical::animations(*head, *pack, report, threads)) {
                 hooks.reached(2, steps);
                 hooks.setSortAnimations(head->sorted);
                 hooks.publishFrames()->readLineByLine = true;
@@ -1197,16 +1201,13 @@ void writeProject(const AnimationList& animations, const QString& gfxFile, const
     }
     PieceWriter writer(sink);
     QByteArray& out = writer.bytes();
-    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<BrevoFrameloProject>\n"
-           "  <projectInfo version=\"1.00\">\n"
-           "    <gfx_file>";
+    out += layout::head1;
     appendXmlText(out, gfxFile);
-    out += "</gfx_file>\n    <def_file>";
+    out += layout::head2;
     appendXmlText(out, defFile);
-    out += "</def_file>\n    <sort_animations>";
+    out += layout::head3;
     out += xmlBoolean(sortAnimations);
-    out += "</sort_animations>\n  </projectInfo>\n";
+    out += layout::head4;
     for (int a = 0; a < animations.count(); ++a) {
         if (control && a % 64 == 0) {
             control->report(a, animations.count());
@@ -1221,13 +1222,13 @@ void writeProject(const AnimationList& animations, const QString& gfxFile, const
             for (int f = 0; f < anim.Frames.count(); ++f) {
                 appendFrameStart(out, *anim.Frames.object(f));
                 appendXmlText(out, anim.Frames.text(f));
-                out += "</FRAME>\n";
+                out += layout::frameEnd;
             }
-            out += "  </ANIM>\n";
+            out += layout::animEnd;
         }
         writer.pass();
     }
-    out += "</BrevoFrameloProject>\n";
+    out += layout::tail;
     writer.finish();
 }
 
